@@ -1,0 +1,23 @@
+#include "tools/netwriter/network_description.h"
+
+namespace tarvo::netwriter {
+
+std::uint16_t NetworkDescription::AddNode(std::uint8_t importance) {
+    Node node;
+    node.importance = importance;
+    nodes.push_back(node);
+    return static_cast<std::uint16_t>(nodes.size());
+}
+
+void NetworkDescription::AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance,
+                                   std::uint16_t time, std::uint16_t road, std::uint16_t attributes) {
+    links.push_back({a, b, distance, time, 0, road, attributes, 0});
+    links.push_back({b, a, distance, time, 0, road, attributes, 0});
+}
+
+void NetworkDescription::NameRoad(std::uint16_t road, const std::string& name) {
+    roadNames.push_back(name);
+    roadNumbers.push_back({road, static_cast<std::uint16_t>(roadNames.size())});
+}
+
+}  // namespace tarvo::netwriter

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo::netwriter {
+
+/// A road network described in memory, in the terms of its files. Nodes are
+/// numbered from 1 in the order of `nodes`; road name codes from 1 in the
+/// order of `roadNames`.
+struct NetworkDescription {
+    struct Node {
+        std::uint16_t reserved1 = 0;
+        std::uint16_t reserved2 = 0;
+        std::uint16_t flags = 0;
+        std::uint8_t importance = 0;  ///< high and low four bits
+    };
+    /// A directed link from one node to another.
+    struct Link {
+        std::uint16_t from = 0;
+        std::uint16_t to = 0;
+        std::uint16_t distance = 0;  ///< tenths of the distance unit
+        std::uint16_t time = 0;      ///< tenths of a minute
+        std::uint16_t limit = 0;
+        std::uint16_t road = 0;
+        std::uint16_t attributes = 0;
+        std::uint16_t flags = 0;
+    };
+    /// The turn at `via` arriving from `from` over `roadIn` and leaving
+    /// towards `to` over `roadOut` is banned.
+    struct BannedTurn {
+        std::uint16_t via = 0;
+        std::uint16_t from = 0;
+        std::uint16_t to = 0;
+        std::uint16_t roadIn = 0;
+        std::uint16_t roadOut = 0;
+    };
+    struct RoadNumber {
+        std::uint16_t road = 0;
+        std::uint16_t nameCode = 0;
+    };
+
+    // The six numbers of the definition file.
+    std::int32_t metric = 1;
+    std::int32_t reserved2 = 0;
+    std::int32_t textFormat = 0;
+    std::int32_t generatorFlag = 0;
+    std::uint16_t reserved5 = 0;
+    std::uint32_t reserved6 = 0;
+
+    std::vector<Node> nodes;
+    std::vector<Link> links;
+    std::vector<BannedTurn> bannedTurns;
+    std::vector<std::string> roadNames;
+    std::vector<RoadNumber> roadNumbers;
+    /// Important nodes by category 1 to 9.
+    std::vector<std::vector<std::uint16_t>> importantNodes;
+
+    /// Adds a node and returns its number.
+    std::uint16_t AddNode(std::uint8_t importance = 0);
+    /// Adds a link in each direction between a and b.
+    void AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance, std::uint16_t time,
+                   std::uint16_t road, std::uint16_t attributes = 0);
+    /// Adds a road name and maps the road number to it.
+    void NameRoad(std::uint16_t road, const std::string& name);
+};
+
+}  // namespace tarvo::netwriter

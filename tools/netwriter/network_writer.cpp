@@ -1,0 +1,172 @@
+#include "tools/netwriter/network_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+
+#include "tarvo/network/little_endian.h"
+#include "tarvo/network/network_records.h"
+#include "tarvo/network/road_entry.h"
+
+namespace tarvo::netwriter {
+
+namespace {
+
+std::string Header(const char (&type)[5], std::uint32_t nodeCount, std::uint32_t linkCount) {
+    std::string bytes = "QHT ";
+    bytes.append(type, 4);
+    bytes.resize(128, '\0');
+    AppendLittle32(bytes, nodeCount);
+    AppendLittle32(bytes, linkCount);
+    bytes.resize(256, '\0');
+    return bytes;
+}
+
+void CheckLimits(const NetworkDescription& network) {
+    if (network.nodes.size() > kMaxNodes) throw std::runtime_error("too many nodes for the network format");
+    if (network.links.size() + network.bannedTurns.size() > kMaxLinks) {
+        throw std::runtime_error("too many links for the network format");
+    }
+    const auto badNode = [&](std::uint16_t node) { return node == 0 || node > network.nodes.size(); };
+    for (const auto& link : network.links) {
+        if (badNode(link.from) || badNode(link.to)) throw std::runtime_error("link names a missing node");
+    }
+    for (const auto& ban : network.bannedTurns) {
+        if (badNode(ban.via)) throw std::runtime_error("banned turn names a missing node");
+    }
+}
+
+/// The link records in file order: record 0, then each node's banned-turn
+/// records and ordinary links; and the first record of every node.
+struct LinkLayout {
+    std::vector<LinkRecord> records;
+    std::vector<std::uint16_t> firstLink;  // nodes 0 to N + 1
+};
+
+LinkLayout LayOutLinks(const NetworkDescription& network) {
+    CheckLimits(network);
+    const std::size_t nodeCount = network.nodes.size();
+    LinkLayout layout;
+    layout.records.push_back(LinkRecord{});
+    layout.firstLink.assign(nodeCount + 2, 0);
+    for (std::size_t node = 1; node <= nodeCount; ++node) {
+        layout.firstLink[node] = static_cast<std::uint16_t>(layout.records.size());
+        for (const auto& ban : network.bannedTurns) {
+            if (ban.via == node) {
+                layout.records.push_back({0, ban.from, ban.to, ban.roadIn, ban.roadOut, 0, 0});
+            }
+        }
+        for (const auto& link : network.links) {
+            if (link.from == node) {
+                layout.records.push_back(
+                    {link.to, link.distance, link.time, link.limit, link.road, link.attributes, link.flags});
+            }
+        }
+    }
+    layout.firstLink[nodeCount + 1] = static_cast<std::uint16_t>(layout.records.size());
+    if (nodeCount == 0) layout.firstLink[1] = 1;
+    return layout;
+}
+
+void AppendRecords(std::string& bytes, const void* data, std::size_t size) {
+    bytes.append(static_cast<const char*>(data), size);
+}
+
+std::string DefinitionText(const NetworkDescription& n) {
+    return std::to_string(n.metric) + ' ' + std::to_string(n.reserved2) + ' ' + std::to_string(n.textFormat) +
+           ' ' + std::to_string(n.generatorFlag) + ' ' + std::to_string(n.reserved5) + ' ' +
+           std::to_string(n.reserved6) + '\n';
+}
+
+std::string RoadNamesBytes(const NetworkDescription& network) {
+    std::string bytes;
+    AppendLittle16(bytes, static_cast<std::uint16_t>(network.roadNames.size()));
+    for (const auto& name : network.roadNames) {
+        RoadEntry entry;
+        entry.SetName(name);
+        bytes.append(entry.name, sizeof entry.name);
+    }
+    return bytes;
+}
+
+std::string RoadNumbersBytes(const NetworkDescription& network) {
+    std::string bytes;
+    AppendLittle16(bytes, static_cast<std::uint16_t>(network.roadNumbers.size()));
+    for (const auto& entry : network.roadNumbers) {
+        AppendLittle16(bytes, entry.road);
+        AppendLittle16(bytes, entry.nameCode);
+    }
+    return bytes;
+}
+
+std::string ImportanceBytes(const NetworkDescription& network) {
+    std::string bytes;
+    AppendLittle16(bytes, 0);
+    std::vector<std::uint16_t> list;
+    for (std::size_t category = 0; category < 9; ++category) {
+        const bool given = category < network.importantNodes.size();
+        AppendLittle16(bytes, given ? static_cast<std::uint16_t>(network.importantNodes[category].size()) : 0);
+        if (given) list.insert(list.end(), network.importantNodes[category].begin(), network.importantNodes[category].end());
+    }
+    for (std::uint16_t node : list) AppendLittle16(bytes, node);
+    bytes += '\0';  // node 0
+    for (const auto& node : network.nodes) bytes += static_cast<char>(node.importance);
+    return bytes;
+}
+
+}  // namespace
+
+std::string NodeFileBytes(const NetworkDescription& network) {
+    const LinkLayout layout = LayOutLinks(network);
+    const auto nodeCount = static_cast<std::uint32_t>(network.nodes.size());
+    std::string bytes = Header("NOD\x1A", nodeCount, static_cast<std::uint32_t>(layout.records.size() - 1));
+    std::vector<NodeRecord> records(nodeCount + 2, NodeRecord{});
+    for (std::uint32_t node = 1; node <= nodeCount + 1; ++node) records[node].firstLink = layout.firstLink[node];
+    for (std::uint32_t node = 1; node <= nodeCount; ++node) {
+        const auto& given = network.nodes[node - 1];
+        records[node].nodeReserved1 = given.reserved1;
+        records[node].nodeReserved2 = given.reserved2;
+        records[node].nodeFlags = given.flags;
+    }
+    AppendRecords(bytes, records.data(), records.size() * sizeof(NodeRecord));
+    return bytes;
+}
+
+std::string LinkFileBytes(const NetworkDescription& network) {
+    const LinkLayout layout = LayOutLinks(network);
+    std::string bytes = Header("LNK\x1A", static_cast<std::uint32_t>(network.nodes.size()),
+                               static_cast<std::uint32_t>(layout.records.size() - 1));
+    AppendRecords(bytes, layout.records.data(), layout.records.size() * sizeof(LinkRecord));
+    return bytes;
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path SiblingFile(const std::filesystem::path& definitionPath, const std::string& extension) {
+    const std::string own = definitionPath.extension().string();
+    const bool lower = std::any_of(own.begin(), own.end(), [](unsigned char c) { return std::islower(c); });
+    std::string wanted = "." + extension;
+    for (char& c : wanted) {
+        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
+                                    : std::toupper(static_cast<unsigned char>(c)));
+    }
+    std::filesystem::path sibling = definitionPath;
+    sibling.replace_extension(wanted);
+    return sibling;
+}
+
+void WriteNetwork(const NetworkDescription& network, const std::filesystem::path& definitionPath) {
+    WriteFileBytes(definitionPath, DefinitionText(network));
+    WriteFileBytes(SiblingFile(definitionPath, "NOD"), NodeFileBytes(network));
+    WriteFileBytes(SiblingFile(definitionPath, "LNK"), LinkFileBytes(network));
+    WriteFileBytes(SiblingFile(definitionPath, "RNS"), RoadNamesBytes(network));
+    WriteFileBytes(SiblingFile(definitionPath, "RNM"), RoadNumbersBytes(network));
+    WriteFileBytes(SiblingFile(definitionPath, "IMP"), ImportanceBytes(network));
+}
+
+}  // namespace tarvo::netwriter

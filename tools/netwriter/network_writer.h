@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/netwriter/network_description.h"
+
+namespace tarvo::netwriter {
+
+/// Writes the network's definition, node, link, road names, road numbers map
+/// and importance files. `definitionPath` names the definition file; the
+/// other files take its directory, base name and extension case.
+///
+/// Links are grouped by their start node, keeping their given order, and each
+/// node's banned-turn records are written before its ordinary links so that a
+/// ban acts on the turn it names.
+///
+/// @throws std::runtime_error when a file cannot be written or the network
+///         exceeds the format's limits.
+void WriteNetwork(const NetworkDescription& network, const std::filesystem::path& definitionPath);
+
+/// The bytes of one file of the network, for tests that corrupt them.
+std::string NodeFileBytes(const NetworkDescription& network);
+std::string LinkFileBytes(const NetworkDescription& network);
+
+/// Writes bytes to a file, replacing it.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+/// The path of one of the network's files beside the definition file, with
+/// the extension in the definition's letter case ("NOD", "LNK", ...).
+std::filesystem::path SiblingFile(const std::filesystem::path& definitionPath, const std::string& extension);
+
+}  // namespace tarvo::netwriter
