@@ -37,7 +37,9 @@ std::uint16_t RoadNameTable::Valid(std::uint16_t code) const {
 }
 
 bool RoadNameTable::LookupName(const std::string& name, RoadEntry& entry) const {
-    const std::uint16_t code = FindByName(name);
+    // The table's own search: a derived FindByName answers with road numbers,
+    // which are no index into the names.
+    const std::uint16_t code = RoadNameTable::FindByName(name);
     if (code == 0) {
         entry = RoadEntry{};
         return false;

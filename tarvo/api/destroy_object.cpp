@@ -1,0 +1,31 @@
+// DestroyObject: releases engines and routes through their own types.
+#include <stdexcept>
+
+#include "tarvo/api/guard.h"
+#include "tarvo/api/handle_registry.h"
+#include "tarvo/api/report_texts.h"
+#include "tarvo/api/tarvo.h"
+#include "tarvo/engine/routeing_engine.h"
+
+using tarvo::RouteingEngine;
+
+using tarvo::detail::HandleRegistry;
+
+extern "C" TARVO_API void DestroyObject(void* handle) {
+    tarvo::detail::Guarded(tarvo::detail::kReportDestroy, [&] {
+        HandleRegistry& registry = HandleRegistry::Instance();
+        HandleRegistry::Kind kind{};
+        if (!registry.Find(handle, kind)) throw std::invalid_argument("not a handle of this library");
+        switch (kind) {
+            case HandleRegistry::Kind::Engine: {
+                RouteingEngine* engine = &registry.AsEngine(handle);
+                registry.Remove(handle);
+                delete engine;
+                break;
+            }
+            case HandleRegistry::Kind::Route:
+                registry.Remove(handle);
+                break;
+        }
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/network_definition.h"
+#include "tarvo/network/road_database.h"
+
+namespace tarvo {
+
+/// The components of one opened network. Every pointer is owned and null when
+/// absent; they are discarded together, in a fixed order, by Reset and by the
+/// destructor.
+struct EngineComponents {
+    EngineComponents() = default;
+    ~EngineComponents() { Reset(); }
+    EngineComponents(const EngineComponents&) = delete;
+    EngineComponents& operator=(const EngineComponents&) = delete;
+
+    void Reset() {
+        definition.reset();
+        network.reset();
+        roads.reset();
+        networkPath.clear();
+    }
+
+    std::unique_ptr<NetworkDefinition> definition;
+    std::unique_ptr<BuiltNetwork> network;
+    std::unique_ptr<RoadDatabase> roads;
+    std::string networkPath;  ///< full path of the definition file; empty when closed
+};
+
+}  // namespace tarvo

@@ -1,0 +1,95 @@
+#include "tarvo/engine/routeing_engine.h"
+
+#include <new>
+
+#include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/engine_messages.h"
+#include "tarvo/engine/network_locator.h"
+#include "tarvo/engine/xalloc.h"
+#include "tarvo/routing/route_options.h"
+
+namespace tarvo {
+
+RouteingEngine::RouteingEngine(const std::string& networkName)
+    : m_components(std::make_unique<EngineComponents>()) {
+    if (!Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
+}
+
+RouteingEngine::~RouteingEngine() = default;
+
+const std::string& RouteingEngine::NetworkPath() const { return m_components->networkPath; }
+
+bool RouteingEngine::IsOkay() const {
+    const EngineComponents& c = *m_components;
+    return c.definition && c.network && c.roads && !c.networkPath.empty();
+}
+
+bool RouteingEngine::Open(const std::string& networkName) {
+    if (networkName.empty()) throw xRouteingEngine(kMsgEmptyNetworkFilename);
+    const auto path = LocateNetwork(networkName, m_components->networkPath);
+    if (!path) return false;
+    if (*path == m_components->networkPath) return true;
+    m_components->Reset();
+    OpenNetwork(*path);
+    return true;
+}
+
+void RouteingEngine::OpenNetwork(const std::string& path) {
+    // Whatever fails, no half-opened network is left behind: the components
+    // are discarded before the failure is passed on in the engine's terms.
+    try {
+        OpenComponents(path);
+    } catch (const xRouteingEngine&) {
+        m_components->Reset();
+        throw;
+    } catch (const xalloc&) {
+        m_components->Reset();
+        throw xRouteingEngine(kMsgOutOfMemoryOpening);
+    } catch (const std::bad_alloc&) {
+        m_components->Reset();
+        throw xRouteingEngine(kMsgOutOfMemoryOpening);
+    } catch (const std::logic_error& e) {
+        m_components->Reset();
+        throw xRouteingEngine(e.what());
+    } catch (...) {
+        m_components->Reset();
+        throw;
+    }
+}
+
+void RouteingEngine::OpenComponents(const std::string& path) {
+    EngineComponents& c = *m_components;
+    startTicks = std::clock();
+    c.Reset();
+    c.networkPath = path;
+    c.definition = std::make_unique<NetworkDefinition>(path);
+
+    c.network = std::make_unique<BuiltNetwork>(c.definition->FileName(NetworkFileKind::Links),
+                                               c.definition->FileName(NetworkFileKind::Nodes));
+    if (c.network->GetStatus() != BuiltNetwork::kLoaded) {
+        const std::string detail = c.network->ErrorText();
+        c.Reset();
+        throw xRouteingEngineStr(kMsgNoBuiltNetwork, detail);
+    }
+
+    try {
+        c.roads = std::make_unique<RoadDatabase>(c.definition->FileName(NetworkFileKind::RoadNumbers));
+        c.roads->LoadNames(c.definition->FileName(NetworkFileKind::RoadNames));
+    } catch (const std::logic_error& e) {
+        c.Reset();
+        throw xRouteingEngineStr(kMsgNoRoadsTable, e.what());
+    }
+    endTicks = std::clock();
+}
+
+void RouteingEngine::Prepare(const std::string& networkName) {
+    if (!networkName.empty() && !Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
+    if (!IsOkay()) throw xRouteingEngine(kMsgEngineInvalid);
+}
+
+void RouteingEngine::ResolveAvoidedRoads(RouteOptions& options) const {
+    if (!IsOkay()) throw xRouteingEngine(kMsgEngineInvalid);
+    ResolveAvoidedRoadNames(options, *m_components->roads);
+}
+
+}  // namespace tarvo

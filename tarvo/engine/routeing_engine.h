@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "tarvo/api/tarvo_export.h"
+
+namespace tarvo {
+
+struct EngineComponents;
+class RouteOptions;
+
+/// The object behind an engine handle. It owns every component of one opened
+/// road network, opens them in one fixed order, re-opens them when an
+/// operation names another network, and discards them all together when
+/// anything fails, so no half-opened network survives.
+///
+/// @throws RouteingEngine::xRouteingEngine (or a derived class) from the
+///         constructor and every operation; xalloc is turned into
+///         xRouteingEngine("Out of memory opening the Routeing Network").
+class TARVO_API RouteingEngine {
+public:
+    class TARVO_API xRouteingEngine : public std::logic_error {
+    public:
+        using std::logic_error::logic_error;
+    };
+    class TARVO_API xRouteingEngineCode : public xRouteingEngine {
+    public:
+        xRouteingEngineCode(const std::string& text, std::int32_t code) : xRouteingEngine(text), m_code(code) {}
+        std::int32_t Code() const { return m_code; }
+
+    private:
+        std::int32_t m_code;
+    };
+    class TARVO_API xRouteingEngineStr : public xRouteingEngine {
+    public:
+        xRouteingEngineStr(const std::string& text, const std::string& detail)
+            : xRouteingEngine(text), m_detail(detail) {}
+        const std::string& Detail() const { return m_detail; }
+
+    private:
+        std::string m_detail;
+    };
+
+    /// Locates and opens the network.
+    /// @throws xRouteingEngineStr("Unable to open routeing network", name)
+    ///         when it cannot be found, or what opening throws.
+    explicit RouteingEngine(const std::string& networkName);
+    virtual ~RouteingEngine();
+    RouteingEngine(const RouteingEngine&) = delete;
+    RouteingEngine& operator=(const RouteingEngine&) = delete;
+
+    /// True when every required component is present.
+    bool IsOkay() const;
+    /// Opens the named network unless it is the one open already. False when
+    /// the name cannot be located; the open network then stays open.
+    bool Open(const std::string& networkName);
+    /// Gives avoided roads named without a number their road number.
+    void ResolveAvoidedRoads(RouteOptions& options) const;
+
+    /// Full path of the open network's definition file; empty when closed.
+    const std::string& NetworkPath() const;
+
+    /// Processor-clock readings taken when the last open or operation started
+    /// and finished; only the engine writes them.
+    std::clock_t startTicks = 0;
+    std::clock_t endTicks = 0;
+    /// Handed to route text as the factor for the times it writes.
+    float textTimeFactor = 1.0f;
+
+    /// The components of the open network, for the library's own layers.
+    EngineComponents& Components() { return *m_components; }
+
+private:
+    void OpenNetwork(const std::string& path);
+    void OpenComponents(const std::string& path);
+    /// The preamble every calculation runs: re-open a named network, then
+    /// insist on a complete engine.
+    void Prepare(const std::string& networkName);
+
+    std::unique_ptr<EngineComponents> m_components;
+};
+
+}  // namespace tarvo
