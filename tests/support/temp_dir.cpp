@@ -29,11 +29,15 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory() {
     std::filesystem::current_path(m_previous, ignored);
 }
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_name(name) {
     const char* previous = std::getenv(name);
     m_hadValue = previous != nullptr;
     if (m_hadValue) m_previous = previous;
-    ::setenv(name, value.c_str(), 1);
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
 }
 
 ScopedEnvironment::~ScopedEnvironment() {

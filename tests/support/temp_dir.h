@@ -33,10 +33,12 @@ private:
     std::filesystem::path m_previous;
 };
 
-/// Sets an environment variable for the life of the object.
+/// Sets an environment variable (or unsets it, for a null value) for the
+/// life of the object.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value);
+    ScopedEnvironment(const char* name, const char* value);
+    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
     ~ScopedEnvironment();
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
