@@ -1,0 +1,123 @@
+// Speed of the least-cost search on a generated road-like network of about
+// 63,000 link records, with a binary-heap search over the same links as the
+// yardstick. After the runs it prints the ratio of the two full-tree times.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tarvo/routing/route.h"
+#include "tarvo/routing/tree_build.h"
+#include "tests/routing/generated_network.h"
+#include "tests/routing/heap_reference.h"
+#include "tests/routing/test_network.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint32_t kSeed = 20261215;
+constexpr int kRoutePlaces = 11;  // a start and ten sections
+
+/// Everything the benchmarks share, made once before they run.
+struct Bench {
+    Bench()
+        : net(test::GenerateRoadNetwork(test::kBenchmarkGridWidth, test::kBenchmarkGridHeight, kSeed)),
+          tree(net.Network(), test::GeneratedNetworkOptions(1)),
+          reference(net.Network(), 1) {}
+
+    test::TestNetwork net;
+    TreeBuild tree;
+    test::HeapReference reference;
+};
+
+/// A grid corner and the node nearest the middle.
+std::uint32_t Corner() { return 1; }
+std::uint32_t FarCorner(const Bench& bench) { return bench.net.Network().NodeCount(); }
+std::uint32_t Middle() {
+    return test::kBenchmarkGridWidth * (test::kBenchmarkGridHeight / 2) + test::kBenchmarkGridWidth / 2 + 1;
+}
+
+std::unique_ptr<Route> TenSectionRoute(const Bench& bench) {
+    std::mt19937 random(kSeed);
+    auto route = std::make_unique<Route>();
+    for (int i = 0; i < kRoutePlaces; ++i) {
+        Place place;
+        place.name = "Stop " + std::to_string(i);
+        place.node = 1 + random() % bench.net.Network().NodeCount();
+        if (i == 0) {
+            route->SetStart(place);
+        } else {
+            route->AddSection(place);
+        }
+    }
+    return route;
+}
+
+void RegisterAll(Bench& bench) {
+    benchmark::RegisterBenchmark("TreeBuild/FarTarget", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            bench.tree.SetPendingTarget(FarCorner(bench));
+            benchmark::DoNotOptimize(bench.tree.Build(Corner()));
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HeapReference/FarTarget", [&bench](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(bench.reference.LeastCost(Corner(), FarCorner(bench)));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TreeBuild/FullTree", [&bench](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(bench.tree.Build(Middle()));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HeapReference/FullTree", [&bench](benchmark::State& state) {
+        for (auto _ : state) bench.reference.FullTree(Middle());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Route/TenSections", [&bench](benchmark::State& state) {
+        const std::unique_ptr<Route> route = TenSectionRoute(bench);
+        for (auto _ : state) benchmark::DoNotOptimize(bench.tree.RouteAll(*route));
+        state.counters["distance"] = route->Distance();
+    })->Unit(benchmark::kMillisecond);
+}
+
+/// The console report, keeping each benchmark's processor time per iteration
+/// (steadier than wall time on a shared machine).
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    /// Time of one benchmark over another's; 0 when either did not run.
+    double Ratio(const std::string& ours, const std::string& yardstick) const {
+        const auto a = m_times.find(ours);
+        const auto b = m_times.find(yardstick);
+        return a == m_times.end() || b == m_times.end() || b->second == 0 ? 0 : a->second / b->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+}  // namespace tarvo
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tarvo::Bench bench;
+    std::printf("network: %u nodes, %u link records\n", bench.net.Network().NodeCount(),
+                bench.net.Network().LinkCount());
+    tarvo::RegisterAll(bench);
+    tarvo::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("full tree, TreeBuild / heap reference (processor time): %.2f\n",
+                reporter.Ratio("TreeBuild/FullTree", "HeapReference/FullTree"));
+    std::printf("far target, TreeBuild / heap reference (processor time): %.2f\n",
+                reporter.Ratio("TreeBuild/FarTarget", "HeapReference/FarTarget"));
+    benchmark::Shutdown();
+    return 0;
+}

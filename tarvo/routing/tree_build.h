@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tarvo/routing/route_options.h"
+
+namespace tarvo {
+
+class BuiltNetwork;
+class Route;
+class RouteSection;
+
+/// The least-cost tree search. From one start node it grows a tree over the
+/// links of the network under the options in force. The tree is held per link
+/// (the cost of a link is the least cost of arriving at its far end having
+/// travelled along it), so that banned turns and the ban on U-turns can be
+/// honoured.
+///
+/// Owns its per-link arrays, taken once at construction; a Build allocates
+/// nothing. Holds a non-owning reference to the network, which must outlive
+/// it. Reports failures as booleans and result codes, never by throwing (only
+/// ExtractPath may throw std::bad_alloc while a section's path grows).
+///
+/// A caller prepares the target, the cost limit and the options in force,
+/// calls Build, then reads the tree through BestLinkInto, CostTo, ExtractPath
+/// or Label.
+class TreeBuild {
+public:
+    /// How the options treat a link. The values matter: ReopenAvoided
+    /// compares a class with a level.
+    enum LinkClass : std::uint32_t {
+        Normal = 0,             ///< base cost
+        Favoured = 1,           ///< base cost halved, at least 1
+        Penalised = 2,          ///< three times the base cost
+        Avoided = 3,            ///< unusable until reopened
+        Closed = 0x40000000,    ///< never used
+    };
+
+    /// Label of a link not reached (0x80000001 as a signed number).
+    static constexpr std::int32_t UNREACHED = -0x7FFFFFFF;
+    /// Turn-ban mark on a link's cost: the next examination skips the link.
+    static constexpr std::int32_t BAN_MARK = 0x40000000;
+    /// The limit of a search with none given.
+    static constexpr std::uint32_t kNoLimit = 0x7FFFFFFF;
+    /// Result codes of CalculateSection and RouteAll.
+    static constexpr std::int32_t kRouteCalculated = 0;
+    static constexpr std::int32_t kNoRoute = -23;
+    static constexpr std::int32_t kSomeSectionsFailed = -24;
+
+    /// Takes every array the search needs (L + 1 entries each) and copies
+    /// the options. A failed allocation leaves an invalid TreeBuild whose
+    /// every Build fails; nothing is thrown.
+    TreeBuild(const BuiltNetwork& network, const RouteOptions& options);
+    virtual ~TreeBuild();
+    TreeBuild(const TreeBuild&) = delete;
+    TreeBuild& operator=(const TreeBuild&) = delete;
+
+    bool Valid() const { return m_valid; }
+    const BuiltNetwork& Network() const { return m_network; }
+
+    /// Grows the tree from the start node. False for a start node of 0 or
+    /// above N, for an invalid TreeBuild, and when a target was given, was not
+    /// reached, and no avoided link could be reopened. A target still
+    /// unreached after the second pass is not a failure: BestLinkInto then
+    /// gives 0. Consumes the pending target and limit in every case.
+    bool Build(std::uint32_t startNode);
+
+    /// The node the next Build should reach; the search stops exploring
+    /// beyond the best way found into it. 0 for none. One-shot.
+    void SetPendingTarget(std::uint32_t node) { m_pendingTarget = node; }
+    /// The largest cost the next Build explores; 0 for none. One-shot.
+    void SetPendingLimit(std::uint32_t limit) { m_pendingLimit = limit; }
+    std::uint32_t PendingTarget() const { return m_pendingTarget; }
+    std::uint32_t PendingLimit() const { return m_pendingLimit; }
+
+    /// Fills the link costs from the options in force.
+    void ComputeLinkCosts();
+    /// The class of an ordinary link of `node` under the options in force.
+    LinkClass ClassifyLink(std::uint32_t node, std::uint32_t link) const;
+    /// Makes usable again, at their base cost, the unusable links whose class
+    /// is not above the level; returns how many.
+    std::uint32_t ReopenAvoided(std::uint32_t level);
+
+    /// The expanded link into the node with the least cost (ties: the lowest
+    /// link number); 0 for none. Remembered as BestLink.
+    std::uint32_t BestLinkInto(std::uint32_t node);
+    std::uint32_t BestLink() const { return m_bestLink; }
+    /// The cost of the tree's way into the node: the link costs along the
+    /// predecessors of BestLinkInto(node); 0 when no link into it was reached.
+    std::uint32_t CostTo(std::uint32_t node);
+    /// Hands the tree's way into the section's end node to the section, link
+    /// by link. False when no link into that node was reached. Reverses the
+    /// predecessor chain in place: the tree cannot be read again afterwards.
+    bool ExtractPath(RouteSection& section);
+
+    /// Calculates one section under its own options, if it has any:
+    /// kRouteCalculated or kNoRoute.
+    std::int32_t CalculateSection(RouteSection& section);
+    /// Clears and calculates every section of the route whose two places lie
+    /// on different nodes, under the route's options if it has any.
+    /// kRouteCalculated when every section tried succeeded, kSomeSectionsFailed
+    /// when some failed, kNoRoute when none succeeded or none was tried.
+    std::int32_t RouteAll(Route& route);
+
+    const RouteOptions& DefaultOptions() const { return m_defaultOptions; }
+    const RouteOptions& CurrentOptions() const { return *m_currentOptions; }
+
+    /// Puts options in force for its own lifetime and restores the previous
+    /// ones afterwards, however the calculation ends. Null keeps the options
+    /// in force. The options must outlive the object.
+    class ScopedOptions {
+    public:
+        ScopedOptions(TreeBuild& tree, const RouteOptions* options);
+        ~ScopedOptions();
+        ScopedOptions(const ScopedOptions&) = delete;
+        ScopedOptions& operator=(const ScopedOptions&) = delete;
+
+    private:
+        TreeBuild& m_tree;
+        const RouteOptions* m_previous;
+    };
+
+    /// The tree as the last Build left it, by link number (0 to L).
+    /// UNREACHED: not reached; positive: the link's cost.
+    std::int32_t Label(std::uint32_t link) const { return m_label[link]; }
+    /// The link from whose far end the link was reached; 0 for a start link.
+    std::uint32_t Pred(std::uint32_t link) const { return m_pred[link]; }
+    /// Negative: unusable at present, magnitude the base cost. Otherwise the
+    /// cost, possibly carrying BAN_MARK.
+    std::int32_t LinkCost(std::uint32_t link) const { return m_linkCost[link]; }
+
+private:
+    /// One pass of the search: labels every link reachable from the start
+    /// within the limit. The limit falls to the cost of each new way into the
+    /// target.
+    void Search(std::uint32_t start, std::uint32_t target, std::int64_t& limit);
+    bool OnAvoidedRoad(std::uint32_t node, std::uint32_t link) const;
+    bool InAvoidedSection(std::uint32_t link) const;
+    /// The first ordinary link out of node on road, in record order; 0 when
+    /// there is none.
+    std::uint32_t FirstLinkOnRoad(std::uint32_t node, std::uint16_t road) const;
+
+    const BuiltNetwork& m_network;
+    std::vector<std::int32_t> m_label;
+    std::vector<std::uint32_t> m_pred;
+    std::vector<std::int32_t> m_linkCost;
+    /// The two work lists: one grows upward from the first entry, the other
+    /// downward from the last. Each link waits at most once, so L + 1 entries
+    /// always hold both.
+    std::vector<std::uint32_t> m_workArea;
+    bool m_valid = false;
+    RouteOptions m_defaultOptions;
+    const RouteOptions* m_currentOptions;
+    std::uint32_t m_pendingTarget = 0;
+    std::uint32_t m_pendingLimit = 0;
+    std::uint32_t m_bestLink = 0;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,139 @@
+// How the options in force turn link records into search costs.
+
+#include <algorithm>
+
+#include "tarvo/network/built_network.h"
+#include "tarvo/routing/tree_build.h"
+
+namespace tarvo {
+
+namespace {
+
+// Attribute bits that the options test.
+constexpr std::uint16_t kGradeBits = 0x0003;
+constexpr std::uint16_t kAttr2and3 = 0x000C;
+constexpr std::uint16_t kAttr7 = 0x0080;
+constexpr std::uint16_t kAttr9 = 0x0200;
+constexpr std::uint16_t kAttr10 = 0x0400;
+constexpr std::uint16_t kAttr11and12 = 0x1800;
+constexpr std::uint16_t kAttr12 = 0x1000;
+constexpr std::uint16_t kAttr13 = 0x2000;
+
+constexpr std::int32_t kLargestPenalisedCost = 0x7FFFFFFE;
+
+}  // namespace
+
+void TreeBuild::ComputeLinkCosts() {
+    if (!m_valid) return;
+    const bool byTime = m_currentOptions->costMode == 1;
+    const std::uint32_t nodeCount = m_network.NodeCount();
+    for (std::uint32_t node = 1; node <= nodeCount; ++node) {
+        const std::uint32_t end = m_network.EndLink(node);
+        for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
+            const LinkRecord& record = m_network.Link(l);
+            if (record.IsBan()) continue;
+            std::int32_t base = byTime ? record.time : record.distance;
+            if (base == 0) base = 1;
+            std::int32_t cost = base;
+            switch (ClassifyLink(node, l)) {
+                case Normal:
+                    break;
+                case Favoured:
+                    cost = std::max(base >> 1, 1);
+                    break;
+                case Penalised:
+                    cost = static_cast<std::int32_t>(
+                        std::min<std::int64_t>(3 * static_cast<std::int64_t>(base), kLargestPenalisedCost));
+                    break;
+                case Avoided:
+                case Closed:
+                    cost = -base;
+                    break;
+            }
+            m_linkCost[l] = cost;
+        }
+    }
+}
+
+TreeBuild::LinkClass TreeBuild::ClassifyLink(std::uint32_t node, std::uint32_t link) const {
+    const RouteOptions& options = *m_currentOptions;
+    const LinkRecord& record = m_network.Link(link);
+    const std::uint16_t attributes = record.attributes;
+    const std::uint16_t level = static_cast<std::uint16_t>(record.limit >> 8);
+
+    if (options.closeAttr12 != 0 && (attributes & kAttr11and12) == kAttr12) return Closed;
+    if (options.levelLimit != 0 && level != 0 && options.levelLimit < level) return Closed;
+    if (options.closeAttr10 != 0 && (attributes & kAttr10) != 0) return Closed;
+    if (options.closeAttr2and3 != 0) {
+        if ((attributes & kAttr2and3) == kAttr2and3) return Closed;
+        if ((record.flags & kReverseOnOtherRoad) != 0) {
+            const LinkRecord* reverse = m_network.ReverseLinkRecord(node, link);
+            if (reverse != nullptr && (reverse->attributes & kAttr2and3) == kAttr2and3) return Closed;
+        }
+    }
+    if (options.avoidAttr9 != 0 && (attributes & kAttr9) != 0) return Avoided;
+    if (options.avoidAttr7 != 0 && (attributes & kAttr7) != 0) return Avoided;
+    if (!options.avoidRoads.empty() && OnAvoidedRoad(node, link)) return Avoided;
+    if (!options.avoidSections.empty() && InAvoidedSection(link)) return Avoided;
+    if (options.penaliseGrade3 != 0 && (attributes & kGradeBits) == 3) return Penalised;
+    if (options.penaliseGrade1 != 0 && (attributes & kGradeBits) == 1) return Penalised;
+    if (options.favourAttr13 != 0 && (attributes & kAttr13) != 0) return Favoured;
+    return Normal;
+}
+
+bool TreeBuild::OnAvoidedRoad(std::uint32_t node, std::uint32_t link) const {
+    const LinkRecord& record = m_network.Link(link);
+    // A two-way street is avoided in both directions even when its reverse
+    // link carries another road number.
+    const LinkRecord* reverse =
+        (record.flags & kReverseLinkExists) != 0 ? m_network.ReverseLinkRecord(node, link) : nullptr;
+    for (const RoadEntry& entry : m_currentOptions->avoidRoads) {
+        // An entry whose name found no road stays at 0 and names no link.
+        if (entry.road == 0) continue;
+        if (record.road == entry.road) return true;
+        if (reverse != nullptr && reverse->road == entry.road) return true;
+    }
+    return false;
+}
+
+bool TreeBuild::InAvoidedSection(std::uint32_t link) const {
+    const LinkRecord& record = m_network.Link(link);
+    const std::uint32_t nodeCount = m_network.NodeCount();
+    for (const AvoidSection& entry : m_currentOptions->avoidSections) {
+        if (entry.road != record.road) continue;
+        if (entry.nodeA == 0 || entry.nodeA > nodeCount || entry.nodeB == 0 || entry.nodeB > nodeCount) continue;
+        const std::uint32_t fromA = FirstLinkOnRoad(entry.nodeA, entry.road);
+        const std::uint32_t fromB = FirstLinkOnRoad(entry.nodeB, entry.road);
+        if (fromA == 0 || fromB == 0) continue;
+        const std::uint32_t reachedFromA = m_network.Link(fromA).toNode;
+        if (reachedFromA == record.toNode) return true;
+        if (reachedFromA == entry.nodeB && m_network.Link(fromB).toNode == record.toNode) return true;
+    }
+    return false;
+}
+
+std::uint32_t TreeBuild::FirstLinkOnRoad(std::uint32_t node, std::uint16_t road) const {
+    const std::uint32_t end = m_network.EndLink(node);
+    for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
+        const LinkRecord& record = m_network.Link(l);
+        if (!record.IsBan() && record.road == road) return l;
+    }
+    return 0;
+}
+
+std::uint32_t TreeBuild::ReopenAvoided(std::uint32_t level) {
+    std::uint32_t reopened = 0;
+    const std::uint32_t nodeCount = m_valid ? m_network.NodeCount() : 0;
+    for (std::uint32_t node = 1; node <= nodeCount; ++node) {
+        const std::uint32_t end = m_network.EndLink(node);
+        for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
+            if (m_network.Link(l).IsBan() || m_linkCost[l] >= 0) continue;
+            if (ClassifyLink(node, l) > level) continue;
+            m_linkCost[l] = -m_linkCost[l];
+            ++reopened;
+        }
+    }
+    return reopened;
+}
+
+}  // namespace tarvo

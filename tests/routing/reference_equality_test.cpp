@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tarvo/routing/tree_build.h"
+#include "tests/routing/generated_network.h"
+#include "tests/routing/heap_reference.h"
+#include "tests/routing/test_network.h"
+
+namespace tarvo {
+namespace {
+
+#ifdef TARVO_ROUTING_SMALL_REFERENCE_GRID
+// Under the sanitizers a smaller grid keeps the thousand searches quick.
+constexpr std::uint16_t kWidth = 48;
+constexpr std::uint16_t kHeight = 40;
+#else
+constexpr std::uint16_t kWidth = test::kBenchmarkGridWidth;
+constexpr std::uint16_t kHeight = test::kBenchmarkGridHeight;
+#endif
+constexpr int kPairs = 1000;
+
+/// The generated road-like network: least costs from TreeBuild and from the
+/// independent heap search agree on random start and target pairs, both when
+/// the target is reached at once and when only the second pass reaches it.
+class ReferenceEqualityTest : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(ReferenceEqualityTest, LeastCostsMatchTheHeapReference) {
+    const std::int32_t costMode = GetParam();
+    const test::TestNetwork net(test::GenerateRoadNetwork(kWidth, kHeight, 20261215));
+    TreeBuild tree(net.Network(), test::GeneratedNetworkOptions(costMode));
+    test::HeapReference reference(net.Network(), costMode);
+
+    std::mt19937 random(7 + costMode);
+    const std::uint32_t nodeCount = net.Network().NodeCount();
+    int reached = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const std::uint32_t start = 1 + random() % nodeCount;
+        const std::uint32_t target = 1 + random() % nodeCount;
+        SCOPED_TRACE(testing::Message() << "from " << start << " to " << target);
+        const std::uint64_t expected = reference.LeastCost(start, target);
+        tree.SetPendingTarget(target);
+        const bool built = tree.Build(start);
+        if (expected == test::HeapReference::kUnreachable) {
+            EXPECT_TRUE(!built || tree.BestLinkInto(target) == 0);
+        } else {
+            ASSERT_TRUE(built);
+            EXPECT_EQ(tree.CostTo(target), expected);
+            ++reached;
+        }
+    }
+    // The comparison means little unless most pairs are connected.
+    EXPECT_GT(reached, kPairs * 8 / 10);
+}
+
+TEST_P(ReferenceEqualityTest, FullTreeMatchesTheHeapReferenceOnEveryLink) {
+    const std::int32_t costMode = GetParam();
+    const test::TestNetwork net(test::GenerateRoadNetwork(kWidth, kHeight, 99));
+    TreeBuild tree(net.Network(), test::GeneratedNetworkOptions(costMode));
+    test::HeapReference reference(net.Network(), costMode);
+
+    for (std::uint32_t start : {1u, net.Network().NodeCount() / 2 + kWidth / 2, net.Network().NodeCount()}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(tree.Build(start));
+        reference.FullTree(start);
+        int mismatches = 0;
+        for (std::uint32_t l = 1; l <= net.Network().LinkCount(); ++l) {
+            const std::int32_t label = tree.Label(l);
+            const std::uint64_t cost = reference.Cost(l);
+            const bool same = label == TreeBuild::UNREACHED ? cost == test::HeapReference::kUnreachable
+                                                            : cost == static_cast<std::uint64_t>(label);
+            if (!same && ++mismatches <= 5) ADD_FAILURE() << "link " << l << ": " << label << " against " << cost;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CostModes, ReferenceEqualityTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return info.param == 1 ? std::string("Quickest") : std::string("Shortest");
+                         });
+
+}  // namespace
+}  // namespace tarvo
