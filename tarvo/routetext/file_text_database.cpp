@@ -1,0 +1,58 @@
+#include "tarvo/routetext/file_text_database.h"
+
+#include <array>
+#include <new>
+
+#include "tarvo/network/little_endian.h"
+
+namespace tarvo {
+
+FileTextDatabase::FileTextDatabase(const BuiltNetwork& network, const std::string& textFileName,
+                                   const std::string& indexFileName)
+    : TextDatabase(network), m_textFile(BinaryFile::Open(textFileName)) {
+    if (!m_textFile.IsOpen()) throw xTextDBMsg("Unable to open text file");
+    m_indexFile = BinaryFile::Open(indexFileName);
+    if (!m_indexFile.IsOpen()) throw xTextDBMsg("Unable to open index file");
+}
+
+std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
+    if (!m_indexFile.Seek(static_cast<std::uint64_t>(link) * kTextIndexEntrySize)) throw xLinkOutOfRange(link);
+    unsigned char bytes[kTextIndexEntrySize];
+    if (!m_indexFile.ReadExact(bytes, sizeof bytes)) throw xTextDBMsg("Failed to read index file");
+    const std::uint32_t entry = ReadLittle32(bytes);
+    selectorA = (entry >> kSelectorAShift) & 0xF;
+    selectorB = (entry >> kSelectorBShift) & 0xF;
+    return entry & kTextOffsetMask;
+}
+
+int FileTextDatabase::readText(std::uint32_t link, LinkTextRequest& request) {
+    TextDatabase::readText(link, request);
+    const std::uint32_t offset = ReadEntry(link, request.selectorA, request.selectorB);
+    if (!m_textFile.Seek(offset)) throw xTextDBMsg("Failed to seek to link text file offset");
+    std::array<unsigned char, kMaxLinkTextRead + 1> buffer{};
+    const std::size_t got = m_textFile.Read(buffer.data(), kMaxLinkTextRead);
+    if (got == 0) throw xTextDBMsg("Failed to read any link text");
+    return request.processor->assign(buffer.data(), got) ? 1 : 0;
+}
+
+int FileTextDatabase::readSelectors(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
+    TextDatabase::readSelectors(link, selectorA, selectorB);
+    ReadEntry(link, selectorA, selectorB);
+    return 1;
+}
+
+std::uint32_t FileTextDatabase::count() {
+    const auto size = m_indexFile.Size();
+    if (!size) return 0;
+    return static_cast<std::uint32_t>(*size / kTextIndexEntrySize);
+}
+
+std::unique_ptr<LinkTextRequest> FileTextDatabase::newRequest() {
+    try {
+        return std::make_unique<LinkTextRequest>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace tarvo

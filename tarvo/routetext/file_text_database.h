@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "tarvo/network/binary_file.h"
+#include "tarvo/routetext/text_database.h"
+#include "tarvo/routetext/text_index_entry.h"
+
+namespace tarvo {
+
+/// The text database over the link text file and its index file, both kept
+/// open for the life of the object. Every read positions the file first, so
+/// no call depends on the one before.
+///
+/// @throws xTextDBMsg("Unable to open text file") or
+///         xTextDBMsg("Unable to open index file") from the constructor.
+class FileTextDatabase : public TextDatabase {
+public:
+    FileTextDatabase(const BuiltNetwork& network, const std::string& textFileName, const std::string& indexFileName);
+
+    int readText(std::uint32_t link, LinkTextRequest& request) override;
+    int readSelectors(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) override;
+    std::uint32_t count() override;
+    std::unique_ptr<LinkTextRequest> newRequest() override;
+
+private:
+    /// The link's index entry, its selectors stored into a and b.
+    std::uint32_t ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB);
+
+    BinaryFile m_textFile;
+    BinaryFile m_indexFile;
+};
+
+}  // namespace tarvo

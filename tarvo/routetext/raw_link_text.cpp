@@ -1,0 +1,81 @@
+#include "tarvo/routetext/raw_link_text.h"
+
+#include <vector>
+
+#include "tarvo/routetext/link_text_codes.h"
+
+namespace tarvo {
+
+bool RawLinkText::assign(const void* bytes, std::size_t n) {
+    m_position = 0;
+    m_ended = false;
+    return TextData::assign(bytes, n);
+}
+
+std::uint32_t RawLinkText::lineCount() const {
+    const unsigned char* data = bytes();
+    const std::size_t size = length();
+    std::uint32_t lines = 0;
+    bool lineHasContent = false;  // a byte other than a tag byte since the last line feed
+    std::size_t i = 0;
+    while (i < size && data[i] != kCodeEnd) {
+        const unsigned char c = data[i];
+        if (c == kLineFeed) {
+            ++lines;
+            lineHasContent = false;
+            ++i;
+            continue;
+        }
+        const std::size_t step = detail::CodeLength(data + i, size - i);
+        if (step > size - i) break;  // a code whose operand is missing ends the text
+        if (!detail::IsTagByte(c)) lineHasContent = true;
+        i += step;
+    }
+    if (lineHasContent) ++lines;
+    return lines;
+}
+
+void RawLinkText::firstLine(TextData& line) {
+    m_position = 0;
+    m_ended = false;
+    nextLine(line);
+}
+
+void RawLinkText::nextLine(TextData& line) {
+    line = TextData();
+    if (!hasData() || m_ended) return;
+    const unsigned char* data = bytes();
+    const std::size_t size = length();
+    std::vector<unsigned char> work;
+    bool atLineFeed = false;
+    std::size_t i = m_position;
+    while (i < size) {
+        const unsigned char c = data[i];
+        if (c == kLineFeed) {
+            atLineFeed = true;
+            ++i;
+            break;
+        }
+        if (c == kCodeEnd) break;
+        const std::size_t step = detail::CodeLength(data + i, size - i);
+        if (step > size - i) {
+            // A code whose operand is missing ends the text.
+            i = size;
+            break;
+        }
+        work.insert(work.end(), data + i, data + i + step);
+        i += step;
+    }
+    m_position = static_cast<std::uint32_t>(i);
+    if (!atLineFeed || i >= size || data[i] == kCodeEnd) m_ended = true;
+    if (!atLineFeed) {
+        bool onlyTags = true;
+        for (unsigned char c : work) onlyTags = onlyTags && detail::IsTagByte(c);
+        if (onlyTags) return;
+    }
+    work.push_back(kCodeEnd);
+    work.push_back(0);
+    line.assign(work.data(), work.size());
+}
+
+}  // namespace tarvo

@@ -1,0 +1,94 @@
+#include "tools/netwriter/text_writer.h"
+
+#include <stdexcept>
+
+#include "tarvo/network/little_endian.h"
+#include "tarvo/routetext/text_index_entry.h"
+#include "tarvo/routetext/link_text_codes.h"
+#include "tarvo/routetext/token_key.h"
+#include "tools/netwriter/network_writer.h"
+
+namespace tarvo::netwriter {
+
+namespace {
+
+/// Where every link's text starts in the link text file, by link number.
+struct TextLayout {
+    std::string textBytes;
+    std::vector<std::uint32_t> entries;  // index entries, link 0 to L
+};
+
+TextLayout LayOutTexts(const NetworkDescription& network, const TextDescription& texts) {
+    const std::vector<std::uint32_t> numbers = LinkNumbers(network);
+    const std::size_t recordCount = network.links.size() + network.bannedTurns.size() + 1;
+    TextLayout layout;
+    layout.textBytes = std::string(1, static_cast<char>(kCodeEnd));
+    layout.entries.assign(recordCount, (8u << kSelectorAShift) | (8u << kSelectorBShift));
+    for (const auto& [position, text] : texts.linkTexts) {
+        if (position >= numbers.size()) throw std::invalid_argument("link text for a link that does not exist");
+        if (text.selectorA > 8 || text.selectorB > 8) throw std::invalid_argument("selector above 8");
+        const std::size_t offset = layout.textBytes.size();
+        if (offset > kTextOffsetMask) throw std::invalid_argument("link texts beyond the 24-bit offsets");
+        layout.textBytes += text.raw;
+        layout.textBytes += static_cast<char>(kCodeEnd);
+        layout.entries[numbers[position]] = static_cast<std::uint32_t>(offset) |
+                                            (std::uint32_t{text.selectorA} << kSelectorAShift) |
+                                            (std::uint32_t{text.selectorB} << kSelectorBShift);
+    }
+    return layout;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> LinkNumbers(const NetworkDescription& network) {
+    // The link file holds record 0, then node by node the node's banned-turn
+    // records and its links in their given order.
+    std::vector<std::uint32_t> numbers(network.links.size(), 0);
+    std::uint32_t next = 1;
+    for (std::size_t node = 1; node <= network.nodes.size(); ++node) {
+        for (const auto& ban : network.bannedTurns) {
+            if (ban.via == node) ++next;
+        }
+        for (std::size_t i = 0; i < network.links.size(); ++i) {
+            if (network.links[i].from == node) numbers[i] = next++;
+        }
+    }
+    return numbers;
+}
+
+std::string LinkTextFileBytes(const NetworkDescription& network, const TextDescription& texts) {
+    return LayOutTexts(network, texts).textBytes;
+}
+
+std::string LinkTextIndexBytes(const NetworkDescription& network, const TextDescription& texts) {
+    std::string bytes;
+    for (std::uint32_t entry : LayOutTexts(network, texts).entries) AppendLittle32(bytes, entry);
+    return bytes;
+}
+
+std::string TokenFileBytes(const std::map<std::uint16_t, std::string>& tokens, bool scrambled) {
+    if (!tokens.empty() && tokens.begin()->first != 0) throw std::invalid_argument("token 0 missing");
+    std::string bytes;
+    for (const auto& [number, phrase] : tokens) {
+        if (number >= 1024) throw std::invalid_argument("token number above 1023");
+        if (phrase.find('\n') != std::string::npos) throw std::invalid_argument("line feed in a token phrase");
+        bytes += number == 0 ? std::string("000") : std::to_string(number);
+        bytes += ',';
+        bytes += phrase;
+        bytes += '\n';
+    }
+    if (scrambled) ApplyTokenKey(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void WriteTextFiles(const NetworkDescription& network, const TextDescription& texts,
+                    const std::filesystem::path& definitionPath) {
+    const TextLayout layout = LayOutTexts(network, texts);
+    std::string index;
+    for (std::uint32_t entry : layout.entries) AppendLittle32(index, entry);
+    WriteFileBytes(SiblingFile(definitionPath, "TXT"), layout.textBytes);
+    WriteFileBytes(SiblingFile(definitionPath, "TDX"), index);
+    WriteFileBytes(SiblingFile(definitionPath, "TOK"), TokenFileBytes(texts.tokens, texts.scrambleTokens));
+}
+
+}  // namespace tarvo::netwriter
