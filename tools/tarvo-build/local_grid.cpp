@@ -1,0 +1,99 @@
+#include "tools/tarvo-build/local_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace tarvo::build {
+
+namespace {
+
+constexpr double kEarthRadius = 6371008.8;  // metres, mean radius
+constexpr double kRadians = std::numbers::pi / 180.0;
+
+const char* const kKeys[] = {"origin-latitude", "origin-longitude", "reference-latitude", "metres-per-unit"};
+
+}  // namespace
+
+LocalGrid::LocalGrid(const LatLon& southWest, const LatLon& northEast)
+    : m_origin(southWest), m_referenceLatitude((southWest.lat + northEast.lat) / 2.0) {
+    const double width = EastMetres(northEast.lon);
+    const double height = (northEast.lat - southWest.lat) * kRadians * kEarthRadius;
+    // Coordinates run from 1 to 65535 with rounding, so 65533 units of span
+    // always fit.
+    const double span = std::max({width, height, 0.0});
+    m_metresPerUnit = std::max(1.0, std::ceil(span / (kLargestCoordinate - 2.0)));
+}
+
+LocalGrid::LocalGrid(const LatLon& origin, double referenceLatitude, double metresPerUnit)
+    : m_origin(origin), m_referenceLatitude(referenceLatitude), m_metresPerUnit(metresPerUnit) {}
+
+double LocalGrid::EastMetres(double lon) const {
+    return (lon - m_origin.lon) * kRadians * kEarthRadius * std::cos(m_referenceLatitude * kRadians);
+}
+
+GridPoint LocalGrid::ToGrid(const LatLon& point) const {
+    const auto unit = [&](double metres) {
+        return static_cast<std::uint16_t>(std::clamp(1.0 + std::round(metres / m_metresPerUnit), 1.0, kLargestCoordinate));
+    };
+    const double north = (point.lat - m_origin.lat) * kRadians * kEarthRadius;
+    return {unit(EastMetres(point.lon)), unit(north)};
+}
+
+LatLon LocalGrid::FromGrid(GridPoint point) const {
+    const double east = (point.easting - 1.0) * m_metresPerUnit;
+    const double north = (point.northing - 1.0) * m_metresPerUnit;
+    return {m_origin.lat + north / kEarthRadius / kRadians,
+            m_origin.lon + east / (kEarthRadius * std::cos(m_referenceLatitude * kRadians)) / kRadians};
+}
+
+double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
+    const double dLat = (b.lat - a.lat) * kRadians;
+    const double dLon = (b.lon - a.lon) * kRadians;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.lat * kRadians) * std::cos(b.lat * kRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2.0 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+void LocalGrid::Write(const std::filesystem::path& path) const {
+    std::ofstream file(path, std::ios::trunc);
+    file.precision(9);
+    file << "# Local grid of the network: easting = 1 + east metres / metres-per-unit,\n"
+         << "# northing = 1 + north metres / metres-per-unit, from the origin, with east\n"
+         << "# metres scaled by the cosine of the reference latitude.\n"
+         << kKeys[0] << ' ' << m_origin.lat << '\n'
+         << kKeys[1] << ' ' << m_origin.lon << '\n'
+         << kKeys[2] << ' ' << m_referenceLatitude << '\n'
+         << kKeys[3] << ' ' << m_metresPerUnit << '\n';
+    if (!file) throw xGridFileError("Cannot write grid file " + path.string());
+}
+
+LocalGrid LocalGrid::Read(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    if (!file) throw xGridFileError("Cannot read grid file " + path.string());
+    std::map<std::string, double> values;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key;
+        double value = 0.0;
+        if (fields >> key >> value) values[key] = value;
+    }
+    for (const char* key : kKeys) {
+        if (!values.count(key)) throw xGridFileError("Grid file " + path.string() + " has no " + key);
+    }
+    const double lat = values[kKeys[0]], lon = values[kKeys[1]], reference = values[kKeys[2]];
+    const double scale = values[kKeys[3]];
+    if (!(std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0 && std::abs(reference) < 90.0 && scale >= 1.0 &&
+          scale < 1e6)) {
+        throw xGridFileError("Grid file " + path.string() + " holds a number out of range");
+    }
+    return LocalGrid({lat, lon}, reference, scale);
+}
+
+}  // namespace tarvo::build

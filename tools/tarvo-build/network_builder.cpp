@@ -1,0 +1,133 @@
+#include "tools/tarvo-build/network_builder.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "tools/netwriter/network_writer.h"
+#include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/gazetteer_builder.h"
+#include "tools/tarvo-build/road_graph.h"
+#include "tools/tarvo-build/turn_bans.h"
+
+namespace tarvo::build {
+
+namespace {
+
+constexpr double kMetresPerTenthKilometre = 100.0;
+constexpr double kMetresPerTenthMile = 160.9344;
+/// Road names in the road names file hold at most 8 characters.
+constexpr std::size_t kRoadNameLength = 8;
+
+std::string Thousands(std::size_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+[[noreturn]] void TooLarge(const std::string& what, std::size_t count, std::size_t limit) {
+    throw NetworkBuilder::xTooLarge("The region needs " + Thousands(count) + " " + what + ", more than the " +
+                                    Thousands(limit) + " a network can hold. Cut the extract into smaller parts " +
+                                    "(for example with osmium extract --bbox LEFT,BOTTOM,RIGHT,TOP) and build a " +
+                                    "network from each part.");
+}
+
+LocalGrid GridAround(const RoadGraph& graph, const OsmExtract& extract) {
+    LatLon southWest{90.0, 180.0}, northEast{-90.0, -180.0};
+    const auto take = [&](const LatLon& p) {
+        southWest = {std::min(southWest.lat, p.lat), std::min(southWest.lon, p.lon)};
+        northEast = {std::max(northEast.lat, p.lat), std::max(northEast.lon, p.lon)};
+    };
+    for (const auto& node : graph.nodes) take(node.position);
+    for (const auto& place : extract.places) take(place.position);
+    if (southWest.lat > northEast.lat) return LocalGrid(LatLon{}, LatLon{});
+    return LocalGrid(southWest, northEast);
+}
+
+/// Nodes where the road simply goes on: two neighbours, one road.
+std::vector<bool> StraightThrough(const RoadGraph& graph) {
+    std::vector<std::set<std::uint32_t>> neighbours(graph.nodes.size() + 1);
+    std::vector<std::set<std::uint16_t>> roads(graph.nodes.size() + 1);
+    for (const auto& link : graph.links) {
+        for (std::uint32_t end : {link.from, link.to}) {
+            neighbours[end].insert(end == link.from ? link.to : link.from);
+            roads[end].insert(link.road);
+        }
+    }
+    std::vector<bool> straight(graph.nodes.size() + 1, false);
+    for (std::size_t n = 1; n <= graph.nodes.size(); ++n) {
+        straight[n] = neighbours[n].size() == 2 && roads[n].size() == 1;
+    }
+    return straight;
+}
+
+}  // namespace
+
+BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {
+    const double metresPerTenth = m_settings.miles ? kMetresPerTenthMile : kMetresPerTenthKilometre;
+
+    progress.Phase("Joining roads at junctions");
+    const RoadGraph graph = RoadGraphBuilder(metresPerTenth).Build(extract, progress);
+    if (graph.nodes.size() > kMaxNodes) TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxNodes);
+    if (graph.links.size() > kMaxLinkRecords) TooLarge("links", graph.links.size(), kMaxLinkRecords);
+
+    progress.Phase("Banning turns");
+    TurnBanCount banCount;
+    const std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
+    if (graph.links.size() + bans.size() > kMaxLinkRecords) {
+        TooLarge("link records (links and banned turns)", graph.links.size() + bans.size(), kMaxLinkRecords);
+    }
+
+    progress.Phase("Placing towns and streets");
+    BuiltExtract built{{}, GridAround(graph, extract), {}};
+    const GazetteerContents gazetteer = GazetteerBuilder(built.grid, metresPerTenth, m_settings.region).Build(extract, graph);
+
+    progress.Phase("Numbering the network");
+    netwriter::NetworkDescription& network = built.network;
+    // The definition: kilometres (1) or miles (0); route text takes miles
+    // from generatorFlag, so it says the same.
+    network.metric = m_settings.miles ? 0 : 1;
+    network.generatorFlag = m_settings.miles ? 1 : 0;
+    const std::vector<bool> straight = StraightThrough(graph);
+    for (std::size_t n = 1; n <= graph.nodes.size(); ++n) {
+        const GridPoint at = built.grid.ToGrid(graph.nodes[n - 1].position);
+        netwriter::NetworkDescription::Node node;
+        node.reserved1 = at.easting;
+        node.reserved2 = at.northing;
+        node.flags = straight[n] ? kStraightThroughNode : 0;
+        node.importance = gazetteer.importance[n];
+        network.nodes.push_back(node);
+    }
+    for (const auto& link : graph.links) {
+        network.links.push_back({static_cast<std::uint16_t>(link.from), static_cast<std::uint16_t>(link.to),
+                                 link.distance, link.time, link.limit, link.road, link.attributes, 0});
+    }
+    for (const TurnBan& ban : bans) {
+        network.bannedTurns.push_back({static_cast<std::uint16_t>(ban.via), static_cast<std::uint16_t>(ban.from),
+                                       static_cast<std::uint16_t>(ban.to), ban.roadIn, ban.roadOut});
+    }
+    const auto& labels = graph.roads.Labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i].empty()) network.NameRoad(static_cast<std::uint16_t>(i + 1), labels[i].substr(0, kRoadNameLength));
+    }
+    for (const auto& category : gazetteer.importantNodes) {
+        network.importantNodes.emplace_back(category.begin(), category.end());
+    }
+    network.places = gazetteer.places;
+    progress.Finish();
+
+    built.figures = {graph.nodes.size(), graph.links.size(), bans.size(),  banCount.skipped,
+                     gazetteer.townCount, gazetteer.streetCount, labels.size(), graph.droppedSegments};
+    return built;
+}
+
+std::filesystem::path NetworkBuilder::GridFile(const std::filesystem::path& definitionPath) {
+    return netwriter::SiblingFile(definitionPath, "GRD");
+}
+
+void NetworkBuilder::Write(const BuiltExtract& built, const std::filesystem::path& definitionPath) {
+    netwriter::WriteNetwork(built.network, definitionPath);
+    built.grid.Write(GridFile(definitionPath));
+}
+
+}  // namespace tarvo::build

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvo::build {
+
+/// The tags of one object that the builder looks at, UTF-8 as in the extract.
+using Tags = std::map<std::string, std::string>;
+
+/// The tag value, or an empty string when the object does not have the tag.
+std::string TagValue(const Tags& tags, const std::string& key);
+
+/// A point in degrees (WGS84).
+struct LatLon {
+    double lat = 0.0;
+    double lon = 0.0;
+};
+
+/// A place=* node of the extract.
+struct OsmPlace {
+    std::int64_t id = 0;
+    LatLon position;
+    Tags tags;
+};
+
+/// One node of a way: its id and, when the extract holds the node, its position.
+struct OsmWayNode {
+    std::int64_t id = 0;
+    LatLon position;
+    bool located = false;
+};
+
+/// A highway=* or route=ferry way.
+struct OsmWay {
+    std::int64_t id = 0;
+    std::vector<OsmWayNode> nodes;
+    Tags tags;
+};
+
+/// A turn restriction over a via node: from a way, through the node, to a way.
+struct OsmRestriction {
+    std::int64_t id = 0;
+    std::int64_t fromWay = 0;
+    std::int64_t viaNode = 0;
+    std::int64_t toWay = 0;
+    Tags tags;
+};
+
+/// What the builder takes from an extract: road ways with their node
+/// positions, named places, and turn restrictions whose via member is a node.
+struct OsmExtract {
+    std::vector<OsmWay> ways;
+    std::vector<OsmPlace> places;
+    std::vector<OsmRestriction> restrictions;
+};
+
+}  // namespace tarvo::build

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/tarvo-build/osm_extract.h"
+#include "tools/tarvo-build/progress_bar.h"
+#include "tools/tarvo-build/road_numbers.h"
+#include "tools/tarvo-build/road_profile.h"
+
+namespace tarvo::build {
+
+/// The road graph of an extract before it is numbered into files: junctions
+/// and road ends as nodes, directed links between them. Node numbers count
+/// from 1 and may exceed the 16 bits of the files; the network builder checks
+/// the limits.
+struct RoadGraph {
+    struct Node {
+        std::int64_t osmId = 0;
+        LatLon position;
+    };
+    struct Link {
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+        std::uint16_t distance = 0;  ///< tenths of the distance unit
+        std::uint16_t time = 0;      ///< tenths of a minute
+        std::uint16_t limit = 0;
+        std::uint16_t road = 0;
+        std::uint16_t attributes = 0;
+        std::size_t way = 0;  ///< index of the way in the extract
+    };
+    /// A road way as the graph holds it: the network nodes along each of its
+    /// located runs, in way order.
+    struct Way {
+        std::uint16_t road = 0;
+        RoadProfile profile;
+        std::vector<std::vector<std::uint32_t>> runs;
+    };
+
+    std::vector<Node> nodes;  ///< nodes[n - 1] is node n
+    std::vector<Link> links;
+    std::unordered_map<std::int64_t, std::uint32_t> nodeByOsmId;
+    /// The road ways by OpenStreetMap id.
+    std::unordered_map<std::int64_t, Way> ways;
+    RoadNumbers roads;
+    /// Segments left out because an identical link already joined their
+    /// two nodes and no node between them could split them.
+    std::size_t droppedSegments = 0;
+
+    /// The link from `from` to `to` on `road`, or nothing.
+    const Link* FindLink(std::uint32_t from, std::uint32_t to, std::uint16_t road) const;
+    /// Indexes the links for FindLink; the graph builder calls it.
+    void IndexLinks();
+
+private:
+    std::unordered_map<std::uint64_t, std::size_t> m_linkIndex;
+};
+
+/// Builds the road graph: every way node that two ways share, or one way
+/// passes twice, and every end of a way becomes a node; the stretches of way
+/// between them become links, one per direction that may be driven.
+///
+/// No two links may join the same two nodes in the same direction on the same
+/// road, and no link may lead from a node to itself: a stretch that would is
+/// split at its middle way node (repeatedly, if need be). A stretch with no
+/// way node to split at duplicates a link that exists already and is left out.
+///
+/// Distances and times are rounded along each way as running totals, so that
+/// a way's links add up to the way's own rounded length and time however
+/// short each link is.
+class RoadGraphBuilder {
+public:
+    /// `metresPerTenth`: 100 for tenths of a kilometre, 160.9344 for tenths
+    /// of a mile.
+    explicit RoadGraphBuilder(double metresPerTenth) : m_metresPerTenth(metresPerTenth) {}
+
+    RoadGraph Build(const OsmExtract& extract, ProgressBar& progress) const;
+
+private:
+    double m_metresPerTenth;
+};
+
+}  // namespace tarvo::build

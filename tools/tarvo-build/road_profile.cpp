@@ -1,0 +1,168 @@
+#include "tools/tarvo-build/road_profile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/tarvo-build/attribute_bits.h"
+
+namespace tarvo::build {
+
+namespace {
+
+struct RoadClass {
+    const char* highway;
+    double speed;  // km/h when the way gives no maxspeed
+    std::uint8_t level;
+    std::uint8_t classRank;
+    std::uint16_t attributes;
+};
+
+using namespace attribute;
+
+// Typical travel speeds rather than legal limits: a road is rarely driven at
+// its limit from end to end.
+constexpr std::array<RoadClass, 16> kRoadClasses{{
+    {"motorway", 110, 1, 6, kGradeMotorway | kMainRoute},
+    {"motorway_link", 60, 1, 6, kGradeMotorway | kMainRoute | kSlipRoad},
+    {"trunk", 90, 2, 5, kGradeMajor | kMainRoute},
+    {"trunk_link", 50, 2, 5, kGradeMajor | kMainRoute | kSlipRoad},
+    {"primary", 70, 3, 4, kGradeMajor},
+    {"primary_link", 45, 3, 4, kGradeMajor | kSlipRoad},
+    {"secondary", 60, 4, 3, kGradeSecondary},
+    {"secondary_link", 40, 4, 3, kGradeSecondary | kSlipRoad},
+    {"tertiary", 50, 5, 2, kGradeSecondary},
+    {"tertiary_link", 35, 5, 2, kGradeSecondary | kSlipRoad},
+    {"unclassified", 40, 6, 1, kGradeMinor},
+    {"residential", 30, 6, 1, kGradeMinor},
+    {"road", 30, 6, 1, kGradeMinor},
+    {"living_street", 10, 7, 1, kGradeMinor},
+    {"service", 20, 7, 1, kGradeMinor},
+    {"track", 15, 7, 1, kGradeMinor | kUnpaved},
+}};
+constexpr RoadClass kFerryClass{"ferry", 20, 6, 1, kGradeSecondary | attribute::kFerry};
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> choices) {
+    return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return value == choice; });
+}
+
+bool IsSet(const Tags& tags, const std::string& key) {
+    const std::string value = TagValue(tags, key);
+    return !value.empty() && !OneOf(value, {"no", "false", "0"});
+}
+
+/// The most specific access tag for cars: motorcar, then motor_vehicle,
+/// vehicle and access.
+std::string CarAccess(const Tags& tags) {
+    for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
+        const std::string value = TagValue(tags, key);
+        if (!value.empty()) return value;
+    }
+    return {};
+}
+
+bool IsUnpaved(const Tags& tags, std::uint16_t classAttributes) {
+    const std::string surface = TagValue(tags, "surface");
+    if (surface.empty()) return (classAttributes & kUnpaved) != 0;
+    return OneOf(surface, {"unpaved", "gravel", "fine_gravel", "compacted", "dirt", "earth", "ground", "grass",
+                           "mud", "sand", "pebblestone", "rock", "grass_paver", "woodchips"});
+}
+
+Direction DirectionOf(const Tags& tags, bool impliedOneWay) {
+    const std::string oneway = TagValue(tags, "oneway");
+    if (OneOf(oneway, {"yes", "true", "1"})) return Direction::kForward;
+    if (OneOf(oneway, {"-1", "reverse"})) return Direction::kBackward;
+    if (OneOf(oneway, {"no", "false", "0"})) return Direction::kBoth;
+    return impliedOneWay ? Direction::kForward : Direction::kBoth;
+}
+
+}  // namespace
+
+std::optional<double> ParseMaxspeed(const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    if (value == "walk") return 6.0;
+    const auto colon = value.find(':');
+    if (colon != std::string::npos) {
+        // Country-coded implicit limits: "DE:urban", "FR:rural", "AT:motorway".
+        const std::string zone = value.substr(colon + 1);
+        if (zone == "urban") return 50.0;
+        if (zone == "rural") return 100.0;
+        if (zone == "living_street") return 7.0;
+        if (zone == "walk") return 6.0;
+        return std::nullopt;
+    }
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    const double number = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(number) || number <= 0.0 || number > 300.0) return std::nullopt;
+    std::string unit(end);
+    unit.erase(0, unit.find_first_not_of(' '));
+    if (unit.rfind("mph", 0) == 0) return number * 1.609344;
+    if (unit.rfind("knots", 0) == 0) return number * 1.852;
+    // "50;30" (several limits) takes the first; other trailing text means
+    // the value is not a speed.
+    if (!unit.empty() && unit[0] != ';' && unit != "km/h" && unit != "kmh" && unit != "kph") return std::nullopt;
+    return number;
+}
+
+std::optional<RoadProfile> ProfileOf(const Tags& tags) {
+    const std::string highway = TagValue(tags, "highway");
+    const RoadClass* roadClass = nullptr;
+    if (!highway.empty()) {
+        for (const RoadClass& candidate : kRoadClasses) {
+            if (highway == candidate.highway) roadClass = &candidate;
+        }
+        if (roadClass == nullptr || IsSet(tags, "area")) return std::nullopt;
+    } else if (TagValue(tags, "route") == "ferry") {
+        // Most ferries carry passengers only: take those that say they
+        // carry cars.
+        if (!OneOf(TagValue(tags, "motorcar"), {"yes", "designated"}) &&
+            !OneOf(TagValue(tags, "motor_vehicle"), {"yes", "designated"})) {
+            return std::nullopt;
+        }
+        roadClass = &kFerryClass;
+    } else {
+        return std::nullopt;
+    }
+
+    RoadProfile profile;
+    profile.level = roadClass->level;
+    profile.classRank = roadClass->classRank;
+    profile.attributes = roadClass->attributes;
+    profile.speed = roadClass->speed;
+
+    const std::string access = CarAccess(tags);
+    if (OneOf(access, {"no", "agricultural", "forestry", "use_sidepath", "emergency", "psv", "bus"})) {
+        return std::nullopt;
+    }
+    if (OneOf(access, {"private", "customers", "permit"})) profile.attributes |= kPrivate;
+    if (OneOf(access, {"destination", "delivery"})) profile.attributes |= kDestinationOnly;
+
+    if (const auto maxspeed = ParseMaxspeed(TagValue(tags, "maxspeed"))) {
+        profile.speed = *maxspeed;
+        profile.maxspeed = static_cast<std::uint8_t>(std::min(255.0, std::round(*maxspeed)));
+    }
+
+    if (IsUnpaved(tags, roadClass->attributes)) {
+        profile.attributes |= kUnpaved;
+    } else {
+        profile.attributes &= static_cast<std::uint16_t>(~kUnpaved);
+    }
+    if (IsSet(tags, "toll") || IsSet(tags, "toll:motorcar")) profile.attributes |= kToll;
+    if (IsSet(tags, "tunnel")) profile.attributes |= kTunnel;
+    if (IsSet(tags, "bridge")) profile.attributes |= kBridge;
+    const std::string goods = TagValue(tags, "hgv");
+    if (goods == "no") profile.attributes |= kNoGoodsVehicles;
+    if (OneOf(goods, {"destination", "delivery"})) profile.attributes |= kGoodsDeliveryOnly;
+
+    const std::string junction = TagValue(tags, "junction");
+    profile.roundabout = OneOf(junction, {"roundabout", "circular"});
+    if (profile.roundabout) profile.attributes |= kRoundabout;
+    const bool impliedOneWay = profile.roundabout || highway == "motorway";
+    profile.direction = DirectionOf(tags, impliedOneWay);
+    if (profile.direction != Direction::kBoth) profile.attributes |= kOneWay;
+    return profile;
+}
+
+}  // namespace tarvo::build
