@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "guid.h"
+#include "hresult.h"
+#include "variant.h"
+
+class QWidget;
+
+namespace telvane::automation {
+
+using DispId = std::int32_t;
+
+// The interfaces objects offer across a module boundary. They hold only pure
+// virtual functions, so a host and a module built apart agree on them; no
+// exception and no C++ type query crosses them. A pointer handed out by
+// QueryInterface or a creation function carries one reference, which its
+// receiver gives back with Release.
+class IUnknown {
+public:
+    virtual HRESULT QueryInterface(const Guid& iid, void** object) = 0;
+    virtual std::uint32_t AddRef() = 0;
+    virtual std::uint32_t Release() = 0;
+
+protected:
+    ~IUnknown() = default;
+};
+
+// Late-bound calls. Arguments are in declaration order (first parameter
+// first). `result` may be null when the caller wants none.
+class IDispatch : public IUnknown {
+public:
+    virtual HRESULT GetIDsOfNames(const char* name, DispId* dispId) = 0;
+    virtual HRESULT Invoke(DispId dispId, std::vector<Variant>& args, Variant* result) = 0;
+
+protected:
+    ~IDispatch() = default;
+};
+
+class IClassFactory : public IUnknown {
+public:
+    virtual HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) = 0;
+    virtual HRESULT LockServer(bool lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
+};
+
+// One outgoing interface of an object: sinks (late-bound, IDispatch) are
+// called synchronously for every event.
+class IConnectionPoint : public IUnknown {
+public:
+    virtual HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) = 0;
+    virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+class IConnectionPointContainer : public IUnknown {
+public:
+    virtual HRESULT FindConnectionPoint(const Guid& iid, IConnectionPoint** point) = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
+};
+
+// A visual object: its widget, which a host may place in its own windows,
+// and what it tells containers about itself. The widget may be destroyed
+// by the host's windows before the object; Widget() is null from then on.
+class IWidgetObject : public IUnknown {
+public:
+    virtual QWidget* Widget() = 0;
+    virtual std::uint32_t MiscStatus() = 0;
+
+protected:
+    ~IWidgetObject() = default;
+};
+
+// Conventional identifiers of the standard interfaces; the last is ours.
+inline constexpr Guid kIidIUnknown = *Guid::Parse("{00000000-0000-0000-C000-000000000046}");
+inline constexpr Guid kIidIClassFactory = *Guid::Parse("{00000001-0000-0000-C000-000000000046}");
+inline constexpr Guid kIidIDispatch = *Guid::Parse("{00020400-0000-0000-C000-000000000046}");
+inline constexpr Guid kIidIConnectionPointContainer =
+    *Guid::Parse("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr Guid kIidIConnectionPoint = *Guid::Parse("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr Guid kIidIWidgetObject = *Guid::Parse("{3E1D7A40-8C55-4F0B-9D2E-7B61A4C0F5D3}");
+
+}  // namespace telvane::automation
