@@ -1,0 +1,148 @@
+// Lookups and opening on a gazetteer of realistic size: 200,000 places under
+// about 60,000 names (several places per name), with accented names and the
+// "St"/"Saint" forms that share a key.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "tarvo/gazetteer/gazetteer_c_tree.h"
+#include "tarvo/network/node_importance.h"
+#include "tests/gazetteer/temp_folder.h"
+#include "tools/netwriter/gazetteer_writer.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::size_t kFullSize = 200000;
+
+// Windows-1252 bytes, as the data file holds them.
+const std::vector<std::string> kQualifiers = {
+    "", "St ", "Saint ", "St. ", "Ste-", "Mt ", "Great ", "Little ", "Upper ", "Lower ",
+    "North ", "South ", "East ", "West ", "Nether ", "Old ", "New ", "Long ", "High ", "Kings ",
+    "Bishops ", "Market ", "Castle ", "Church ", "Chipping ", "Much ", "Steeple ", "Monks ", "Abbots ",
+    "Temple ", "Mid ", "Over ", "Far ", "Bran ", "Saint-", "Sainte-", "St-", "Mount ", "Isle ", "Port "};
+const std::vector<std::string> kStems = {
+    "Ash", "Bar", "Car", "Dun", "El", "Fen", "Glen", "Hol", "Ing", "Kir", "Lang", "Mar", "Nor",
+    "Ol", "Pen", "Ris", "Sut", "Thorn", "Up", "Wes", "Br\xE9", "Ch\xE2t", "M\xFCn", "\xC9t",
+    "Ros", "Sk\xF8", "Tr\xE9", "Vil", "Wy", "Yar", "Ab", "Bec", "Cl\xE6", "Dal", "Ev", "Fr\xF6",
+    "Gra\xDF", "Hal", "Ips", "Jes", "Kel", "Lyn", "Mel", "Nan", "Ox", "Pol", "Quen", "Rad",
+    "Sel", "Tav", "Ul", "Ven", "Whit", "Yel", "Zel", "Brant", "Cress", "Dray", "Ebb", "Fox"};
+const std::vector<std::string> kSuffixes = {
+    "by", "ton", "ford", "ham", "ley", "wick", "field", "bury", "thorpe", "combe", "mouth",
+    "stead", "wood", "brook", "gate", "ienne", "\xE8s", "heim", "stad", "well", "den", "hurst",
+    "more", "ness", "worth"};
+const std::vector<std::string> kRegions = {
+    "Kent", "Devon", "Essex", "Cumbria", "Powys", "Fife", "Gwent", "Herts", "Norfolk", "Dorset",
+    "Avon", "Leics", "Lancs", "Oxon", "Salop", "Notts", "Wilts", "Bucks", "Beds", "Durham"};
+
+std::string NameOf(std::size_t n) {
+    const std::size_t names = kQualifiers.size() * kStems.size() * kSuffixes.size();
+    n %= names;
+    return kQualifiers[n % kQualifiers.size()] + kStems[(n / kQualifiers.size()) % kStems.size()] +
+           kSuffixes[n / (kQualifiers.size() * kStems.size())];
+}
+
+std::vector<netwriter::GazetteerPlace> MakePlaces(std::size_t count) {
+    std::vector<netwriter::GazetteerPlace> places;
+    places.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // Spread each name over three or four places, far apart in the file.
+        const std::size_t nameNumber = (i * 7919) % (count * 3 / 10 + 1);
+        netwriter::GazetteerPlace place;
+        place.text = netwriter::ComposePlaceText(NameOf(nameNumber), kRegions[i % kRegions.size()]);
+        place.flags = (i % 5 == 0) ? 0x01 : 0;
+        place.node = static_cast<std::uint16_t>(i % 65535 + 1);
+        place.easting = static_cast<std::uint16_t>(1 + (i * 37) % 60000);
+        place.northing = static_cast<std::uint16_t>(1 + (i * 53) % 60000);
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+struct GazetteerOnDisk {
+    explicit GazetteerOnDisk(std::size_t count) {
+        netwriter::WriteGazetteer(MakePlaces(count), data, index);
+    }
+    test::TempFolder folder;
+    std::filesystem::path data = folder / "BENCH.GAZ";
+    std::filesystem::path index = folder / "BENCH.GDX";
+};
+
+const GazetteerOnDisk& Files(std::size_t count) {
+    static std::vector<std::unique_ptr<GazetteerOnDisk>> written;
+    static std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i] == count) return *written[i];
+    written.push_back(std::make_unique<GazetteerOnDisk>(count));
+    sizes.push_back(count);
+    return *written.back();
+}
+
+std::unique_ptr<GazetteerCTree> Open(std::size_t count) {
+    const GazetteerOnDisk& files = Files(count);
+    return std::make_unique<GazetteerCTree>(files.data.string(), files.index.string(), nullptr);
+}
+
+// Names as users type them: whole names, other forms of them, beginnings.
+std::vector<std::string> Queries() {
+    std::vector<std::string> queries;
+    for (std::size_t n = 0; n < 4000; n += 3) {
+        std::string name = NameOf(n * 13);
+        queries.push_back(name);
+        queries.push_back(name.substr(0, name.size() / 2));
+        if (name.rfind("St ", 0) == 0) queries.push_back("Saint " + name.substr(3));
+    }
+    return queries;
+}
+
+void BM_OpenGazetteer(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Files(count);
+    for (auto _ : state) {
+        auto gazetteer = Open(count);
+        benchmark::DoNotOptimize(gazetteer.get());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OpenGazetteer)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_FindEntry(benchmark::State& state) {
+    auto gazetteer = Open(kFullSize);
+    const std::vector<std::string> queries = Queries();
+    std::size_t i = 0;
+    int unique = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gazetteer->FindEntry(queries[i], &unique));
+        if (++i == queries.size()) i = 0;
+    }
+}
+BENCHMARK(BM_FindEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_NextByName(benchmark::State& state) {
+    auto gazetteer = Open(kFullSize);
+    gazetteer->FirstByName();
+    for (auto _ : state) {
+        if (gazetteer->NextByName() == nullptr) gazetteer->FirstByName();
+    }
+}
+BENCHMARK(BM_NextByName)->Unit(benchmark::kMicrosecond);
+
+void BM_FindByNode(benchmark::State& state) {
+    auto gazetteer = Open(kFullSize);
+    std::uint32_t node = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gazetteer->FindByNode(node));
+        node = node * 48271 % 65535 + 1;
+    }
+}
+BENCHMARK(BM_FindByNode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tarvo
+
+BENCHMARK_MAIN();

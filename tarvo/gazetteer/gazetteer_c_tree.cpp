@@ -1,0 +1,303 @@
+#include "tarvo/gazetteer/gazetteer_c_tree.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "tarvo/gazetteer/gazetteer_errors.h"
+#include "tarvo/gazetteer/keyed_index_format.h"
+#include "tarvo/gazetteer/name_key.h"
+#include "tarvo/gazetteer/place_text.h"
+#include "tarvo/network/node_importance.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr char kUnableToOpenData[] = "Unable to open Gazetteer Data File: ";
+constexpr char kErrorInitialising[] = "Error initialising CTree";
+constexpr char kUnableToOpenIndex[] = "Unable to open Gazetteer Index File: ";
+constexpr char kNoMoreFiles[] = "No more CTree Files available";
+
+constexpr double kNearestLimit = 5000.0;    // grid units; nothing this far counts as near
+constexpr double kAccessDistanceFactor = 0.8073;
+constexpr double kMinutesPerDistance = 0.03333333333333333;
+constexpr double kTimeScale = 60.0;
+constexpr std::size_t kScanRecords = 1024;  // records read at once by NearestNode
+
+std::string CodeText(int code) { return "CTree Error Code: " + std::to_string(code); }
+
+bool SameName(const std::array<std::uint8_t, kNameIndexKeyLength>& indexKey, const NameKey& key) {
+    return std::memcmp(indexKey.data(), key.Data(), NameKey::kLength) == 0;
+}
+
+bool WithinTolerance(std::uint16_t a, std::uint16_t b, std::int32_t tolerance) {
+    return std::abs(static_cast<std::int32_t>(a) - static_cast<std::int32_t>(b)) <= tolerance;
+}
+
+}  // namespace
+
+GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
+                               std::unique_ptr<NodeImportance> importance)
+    : m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
+    m_dataFile = BinaryFile::Open(dataFileName);
+    if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
+
+    if (!m_indexes.Initialised()) {
+        const int result = m_indexes.Initialise();
+        if (result != keyed_index_code::kOk && result != keyed_index_code::kAlreadyInitialised)
+            throw std::logic_error(kErrorInitialising + CodeText(result));
+    }
+
+    for (std::uint16_t fileNumber = 0; fileNumber < KeyedIndexManager::kFileNumbers; ++fileNumber) {
+        const int result = m_indexes.OpenIndexFile(fileNumber, indexFileName);
+        if (result == keyed_index_code::kOk) {
+            m_nameIndex = fileNumber;
+            m_nodeIndex = static_cast<std::uint16_t>(fileNumber + 1);
+            return;
+        }
+        if (result != keyed_index_code::kFileNumberInUse)
+            throw std::logic_error(kUnableToOpenIndex + CodeText(result));
+    }
+    throw std::logic_error(std::string(kUnableToOpenIndex) + kNoMoreFiles);
+}
+
+GazetteerCTree::~GazetteerCTree() {
+    m_indexes.CloseFile(m_nameIndex);
+    m_dataFile.Close();
+}
+
+bool GazetteerCTree::ReadRecord(std::uint32_t offset, PlaceRecord& record) {
+    return m_dataFile.Seek(offset) && m_dataFile.ReadExact(&record, sizeof record);
+}
+
+Place* GazetteerCTree::ReadPlaceAt(std::uint32_t offset) {
+    if (offset == 0) {
+        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
+            throw xGazetteerCTree(code);
+        return nullptr;
+    }
+    PlaceRecord record;
+    if (!ReadRecord(offset, record)) return nullptr;
+    FillPlace(record);
+    return &m_currentPlace;
+}
+
+void GazetteerCTree::FillPlace(const PlaceRecord& record) {
+    PlaceText text = SplitPlaceText(PlaceRecordText(record));
+    m_currentPlace.name = std::move(text.name);
+    m_currentPlace.region = std::move(text.region);
+    m_currentPlace.flags = record.flags;
+    m_currentPlace.node = record.node;
+    m_currentPlace.easting = record.easting;
+    m_currentPlace.northing = record.northing;
+    m_currentPlace.accessDistance = record.accessDistance;
+    m_currentPlace.accessTime = record.accessTime;
+    if (!m_currentPlace.OffNetwork() && m_importance) {
+        m_currentPlace.importanceHigh = m_importance->High(record.node);
+        m_currentPlace.importanceLow = m_importance->Low(record.node);
+    } else {
+        m_currentPlace.importanceHigh = 0;
+        m_currentPlace.importanceLow = 0;
+    }
+}
+
+Place* GazetteerCTree::FindEntry(const std::string& name, int* unique) {
+    const NameKey key(name);
+    const IndexKey target = NameIndexKey(key, 0);
+    const std::uint32_t found =
+        m_indexes.FirstKeyAtOrAfter(m_nameIndex, target.data(), m_nameKey.data());
+    if (found == 0) {
+        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
+            throw xGazetteerCTree(code);
+        // Beyond every key: the last place in name order is the nearest answer.
+        if (unique != nullptr) *unique = 0;
+        return ReadPlaceAt(m_indexes.Last(m_nameIndex, m_nameKey.data()));
+    }
+
+    if (unique != nullptr) {
+        if (!SameName(m_nameKey, key)) {
+            *unique = 0;
+        } else {
+            // Probing the next entry leaves the name cursor on it, so that
+            // Next and Previous continue from there.
+            IndexKey probe{};
+            if (m_indexes.Next(m_nameIndex, probe.data()) == 0) {
+                if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
+                    throw xGazetteerCTree(code);
+                *unique = 1;
+                m_indexes.Last(m_nameIndex, probe.data());
+            } else {
+                *unique = SameName(probe, key) ? 0 : 1;
+            }
+        }
+    }
+    return ReadPlaceAt(found);
+}
+
+Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting,
+                                 std::uint16_t northing) {
+    const NameKey key(name);
+    const IndexKey target = NameIndexKey(key, 0);
+    std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nameIndex, target.data(), m_nameKey.data());
+    if (found == 0 || !SameName(m_nameKey, key)) return nullptr;
+
+    if (easting == 0 || northing == 0) {
+        // By name alone the name must be held by one entry only.
+        IndexKey probe{};
+        if (m_indexes.Next(m_nameIndex, probe.data()) != 0 && SameName(probe, key)) return nullptr;
+        return ReadPlaceAt(found);
+    }
+
+    while (true) {
+        PlaceRecord record;
+        if (ReadRecord(found, record) &&
+            WithinTolerance(easting, record.easting, m_coordinateTolerance) &&
+            WithinTolerance(northing, record.northing, m_coordinateTolerance)) {
+            FillPlace(record);
+            return &m_currentPlace;
+        }
+        found = m_indexes.Next(m_nameIndex, m_nameKey.data());
+        if (found == 0 || !SameName(m_nameKey, key)) return nullptr;
+    }
+}
+
+Place* GazetteerCTree::FindByNode(std::uint32_t node) {
+    const auto node16 = static_cast<std::uint16_t>(node & 0xFFFF);
+    const auto target = NodeIndexKey(node16, 0);
+    std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nodeIndex, target.data(), m_nodeKey.data());
+    std::uint32_t firstOffset = 0;
+    Place* place = nullptr;
+    while (found != 0 && std::memcmp(m_nodeKey.data(), target.data(), 2) == 0) {
+        if (firstOffset == 0) firstOffset = found;
+        PlaceRecord record;
+        if (ReadRecord(found, record) && (record.flags & Place::kSecondaryEntry) == 0) {
+            FillPlace(record);
+            place = &m_currentPlace;
+            break;
+        }
+        found = m_indexes.Next(m_nodeIndex, m_nodeKey.data());
+    }
+    if (place == nullptr) {
+        if (firstOffset == 0) return nullptr;
+        place = ReadPlaceAt(firstOffset);
+    }
+    if (place != nullptr && m_syncNameCursor != 0) {
+        // The resync refills the current place from the name index; the
+        // record chosen here is what the caller gets.
+        const Place chosen = *place;
+        ResyncNameCursor(chosen);
+        m_currentPlace = chosen;
+    }
+    return place;
+}
+
+void GazetteerCTree::ResyncNameCursor(const Place& place) {
+    FindExact(place.name, place.easting, place.northing);
+}
+
+Place* GazetteerCTree::FindPlace(const std::string& name, const std::string& region,
+                                 std::uint32_t node, int toLast) {
+    int unique = 0;
+    Place* place = FindEntry(name, &unique);
+    if (place == nullptr) return nullptr;
+    if (unique == 1) return place->node == node ? place : nullptr;
+    if (place->node == node) return toLast != 0 ? ScanToLast(name, region, node) : place;
+
+    const NameKey key(name);
+    while (true) {
+        place = StepNextByName();
+        if (place == nullptr || !SameName(m_nameKey, key)) return nullptr;
+        if (place->node == node && (region.empty() || place->region == region)) break;
+    }
+    return toLast != 0 ? ScanToLast(name, region, node) : place;
+}
+
+Place* GazetteerCTree::ScanToLast(const std::string& name, const std::string& region,
+                                  std::uint32_t node) {
+    const NameKey key(name);
+    while (true) {
+        Place* place = StepNextByName();
+        if (place == nullptr) return LastByName();
+        if (!SameName(m_nameKey, key) || place->node != node ||
+            (!region.empty() && place->region != region))
+            return StepPrevByName();
+    }
+}
+
+std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t northing,
+                                          std::uint16_t* distance, std::uint16_t* time) {
+    if (distance != nullptr) *distance = 0;
+    if (time != nullptr) *time = 0;
+    double best = kNearestLimit;
+    std::uint16_t nearest = 0;
+    bool taken = false;
+
+    std::vector<PlaceRecord> records(kScanRecords);
+    if (!m_dataFile.Seek(0)) return 0;
+    while (true) {
+        const std::size_t bytes = m_dataFile.Read(records.data(), records.size() * sizeof(PlaceRecord));
+        const std::size_t count = bytes / sizeof(PlaceRecord);
+        for (std::size_t i = 0; i < count; ++i) {
+            const PlaceRecord& record = records[i];
+            if ((record.flags & Place::kOffNetwork) != 0 || record.easting == 0 || record.northing == 0)
+                continue;
+            const double dx = static_cast<double>(record.easting) - static_cast<double>(easting);
+            const double dy = static_cast<double>(record.northing) - static_cast<double>(northing);
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d < best) {
+                best = d;
+                nearest = record.node;
+                taken = true;
+            }
+        }
+        if (bytes < records.size() * sizeof(PlaceRecord)) break;  // the end, or a failed read
+    }
+    if (!taken) return 0;
+    if (distance != nullptr)
+        *distance = static_cast<std::uint16_t>(std::floor(best * kAccessDistanceFactor + 0.5));
+    if (time != nullptr) {
+        *time = static_cast<std::uint16_t>(
+            std::floor(best * kAccessDistanceFactor * kMinutesPerDistance * kTimeScale + 0.5));
+    }
+    return nearest;
+}
+
+Place* GazetteerCTree::NextByName() {
+    return ReadPlaceAt(m_indexes.Next(m_nameIndex, m_nameKey.data()));
+}
+Place* GazetteerCTree::PrevByName() {
+    return ReadPlaceAt(m_indexes.Previous(m_nameIndex, m_nameKey.data()));
+}
+Place* GazetteerCTree::FirstByName() {
+    return ReadPlaceAt(m_indexes.First(m_nameIndex, m_nameKey.data()));
+}
+Place* GazetteerCTree::LastByName() {
+    return ReadPlaceAt(m_indexes.Last(m_nameIndex, m_nameKey.data()));
+}
+Place* GazetteerCTree::FirstByNode() {
+    return ReadPlaceAt(m_indexes.First(m_nodeIndex, m_nodeKey.data()));
+}
+Place* GazetteerCTree::NextByNode() {
+    return ReadPlaceAt(m_indexes.Next(m_nodeIndex, m_nodeKey.data()));
+}
+Place* GazetteerCTree::PrevByNode() {
+    return ReadPlaceAt(m_indexes.Previous(m_nodeIndex, m_nodeKey.data()));
+}
+Place* GazetteerCTree::LastByNode() {
+    return ReadPlaceAt(m_indexes.Last(m_nodeIndex, m_nodeKey.data()));
+}
+
+Place* GazetteerCTree::StepByName(bool forward) {
+    // Back onto the entry last reached first: another search may have moved
+    // the name cursor since.
+    if (m_indexes.KeyEqual(m_nameIndex, m_nameKey.data()) == 0) return ReadPlaceAt(0);
+    return forward ? NextByName() : PrevByName();
+}
+
+Place* GazetteerCTree::StepNextByName() { return StepByName(true); }
+Place* GazetteerCTree::StepPrevByName() { return StepByName(false); }
+
+}  // namespace tarvo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tarvo/gazetteer/gazetteer_manager.h"
+#include "tarvo/gazetteer/keyed_index_manager.h"
+#include "tarvo/gazetteer/place_record.h"
+#include "tarvo/network/binary_file.h"
+
+namespace tarvo {
+
+class NodeImportance;
+
+/// The gazetteer over a data file of 44-byte place records and its index file
+/// (a name index and a node index, opened through the process's
+/// KeyedIndexManager). It owns the node importance table, which may be null,
+/// and gives places on the network the two halves of their node's importance.
+///
+/// Lookups that read a record check the seek and the read: a record that
+/// cannot be read is "not found". An error reported by the index manager
+/// during a lookup throws xGazetteerCTree. Not thread-safe: every lookup moves
+/// the shared cursors and overwrites the current place.
+class GazetteerCTree : public GazetteerManager {
+public:
+    /// Opens both files and takes over importance.
+    /// @throws std::logic_error "Unable to open Gazetteer Data File: <name>",
+    ///         "Unable to open Gazetteer Index File: CTree Error Code: <code>"
+    ///         (codes of keyed_index_code), "Unable to open Gazetteer Index
+    ///         File: No more CTree Files available" when file numbers 0 to 7
+    ///         are all taken, or "Error initialising CTreeCTree Error Code: <code>".
+    GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
+                   std::unique_ptr<NodeImportance> importance);
+    ~GazetteerCTree() override;
+
+    Place* FindPlace(const std::string& name, const std::string& region, std::uint32_t node,
+                     int toLast) override;
+    Place* FindEntry(const std::string& name, int* unique) override;
+    Place* FindByNode(std::uint32_t node) override;
+    Place* FindExact(const std::string& name, std::uint16_t easting,
+                     std::uint16_t northing) override;
+    std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing,
+                              std::uint16_t* distance, std::uint16_t* time) override;
+    Place* NextByName() override;
+    Place* PrevByName() override;
+    Place* FirstByName() override;
+    Place* StepNextByName() override;
+    Place* StepPrevByName() override;
+    Place* LastByName() override;
+    Place* FirstByNode() override;
+    Place* NextByNode() override;
+    Place* PrevByNode() override;
+    Place* LastByNode() override;
+    std::int32_t GetTolerance() const override { return m_coordinateTolerance; }
+    void SetTolerance(std::int32_t tolerance) override { m_coordinateTolerance = tolerance; }
+
+private:
+    using IndexKey = std::array<std::uint8_t, kNameIndexKeyLength>;
+
+    Place* ReadPlaceAt(std::uint32_t offset);
+    bool ReadRecord(std::uint32_t offset, PlaceRecord& record);
+    void FillPlace(const PlaceRecord& record);
+    void ResyncNameCursor(const Place& place);
+    Place* ScanToLast(const std::string& name, const std::string& region, std::uint32_t node);
+    Place* StepByName(bool forward);
+
+    KeyedIndexManager& m_indexes;
+    BinaryFile m_dataFile;
+    std::uint16_t m_nameIndex = 0;
+    std::uint16_t m_nodeIndex = 1;
+    std::int32_t m_coordinateTolerance = 0;
+    std::unique_ptr<NodeImportance> m_importance;
+    IndexKey m_nodeKey{};  ///< key of the entry the node index last reached
+    IndexKey m_nameKey{};  ///< key of the entry the name index last reached
+};
+
+}  // namespace tarvo

@@ -1,0 +1,235 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gazetteer_fixture.h"
+#include "tarvo/gazetteer/gazetteer_c_tree.h"
+#include "tarvo/gazetteer/gazetteer_errors.h"
+#include "tarvo/gazetteer/keyed_index_format.h"
+#include "tarvo/gazetteer/keyed_index_manager.h"
+#include "tarvo/network/node_importance.h"
+#include "tools/netwriter/network_description.h"
+#include "tools/netwriter/network_writer.h"
+
+namespace tarvo {
+namespace {
+
+using test::PlaceSpec;
+
+const std::vector<PlaceSpec> kPlaces = {
+    {"Ashby", "Leics", 1, 100, 100},
+    {"Barton", "Lancs", 2, 200, 200},
+    {"Barton", "Oxon", 2, 210, 210},
+    {"Carlton", "Notts", 3, 300, 300},
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string OpenError(const std::string& data, const std::string& index) {
+    try {
+        GazetteerCTree gazetteer(data, index, nullptr);
+    } catch (const std::logic_error& error) {
+        return error.what();
+    }
+    return "opened";
+}
+
+TEST(GazetteerOpen, RefusesMissingAndUntrustworthyFiles) {
+    test::GazetteerFiles files(kPlaces);
+    const std::string good = ReadBytes(files.index);
+    const auto broken = files.folder / "BROKEN.GDX";
+
+    EXPECT_EQ(OpenError((files.folder / "NONE.GAZ").string(), files.index.string()),
+              "Unable to open Gazetteer Data File: " + (files.folder / "NONE.GAZ").string());
+    EXPECT_EQ(OpenError(files.data.string(), (files.folder / "NONE.GDX").string()),
+              "Unable to open Gazetteer Index File: CTree Error Code: 152");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"truncated", good.substr(0, good.size() - 5), "Unable to open Gazetteer Index File: CTree Error Code: 156"},
+        {"header only", good.substr(0, 40), "Unable to open Gazetteer Index File: CTree Error Code: 156"},
+        {"foreign: the data file", ReadBytes(files.data), "Unable to open Gazetteer Index File: CTree Error Code: 154"},
+        {"empty", "", "Unable to open Gazetteer Index File: CTree Error Code: 156"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        netwriter::WriteFileBytes(broken, c.bytes);
+        EXPECT_EQ(OpenError(files.data.string(), broken.string()), c.error);
+    }
+    // A refused open leaves no file number taken.
+    EXPECT_NO_THROW(files.Open());
+}
+
+TEST(GazetteerOpen, RunsOutOfFileNumbers) {
+    test::GazetteerFiles files(kPlaces);
+    // Each gazetteer takes two index numbers: four fill numbers 0 to 7.
+    std::vector<std::unique_ptr<GazetteerCTree>> open;
+    for (int i = 0; i < 4; ++i) open.push_back(files.Open());
+    EXPECT_EQ(OpenError(files.data.string(), files.index.string()),
+              "Unable to open Gazetteer Index File: No more CTree Files available");
+    // Each keeps its own indexes.
+    EXPECT_EQ(open[0]->FirstByName()->name, "Ashby");
+    EXPECT_EQ(open[3]->LastByName()->name, "Carlton");
+    EXPECT_EQ(open[0]->NextByName()->name, "Barton");
+
+    open.erase(open.begin() + 1);  // frees numbers 2 and 3
+    EXPECT_EQ(OpenError(files.data.string(), files.index.string()), "opened");
+}
+
+TEST(GazetteerOpen, ReportsIndexErrorsDuringLookups) {
+    test::GazetteerFiles files(kPlaces);
+    auto gazetteer = files.Open();
+    // Pull the index away from under the gazetteer, as a failing manager would.
+    KeyedIndexManager::Process().CloseFile(0);
+    try {
+        gazetteer->FindEntry("Ashby", nullptr);
+        FAIL() << "no exception";
+    } catch (const xGazetteerCTree& error) {
+        EXPECT_STREQ(error.what(), "CTree Error");
+        EXPECT_EQ(error.Code(), keyed_index_code::kIndexNotOpen);
+    }
+    EXPECT_THROW(gazetteer->NextByName(), xGazetteerCTree);
+    EXPECT_THROW(gazetteer->StepNextByName(), xGazetteer);
+    // The node lookup does not consult the error code.
+    EXPECT_EQ(gazetteer->FindByNode(1), nullptr);
+}
+
+TEST(GazetteerData, RecordsMissingFromTheDataFileAreNotFound) {
+    test::GazetteerFiles files(kPlaces);
+    const std::string data = ReadBytes(files.data);
+    // Keep the blank record, Ashby and half of the first Barton.
+    netwriter::WriteFileBytes(files.data, data.substr(0, 2 * 44 + 20));
+    auto gazetteer = files.Open();
+
+    EXPECT_EQ(gazetteer->FindEntry("Ashby", nullptr)->name, "Ashby");
+    int unique = -1;
+    EXPECT_EQ(gazetteer->FindEntry("Barton", &unique), nullptr);
+    EXPECT_EQ(unique, 0);
+    EXPECT_EQ(gazetteer->FindEntry("Zzz", nullptr), nullptr);
+    EXPECT_EQ(gazetteer->FindExact("Carlton", 0, 0), nullptr);
+    EXPECT_EQ(gazetteer->FindExact("Barton", 210, 210), nullptr);
+    EXPECT_EQ(gazetteer->FindByNode(2), nullptr);
+    EXPECT_EQ(gazetteer->FindByNode(3), nullptr);
+    EXPECT_EQ(gazetteer->FindPlace("Barton", "", 2, 1), nullptr);
+    gazetteer->FirstByName();
+    EXPECT_EQ(gazetteer->NextByName(), nullptr);
+    EXPECT_EQ(gazetteer->LastByNode(), nullptr);
+    EXPECT_EQ(gazetteer->NearestNode(200, 200, nullptr, nullptr), 1);
+
+    netwriter::WriteFileBytes(files.data, "");
+    EXPECT_EQ(gazetteer->FindEntry("Ashby", nullptr), nullptr);
+    EXPECT_EQ(gazetteer->NearestNode(100, 100, nullptr, nullptr), 0);
+}
+
+TEST(GazetteerData, TextIsReadWithinItsField) {
+    test::GazetteerFiles files({{"Abcdefghijklmnopqrstuvwxyz", "Abcde", 1, 1, 1}});
+    std::string data = ReadBytes(files.data);
+    data[44 + 32] = 'Q';  // no NUL in the whole text field
+    netwriter::WriteFileBytes(files.data, data);
+    auto gazetteer = files.Open();
+    const Place* place = gazetteer->FindByNode(1);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->name, "Abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(place->region, "Abcde");
+}
+
+TEST(GazetteerData, NearestNode) {
+    // Node 1 and node 2 are equally far from (1050, 1000); node 3 is nearer
+    // but off the network; nodes 4 and 5 have no coordinates.
+    test::GazetteerFiles files({
+        {"Ashby", "A", 1, 1000, 1000},
+        {"Barton", "B", 2, 1100, 1000},
+        {"Carlton", "C", 3, 1049, 1000, Place::kOffNetwork},
+        {"Denton", "D", 4, 0, 1000},
+        {"Euston", "E", 5, 1050, 0},
+    });
+    auto gazetteer = files.Open();
+    struct Case {
+        const char* name;
+        std::uint32_t easting;
+        std::uint32_t northing;
+        std::uint16_t node;
+        std::uint16_t distance;
+        std::uint16_t time;
+    };
+    const Case cases[] = {
+        {"tie: the earlier record", 1050, 1000, 1, 40, 81},
+        {"on the place", 1000, 1000, 1, 0, 0},
+        {"distance and time rounded", 1000, 1100, 1, 81, 161},
+        {"just inside the limit", 1000, 5999, 1, 4036, 8071},
+        {"at the limit", 1000, 6000, 0, 0, 0},
+        {"coordinates beyond 16 bits", 100000, 100000, 0, 0, 0},
+        {"zero coordinates are no place", 0, 1000, 1, 807, 1615},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint16_t distance = 777;
+        std::uint16_t time = 777;
+        EXPECT_EQ(gazetteer->NearestNode(c.easting, c.northing, &distance, &time), c.node);
+        EXPECT_EQ(distance, c.distance);
+        EXPECT_EQ(time, c.time);
+    }
+    EXPECT_EQ(gazetteer->NearestNode(1100, 1000, nullptr, nullptr), 2);
+}
+
+TEST(GazetteerData, NearestNodeReadsEveryRecord) {
+    // More records than one read takes, the nearest one last.
+    std::vector<PlaceSpec> places;
+    for (std::uint16_t i = 1; i <= 3000; ++i) places.push_back({"Place", "X", i, 10000, 10000});
+    places.push_back({"Place", "Y", 4242, 20000, 20000});
+    test::GazetteerFiles files(places);
+    auto gazetteer = files.Open();
+    EXPECT_EQ(gazetteer->NearestNode(20001, 20001, nullptr, nullptr), 4242);
+}
+
+TEST(GazetteerImportance, PlacesOnTheNetworkTakeTheirNodesImportance) {
+    test::GazetteerFiles files({
+        {"Ashby", "A", 1, 10, 10},
+        {"Barton", "B", 1, 10, 10, Place::kOffNetwork},
+        {"Carlton", "C", 2, 10, 10},
+        {"Denton", "D", 9, 10, 10},
+    });
+    netwriter::NetworkDescription network;
+    network.AddNode(0xA3);
+    network.AddNode(0x05);
+    network.AddTwoWay(1, 2, 10, 10, 1);
+    network.importantNodes = {{1}};
+    const auto definition = files.folder / "ROADS.NET";
+    netwriter::WriteNetwork(network, definition);
+    auto importance = std::make_unique<NodeImportance>();
+    ASSERT_TRUE(importance->Open(netwriter::SiblingFile(definition, "IMP").string()));
+    auto gazetteer = files.Open(std::move(importance));
+
+    struct Case {
+        std::uint32_t node;
+        std::uint16_t high;
+        std::uint16_t low;
+    };
+    const Case cases[] = {{1, 10, 3}, {2, 0, 5}, {9, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const Place* place = gazetteer->FindByNode(c.node);
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->importanceHigh, c.high);
+        EXPECT_EQ(place->importanceLow, c.low);
+    }
+    const Place* offNetwork = gazetteer->FindEntry("Barton", nullptr);
+    ASSERT_NE(offNetwork, nullptr);
+    EXPECT_EQ(offNetwork->importanceHigh, 0);
+    EXPECT_EQ(offNetwork->importanceLow, 0);
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,0 +1,92 @@
+#include "tools/netwriter/gazetteer_writer.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "tarvo/gazetteer/keyed_index_writer.h"
+#include "tarvo/gazetteer/name_key.h"
+#include "tarvo/gazetteer/place_record.h"
+#include "tarvo/gazetteer/place_text.h"
+#include "tools/netwriter/network_writer.h"
+
+namespace tarvo::netwriter {
+
+namespace {
+
+constexpr std::size_t kShortestNameWithRegion = 2;
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) throw std::runtime_error("cannot open " + path.string());
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+}  // namespace
+
+std::string ComposePlaceText(const std::string& name, const std::string& region) {
+    if (region.find(' ') != std::string::npos)
+        throw std::invalid_argument("a region is one word: \"" + region + "\"");
+    if (!region.empty() && name.size() < kShortestNameWithRegion)
+        throw std::invalid_argument("a name with a region needs two characters: \"" + name + "\"");
+    std::string text = name;
+    if (!region.empty() || name.find(' ') != std::string::npos) text += ' ';
+    text += region;
+    if (text.size() > kPlaceTextLength)
+        throw std::invalid_argument("place text longer than 32 characters: \"" + text + "\"");
+    return text;
+}
+
+std::string GazetteerDataBytes(const std::vector<GazetteerPlace>& places) {
+    if ((places.size() + 1) * sizeof(PlaceRecord) > UINT32_MAX)
+        throw std::invalid_argument("too many places for one gazetteer data file");
+    std::string bytes(sizeof(PlaceRecord), '\0');  // the blank record at offset 0
+    bytes.reserve((places.size() + 1) * sizeof(PlaceRecord));
+    for (const GazetteerPlace& place : places) {
+        if (place.text.size() > kPlaceTextLength || place.text.find('\0') != std::string::npos)
+            throw std::invalid_argument("place text must be at most 32 characters without NUL: \"" +
+                                        place.text + "\"");
+        PlaceRecord record{};
+        std::memcpy(record.text, place.text.data(), place.text.size());
+        record.flags = place.flags;
+        record.node = place.node;
+        record.easting = place.easting;
+        record.northing = place.northing;
+        record.accessDistance = place.accessDistance;
+        record.accessTime = place.accessTime;
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    return bytes;
+}
+
+void BuildGazetteerIndex(const std::filesystem::path& dataPath, const std::filesystem::path& indexPath) {
+    const std::string data = ReadWholeFile(dataPath);
+    if (data.size() % sizeof(PlaceRecord) != 0)
+        throw std::runtime_error("not a whole number of place records: " + dataPath.string());
+    if (data.size() > UINT32_MAX)
+        throw std::runtime_error("gazetteer data file too large to index: " + dataPath.string());
+
+    KeyedIndexWriter writer(kNameIndexKeyLength, kNodeIndexKeyLength);
+    for (std::size_t offset = sizeof(PlaceRecord); offset < data.size(); offset += sizeof(PlaceRecord)) {
+        PlaceRecord record;
+        std::memcpy(&record, data.data() + offset, sizeof record);
+        const auto offset32 = static_cast<std::uint32_t>(offset);
+        // The name index holds the key of the name the gazetteer reads back,
+        // so that searching for a place's own name finds it.
+        const NameKey key(SplitPlaceText(PlaceRecordText(record)).name);
+        writer.Add(0, NameIndexKey(key, offset32).data(), offset32);
+        writer.Add(1, NodeIndexKey(record.node, offset32).data(), offset32);
+    }
+    writer.Write(indexPath.string());
+}
+
+void WriteGazetteer(const std::vector<GazetteerPlace>& places, const std::filesystem::path& dataPath,
+                    const std::filesystem::path& indexPath) {
+    WriteFileBytes(dataPath, GazetteerDataBytes(places));
+    BuildGazetteerIndex(dataPath, indexPath);
+}
+
+}  // namespace tarvo::netwriter
