@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/tarvo-build/command_line.h"
+
+namespace tarvo::build {
+namespace {
+
+TEST(CommandLineTest, ReadsOptionsAndNames) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string definition;
+        bool miles;
+        std::string region;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"names only", {"a.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "", false},
+        {"extension kept", {"a.osm", "roads.net"}, "roads.net", false, "", false},
+        {"options anywhere", {"--miles", "a.osm", "--region", "AD", "roads", "-q"}, "roads.NET", true, "AD", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = CommandLine::Parse(c.arguments);
+        EXPECT_EQ(line.extract, c.arguments[c.arguments[0] == "--miles" ? 1 : 0]);
+        EXPECT_EQ(line.definition.string(), c.definition);
+        EXPECT_EQ(line.settings.miles, c.miles);
+        EXPECT_EQ(line.settings.region, c.region);
+        EXPECT_EQ(line.quiet, c.quiet);
+    }
+}
+
+TEST(CommandLineTest, RefusesWrongArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"only-one"},
+        {"a", "b", "c"},
+        {"a", "b", "--fast"},
+        {"a", "b", "--region"},
+        {"a", "b", "--region", "two words"},
+        {"a", "b", "--region", ""},
+        {"a", "b", "--region", "averyveryverylongregionword"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.size());
+        EXPECT_THROW(CommandLine::Parse(arguments), CommandLine::xUsage);
+    }
+}
+
+TEST(CommandLineTest, HelpNeedsNoNames) { EXPECT_TRUE(CommandLine::Parse({"--help"}).help); }
+
+}  // namespace
+}  // namespace tarvo::build

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/network/built_network.h"
+#include "tarvo/routing/route.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/engine_check.h"
+#include "tests/tools/extract_fixture.h"
+#include "tools/netwriter/network_writer.h"
+#include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/road_graph.h"
+
+namespace tarvo::build {
+namespace {
+
+using test::ExtractFixture;
+using test::Street;
+
+BuiltExtract Build(const OsmExtract& extract, BuildSettings settings = {}) {
+    ProgressBar quiet(nullptr, true);
+    return NetworkBuilder(settings).Build(extract, quiet);
+}
+
+std::string TooLargeMessage(const OsmExtract& extract) {
+    try {
+        Build(extract);
+    } catch (const NetworkBuilder::xTooLarge& error) {
+        return error.what();
+    }
+    return "built";
+}
+
+TEST(NetworkBuilderTest, ARegionBeyondTheLimitsStopsWithAMessageSayingWhatToDo) {
+    // 33,000 separate streets have 66,000 ends.
+    OsmExtract tooManyNodes;
+    // A chain of 40,001 junctions has 80,000 links.
+    OsmExtract tooManyLinks;
+    for (std::int64_t i = 0; i < 40000; ++i) {
+        const double x = static_cast<double>(i % 200), y = static_cast<double>(i / 200);
+        if (i < 33000) {
+            tooManyNodes.ways.push_back(
+                {i, {{2 * i, ExtractFixture::At(x, y), true}, {2 * i + 1, ExtractFixture::At(x + 0.5, y), true}},
+                 Street("Street")});
+        }
+        tooManyLinks.ways.push_back(
+            {i, {{i, ExtractFixture::At(x, y), true}, {i + 1, ExtractFixture::At(x + 0.5, y + 0.5), true}}, Street("Chain")});
+    }
+    const std::string nodes = TooLargeMessage(tooManyNodes);
+    EXPECT_NE(nodes.find("66,000 nodes"), std::string::npos) << nodes;
+    EXPECT_NE(nodes.find("65,535"), std::string::npos) << nodes;
+    EXPECT_NE(nodes.find("Cut the extract"), std::string::npos) << nodes;
+    const std::string links = TooLargeMessage(tooManyLinks);
+    EXPECT_NE(links.find("80,000 links"), std::string::npos) << links;
+    EXPECT_NE(links.find("65,534"), std::string::npos) << links;
+}
+
+TEST(NetworkBuilderTest, NodesCarryTheirGridPointAndStraightThroughFlag) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    f.Node(3, 2, 0);
+    f.Node(4, 1, 1);
+    f.Node(5, 3, 0);
+    f.Way(10, {1, 2, 3}, Street("Main"));
+    f.Way(11, {2, 4}, Street("Side"));
+    f.Way(12, {3, 5}, Street("Main"));  // Main simply goes on at 3
+    const BuiltExtract built = Build(f.Extract());
+    ProgressBar quiet(nullptr, true);
+    const RoadGraph graph = RoadGraphBuilder(100.0).Build(f.Extract(), quiet);
+    for (const auto& [osmId, node] : graph.nodeByOsmId) {
+        SCOPED_TRACE(osmId);
+        const auto& written = built.network.nodes[node - 1];
+        const GridPoint at = built.grid.ToGrid(graph.nodes[node - 1].position);
+        EXPECT_EQ(written.reserved1, at.easting);
+        EXPECT_EQ(written.reserved2, at.northing);
+        EXPECT_EQ(written.flags, osmId == 3 ? kStraightThroughNode : 0);
+    }
+    EXPECT_EQ(built.network.roadNames, (std::vector<std::string>{"Main", "Side"}));
+}
+
+TEST(NetworkBuilderTest, RoadNamesAreCutToEightCharactersAndUnitsFollowTheOption) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 0, 10);  // about 1.1 km
+    f.Way(10, {1, 2}, {{"highway", "primary"}, {"name", "Avinguda Meritxell"}, {"ref", "CG-2;E-9"}});
+    f.Way(11, {2, 1}, Street("Carrer de la Vall"));
+    struct Case {
+        const char* name;
+        bool miles;
+        std::int32_t metric, generatorFlag;
+        std::uint16_t distance;
+    };
+    for (const Case& c : {Case{"kilometres", false, 1, 0, 11}, Case{"miles", true, 0, 1, 7}}) {
+        SCOPED_TRACE(c.name);
+        BuildSettings settings;
+        settings.miles = c.miles;
+        const BuiltExtract built = Build(f.Extract(), settings);
+        EXPECT_EQ(built.network.metric, c.metric);
+        EXPECT_EQ(built.network.generatorFlag, c.generatorFlag);
+        EXPECT_EQ(built.network.links.front().distance, c.distance);
+        EXPECT_EQ(built.network.roadNames, (std::vector<std::string>{"CG-2", "Carrer d"}));
+    }
+}
+
+//             4
+//             |  Side
+//   1 ------- 2 ------- 3       Main: 1-2 (way 10) and 2-3 (way 11)
+//    \                 /
+//     ------ 5 -------          Back: 1-5-3 (way 13), 5 a bend
+class BannedTurnRouteTest : public ::testing::Test {
+protected:
+    BannedTurnRouteTest() {
+        m_fixture.Node(1, 0, 0);
+        m_fixture.Node(2, 1, 0);
+        m_fixture.Node(3, 2, 0);
+        m_fixture.Node(4, 1, 1);
+        m_fixture.Node(5, 1, -1);
+        m_fixture.Way(10, {1, 2}, Street("Main"));
+        m_fixture.Way(11, {2, 3}, Street("Main"));
+        m_fixture.Way(12, {4, 2}, Street("Side"));
+        m_fixture.Way(13, {1, 5, 3}, Street("Back"));
+        m_fixture.Place(50, 1, 1.1, "hamlet", "Top");
+        m_fixture.Place(51, 2.1, 0, "village", "East");
+    }
+
+    /// The nodes (by OpenStreetMap id) of the route from Top to East.
+    std::vector<std::int64_t> RouteNodes() {
+        const BuiltExtract built = Build(m_fixture.Extract());
+        const std::string definition = (m_dir.Path() / "roads.NET").string();
+        NetworkBuilder::Write(built, definition);
+        RouteingEngine engine(definition);
+        EXPECT_TRUE(engine.IsOkay());
+        Route route;
+        route.SetStart(test::PlaceOf(built.network.places.at(1)));  // Top (villages come first)
+        route.AddSection(test::PlaceOf(built.network.places.at(0)));
+        EXPECT_TRUE(engine.CalculateRoute(route));
+        const BuiltNetwork network(netwriter::SiblingFile(definition, "LNK").string(),
+                                   netwriter::SiblingFile(definition, "NOD").string());
+        EXPECT_EQ(test::BannedTurnIn(network, route.GetSection(0).Path(), test::BansOf(built.network)), "");
+        ProgressBar quiet(nullptr, true);
+        const RoadGraph graph = RoadGraphBuilder(100.0).Build(m_fixture.Extract(), quiet);
+        std::vector<std::int64_t> osmIds;
+        for (std::uint32_t node : test::PathNodes(network, route.GetSection(0).Path())) {
+            osmIds.push_back(graph.nodes.at(node - 1).osmId);
+        }
+        return osmIds;
+    }
+
+    ExtractFixture m_fixture;
+    test::TempDir m_dir;
+};
+
+TEST_F(BannedTurnRouteTest, WithoutARestrictionTheRouteTurnsLeft) {
+    EXPECT_EQ(RouteNodes(), (std::vector<std::int64_t>{4, 2, 3}));
+}
+
+TEST_F(BannedTurnRouteTest, ANoTurnSendsTheRouteRoundTheBackRoad) {
+    m_fixture.Restriction(100, 12, 2, 11, {{"restriction", "no_left_turn"}});
+    EXPECT_EQ(RouteNodes(), (std::vector<std::int64_t>{4, 2, 1, 3}));
+}
+
+TEST_F(BannedTurnRouteTest, AnOnlyTurnSendsTheRouteRoundTheBackRoad) {
+    m_fixture.Restriction(100, 12, 2, 10, {{"restriction", "only_right_turn"}});
+    EXPECT_EQ(RouteNodes(), (std::vector<std::int64_t>{4, 2, 1, 3}));
+}
+
+TEST(NetworkBuilderTest, TheGridFileStandsBesideTheNetwork) {
+    test::TempDir dir;
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    f.Way(10, {1, 2}, Street("Main"));
+    const BuiltExtract built = Build(f.Extract());
+    NetworkBuilder::Write(built, dir.Path() / "roads.net");
+    EXPECT_EQ(NetworkBuilder::GridFile(dir.Path() / "roads.net"), dir.Path() / "roads.grd");
+    EXPECT_EQ(NetworkBuilder::GridFile(dir.Path() / "ROADS.NET"), dir.Path() / "ROADS.GRD");
+    const LocalGrid grid = LocalGrid::Read(dir.Path() / "roads.grd");
+    EXPECT_EQ(grid.ToGrid(ExtractFixture::At(1, 0)).easting, built.network.nodes[1].reserved1);
+}
+
+}  // namespace
+}  // namespace tarvo::build

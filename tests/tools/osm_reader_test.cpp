@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/extract_fixture.h"
+#include "tools/tarvo-build/osm_reader.h"
+
+namespace tarvo::build {
+namespace {
+
+using test::ExtractFixture;
+using test::Street;
+
+OsmExtract ReadText(const test::TempDir& dir, const std::string& text, const std::string& name = "fixture.osm") {
+    std::ofstream(dir.Path() / name) << text;
+    ProgressBar quiet(nullptr, true);
+    return OsmReader::Read(dir.Path() / name, quiet);
+}
+
+TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    f.Node(3, 2, 0);
+    f.Way(10, {1, 2}, Street("Caf\xC3\xA9 & Bar <Row>"));
+    f.Way(11, {2, 3, 9}, {{"highway", "footway"}});  // node 9 is not in the extract
+    f.Way(12, {1, 3}, {{"building", "yes"}});
+    f.Place(50, 5, 5, "town", "Escaldes");
+    f.Restriction(100, 10, 2, 11, {{"restriction", "no_left_turn"}});
+    std::string xml = f.Xml();
+    // A place without a name, and a restriction over a via way.
+    xml.insert(xml.find(" <way"), " <node id=\"60\" version=\"1\" lat=\"55\" lon=\"11\">\n"
+                                   "  <tag k=\"place\" v=\"hamlet\"/>\n </node>\n");
+    xml.insert(xml.find("</osm>"), " <relation id=\"101\" version=\"1\">\n"
+                                    "  <member type=\"way\" ref=\"10\" role=\"from\"/>\n"
+                                    "  <member type=\"way\" ref=\"12\" role=\"via\"/>\n"
+                                    "  <member type=\"way\" ref=\"11\" role=\"to\"/>\n"
+                                    "  <tag k=\"type\" v=\"restriction\"/>\n"
+                                    "  <tag k=\"restriction\" v=\"no_u_turn\"/>\n </relation>\n");
+    test::TempDir dir;
+    const OsmExtract extract = ReadText(dir, xml);
+
+    ASSERT_EQ(extract.ways.size(), 2u) << "highways only";
+    EXPECT_EQ(extract.ways[0].id, 10);
+    EXPECT_EQ(TagValue(extract.ways[0].tags, "name"), "Caf\xC3\xA9 & Bar <Row>");
+    EXPECT_NEAR(extract.ways[0].nodes[1].position.lon, ExtractFixture::At(1, 0).lon, 1e-7);
+    ASSERT_EQ(extract.ways[1].nodes.size(), 3u);
+    EXPECT_TRUE(extract.ways[1].nodes[1].located);
+    EXPECT_FALSE(extract.ways[1].nodes[2].located);
+
+    ASSERT_EQ(extract.places.size(), 1u) << "named places only";
+    EXPECT_EQ(TagValue(extract.places[0].tags, "name"), "Escaldes");
+
+    ASSERT_EQ(extract.restrictions.size(), 1u) << "via nodes only";
+    EXPECT_EQ(extract.restrictions[0].fromWay, 10);
+    EXPECT_EQ(extract.restrictions[0].viaNode, 2);
+    EXPECT_EQ(extract.restrictions[0].toWay, 11);
+}
+
+TEST(OsmReaderTest, AnExtractThatCannotBeReadIsAReadError) {
+    test::TempDir dir;
+    ProgressBar quiet(nullptr, true);
+    EXPECT_THROW(OsmReader::Read(dir.Path() / "missing.osm.pbf", quiet), OsmReader::xReadError);
+    EXPECT_THROW(OsmReader::Read(dir.Path(), quiet), OsmReader::xReadError);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not XML", "bad.osm", "this is not a map"},
+        {"cut short", "short.osm", "<?xml version='1.0'?>\n<osm version=\"0.6\">\n <node id=\"1\" lat=\"5"},
+        {"not protocol buffers", "bad.osm.pbf", std::string(64, '\x7F')},
+        {"unknown format", "roads.txt", "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(ReadText(dir, c.text, c.file), OsmReader::xReadError);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::build

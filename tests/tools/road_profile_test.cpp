@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/road_profile.h"
+
+namespace tarvo::build {
+namespace {
+
+using namespace attribute;
+
+TEST(RoadProfileTest, TagsDecideWhetherAndHowAWayIsDriven) {
+    struct Case {
+        const char* name;
+        Tags tags;
+        bool driven;
+        Direction direction = Direction::kBoth;
+        std::uint16_t attributes = 0;
+        double speed = 0.0;
+    };
+    const Case cases[] = {
+        {"residential street", {{"highway", "residential"}}, true, Direction::kBoth, kGradeMinor, 30},
+        {"motorway is one-way", {{"highway", "motorway"}}, true, Direction::kForward,
+         kGradeMotorway | kMainRoute | kOneWay, 110},
+        {"motorway both ways when tagged", {{"highway", "motorway"}, {"oneway", "no"}}, true, Direction::kBoth,
+         kGradeMotorway | kMainRoute, 110},
+        {"slip road", {{"highway", "trunk_link"}}, true, Direction::kBoth, kGradeMajor | kMainRoute | kSlipRoad, 50},
+        {"footway", {{"highway", "footway"}}, false},
+        {"cycleway", {{"highway", "cycleway"}}, false},
+        {"under construction", {{"highway", "construction"}}, false},
+        {"pedestrian area", {{"highway", "service"}, {"area", "yes"}}, false},
+        {"no access", {{"highway", "residential"}, {"access", "no"}}, false},
+        {"cars let in where others are not", {{"highway", "service"}, {"access", "no"}, {"motorcar", "yes"}}, true,
+         Direction::kBoth, kGradeMinor, 20},
+        {"bus only", {{"highway", "primary"}, {"motor_vehicle", "psv"}}, false},
+        {"private", {{"highway", "residential"}, {"access", "private"}}, true, Direction::kBoth,
+         kGradeMinor | kPrivate, 30},
+        {"destination only", {{"highway", "residential"}, {"motor_vehicle", "destination"}}, true, Direction::kBoth,
+         kGradeMinor | kDestinationOnly, 30},
+        {"one-way", {{"highway", "secondary"}, {"oneway", "yes"}}, true, Direction::kForward,
+         kGradeSecondary | kOneWay, 60},
+        {"one-way against the way", {{"highway", "secondary"}, {"oneway", "-1"}}, true, Direction::kBackward,
+         kGradeSecondary | kOneWay, 60},
+        {"roundabout", {{"highway", "tertiary"}, {"junction", "roundabout"}}, true, Direction::kForward,
+         kGradeSecondary | kRoundabout | kOneWay, 50},
+        {"track is unpaved", {{"highway", "track"}}, true, Direction::kBoth, kGradeMinor | kUnpaved, 15},
+        {"paved track", {{"highway", "track"}, {"surface", "asphalt"}}, true, Direction::kBoth, kGradeMinor, 15},
+        {"gravel road", {{"highway", "primary"}, {"surface", "gravel"}}, true, Direction::kBoth,
+         kGradeMajor | kUnpaved, 70},
+        {"toll tunnel", {{"highway", "primary"}, {"toll", "yes"}, {"tunnel", "yes"}}, true, Direction::kBoth,
+         kGradeMajor | kToll | kTunnel, 70},
+        {"bridge", {{"highway", "primary"}, {"bridge", "viaduct"}}, true, Direction::kBoth, kGradeMajor | kBridge, 70},
+        {"no lorries", {{"highway", "primary"}, {"hgv", "no"}}, true, Direction::kBoth, kGradeMajor | kNoGoodsVehicles,
+         70},
+        {"lorries delivering", {{"highway", "primary"}, {"hgv", "delivery"}}, true, Direction::kBoth,
+         kGradeMajor | kGoodsDeliveryOnly, 70},
+        {"car ferry", {{"route", "ferry"}, {"motorcar", "yes"}}, true, Direction::kBoth, kGradeSecondary | kFerry, 20},
+        {"foot ferry", {{"route", "ferry"}}, false},
+        {"speed from maxspeed", {{"highway", "residential"}, {"maxspeed", "50"}}, true, Direction::kBoth, kGradeMinor,
+         50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RoadProfile> profile = ProfileOf(c.tags);
+        ASSERT_EQ(profile.has_value(), c.driven);
+        if (!profile) continue;
+        EXPECT_EQ(profile->direction, c.direction);
+        EXPECT_EQ(profile->attributes, c.attributes);
+        EXPECT_DOUBLE_EQ(profile->speed, c.speed);
+    }
+}
+
+TEST(RoadProfileTest, LimitHoldsTheClassLevelAboveTheSignedSpeed) {
+    const auto motorway = ProfileOf({{"highway", "motorway"}, {"maxspeed", "120"}});
+    ASSERT_TRUE(motorway);
+    EXPECT_EQ(motorway->Limit(), 1 << 8 | 120);
+    const auto service = ProfileOf({{"highway", "service"}});
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->Limit(), 7 << 8);
+    // A slip road takes the level of its road, so a level limit keeps both.
+    EXPECT_EQ(ProfileOf({{"highway", "primary_link"}})->level, ProfileOf({{"highway", "primary"}})->level);
+}
+
+TEST(RoadProfileTest, MaxspeedValuesInKilometresAnHour) {
+    struct Case {
+        const char* value;
+        std::optional<double> speed;
+    };
+    const Case cases[] = {
+        {"50", 50.0},        {"100 km/h", 100.0},  {"30 mph", 30 * 1.609344}, {"walk", 6.0},
+        {"DE:urban", 50.0},  {"FR:rural", 100.0},  {"50;30", 50.0},          {"none", std::nullopt},
+        {"signals", std::nullopt}, {"0", std::nullopt}, {"-20", std::nullopt}, {"fast", std::nullopt},
+        {"50 furlongs", std::nullopt}, {"", std::nullopt}, {"DE:motorway", std::nullopt}, {"1e999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<double> speed = ParseMaxspeed(c.value);
+        ASSERT_EQ(speed.has_value(), c.speed.has_value());
+        if (speed) {
+            EXPECT_NEAR(*speed, *c.speed, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::build
