@@ -9,8 +9,10 @@ namespace tarvo {
 namespace code = keyed_index_code;
 
 KeyedIndexManager& KeyedIndexManager::Process() {
-    static KeyedIndexManager manager;
-    return manager;
+    // Never destroyed: a gazetteer held by a host's static object may close
+    // its file after this function's statics would have gone at exit.
+    static KeyedIndexManager* const manager = new KeyedIndexManager();
+    return *manager;
 }
 
 int KeyedIndexManager::Initialise() {
