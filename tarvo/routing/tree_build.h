@@ -57,7 +57,6 @@ public:
     TreeBuild& operator=(const TreeBuild&) = delete;
 
     bool Valid() const { return m_valid; }
-    const BuiltNetwork& Network() const { return m_network; }
 
     /// Grows the tree from the start node. False for a start node of 0 or
     /// above N, for an invalid TreeBuild, and when a target was given, was not

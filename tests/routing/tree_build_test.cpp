@@ -433,6 +433,31 @@ TEST(TreeBuildTest, ExtractPathCutsLongPathsAtTheSectionCapacity) {
     EXPECT_EQ(section.DistanceSum(), (3u * RouteSection::kMaxLinks) % 65536u);
 }
 
+//   1 -> 2 -> ... -> 10925, one way, every link penalised at 3 x 65535
+TEST(TreeBuildTest, WaysDearerThanAnyLabelCanHoldAreNotTaken) {
+    constexpr std::uint32_t kLinkCost = 3 * 65535;
+    // The largest cost a label holds is 0x7FFFFFFE: 10922 links fit, 10923 do not.
+    constexpr std::uint16_t kFitting = 0x7FFFFFFE / kLinkCost;
+    constexpr std::uint16_t kNodes = kFitting + 3;
+    NetworkDescription description = Nodes(kNodes);
+    for (std::uint16_t n = 1; n < kNodes; ++n) OneWay(description, n, static_cast<std::uint16_t>(n + 1), 65535, 1, 3);
+    const TestNetwork net(description);
+    RouteOptions options;
+    options.penaliseGrade3 = 1;
+    TreeBuild tree(net.Network(), options);
+
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_EQ(tree.Label(net.Link(kFitting, kFitting + 1)), static_cast<std::int32_t>(kFitting * kLinkCost));
+    EXPECT_EQ(tree.Label(net.Link(kFitting + 1, kFitting + 2)), TreeBuild::UNREACHED);
+    EXPECT_EQ(tree.Label(net.Link(kFitting + 2, kFitting + 3)), TreeBuild::UNREACHED);
+    tree.SetPendingTarget(kNodes);
+    EXPECT_FALSE(tree.Build(1));
+    // A limit beyond what a label holds is no limit at all.
+    tree.SetPendingLimit(0xFFFFFFFF);
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_EQ(tree.Label(net.Link(kFitting, kFitting + 1)), static_cast<std::int32_t>(kFitting * kLinkCost));
+}
+
 //   1 --> 2        3
 TEST(TreeBuildTest, ExtractPathFailsForAnUnreachedEnd) {
     NetworkDescription description = Nodes(3);
