@@ -1,0 +1,119 @@
+#include "tarvo/routetext/standard_text_gen.h"
+
+#include <cstdio>
+
+#include "tarvo/network/built_network.h"
+#include "tarvo/routing/minutes_formatter.h"
+#include "tarvo/routing/route.h"
+
+namespace tarvo {
+
+namespace {
+
+std::string Money(float amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.2f", static_cast<double>(amount));
+    return text;
+}
+
+}  // namespace
+
+void StandardTextGen::Header(TextSink& output) {
+    if (!HasTimesOfDay()) return;
+    output << Field6 << "Depart " << FormatMinutes(static_cast<float>(m_departTime * (1.0 / 60.0))) << EndLine;
+}
+
+void StandardTextGen::SectionHeader(TextSink& output, const RouteSection& section) {
+    const Place& start = section.StartPlace();
+    const Place& end = section.EndPlace();
+    if (start == end) return;
+    if (BannedTurnCount(start.node) > 0) {
+        output << "There are banned turns at ";
+        output.WriteLiteral(DisplayName(start));
+        output << " which may be ignored." << EndLine << EndLine;
+    }
+    if (section.Path().empty() && section.Distance() == 0) {
+        output << "No route possible between ";
+        output.WriteLiteral(DisplayName(start));
+        output << " and ";
+        output.WriteLiteral(DisplayName(end));
+        output << EndLine;
+    }
+}
+
+void StandardTextGen::SectionTotals(TextSink& output, const RouteSection&) {
+    output << EndLine;
+    output << Field6 << "Section time " << FormatMinutes(m_timeSection * 0.1f) << ", Total time "
+           << FormatMinutes(m_timeTotal * 0.1f);
+    if (HasTimesOfDay()) {
+        output << ", Arrive " << FormatMinutes(static_cast<float>(m_timeTotal * 0.1 + m_departTime * (1.0 / 60.0)));
+    }
+    output << EndLine;
+    const Route& route = CurrentRoute();
+    if (route.fixedCost != 0 || route.costPerDistance != 0 || route.costPerHour != 0) {
+        output << Field6 << "   Section cost " << Money(m_sectionCost) << ", Total cost " << Money(m_totalCost)
+               << EndLine;
+    }
+    output << EndLine;
+}
+
+void StandardTextGen::EmitNoTextLink(TextSink& output) {
+    const LinkRecord& record = GetLinkRecord(m_currentLink);
+    DistanceLine(output, static_cast<float>(record.distance * 0.1), RoadText(record.road), NodeName(m_toNode));
+}
+
+void StandardTextGen::UTurn(TextSink& output) { output << Field6 << "Make a U turn" << EndLine; }
+
+void StandardTextGen::StartOffNetwork(TextSink& output, const Place& place) {
+    AddTime(place.accessTime);
+    output << Field6 << "Follow local signs to";
+    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", NodeName(place.node));
+}
+
+void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
+    if (place.accessDistance == 0 && place.accessTime == 0) {
+        output << Field6;
+        if (!NamedByRegion(place)) {
+            output.WriteLiteral(DisplayName(place));
+            return;
+        }
+        // The name's part in braces, if it has one.
+        const std::string name = DisplayName(place);
+        const std::size_t open = name.find('{');
+        if (open == std::string::npos) return;
+        const std::size_t close = name.find('}', open + 1);
+        output.WriteLiteral(name.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+        return;
+    }
+    if (NamedByRegion(place)) output << EndLine << Field6 << "Follow local signs to";
+    AddTime(place.accessTime);
+    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", PlaceText(place));
+}
+
+void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::string& road,
+                                   bool roadFromLinkText) {
+    AddDistance(distance);
+    output << EndLine << MarkLeg;
+    WriteTotals(output);
+    output << Field5;
+    if (roadFromLinkText) {
+        output << road;
+    } else {
+        output.WriteLiteral(road);
+    }
+    output << Field6;
+}
+
+void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road,
+                                   const std::string& text) {
+    BeginLegLine(output, distance, road, false);
+    output.WriteLiteral(text);
+}
+
+void StandardTextGen::DistanceLineText(TextSink& output, float distance, const std::string& road,
+                                       const TextData& text, bool roadFromLinkText) {
+    BeginLegLine(output, distance, road, roadFromLinkText);
+    output << text;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "tarvo/routetext/standard_text_gen.h"
+
+namespace tarvo {
+
+/// The generator of text format 0. A link's lines are chosen by their tags:
+/// a line tagged for its own link is written when the tag matches selector A
+/// of the link before, a line tagged for the next link when it matches
+/// selector B of the link after. A distance line at certain junctions merges
+/// into the next link's instruction.
+///
+/// Remembers the road label of its last distance line for its whole life, so
+/// that a road repeated from one line to the next is written once.
+class TaggedTextGen : public StandardTextGen {
+public:
+    using StandardTextGen::StandardTextGen;
+
+    /// The departure line, then the start line naming the route's start place.
+    void Header(TextSink& output) override;
+    void EmitLine(TextSink& output) override;
+
+private:
+    /// Writes the decoded text on a line of its own.
+    void EmitTextLine(TextSink& output);
+    /// Whether the current distance line is folded into the next link's
+    /// instruction rather than written.
+    bool MergesIntoNextLink();
+    /// Whether the next link's text has a line that would be written for it.
+    bool NextLinkHasApplicableLine();
+
+    std::string m_lastRoadLabel;
+};
+
+}  // namespace tarvo
