@@ -142,6 +142,19 @@ void BM_FindByNode(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByNode)->Unit(benchmark::kMicrosecond);
 
+// Reads the whole data file on every call: there is no spatial index.
+void BM_NearestNode(benchmark::State& state) {
+    auto gazetteer = Open(kFullSize);
+    std::uint32_t easting = 1;
+    std::uint16_t distance = 0;
+    std::uint16_t time = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gazetteer->NearestNode(easting, 30000, &distance, &time));
+        easting = easting * 48271 % 60000 + 1;
+    }
+}
+BENCHMARK(BM_NearestNode)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tarvo
 

@@ -68,8 +68,9 @@ TEST(GazetteerOpen, RefusesMissingAndUntrustworthyFiles) {
         netwriter::WriteFileBytes(broken, c.bytes);
         EXPECT_EQ(OpenError(files.data.string(), broken.string()), c.error);
     }
-    // A refused open leaves no file number taken.
-    EXPECT_NO_THROW(files.Open());
+    // A refused open leaves no file number taken: all four pairs are free.
+    std::vector<std::unique_ptr<GazetteerCTree>> open;
+    for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(open.push_back(files.Open()));
 }
 
 TEST(GazetteerOpen, RunsOutOfFileNumbers) {
