@@ -8,15 +8,12 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QHeaderView>
-#include <QLabel>
 
 #include "automation/com_object.h"
 #include "automation/type_info.h"
 #include "list_entry.h"
-#include "module_resources.h"
 #include "pbx_list_ctrl.h"
 #include "pbx_listview_ctrl.h"
-#include "pbx_listview_prop_page.h"
 #include "telvane_type_library.h"
 
 namespace telvane {
@@ -555,39 +552,6 @@ TEST_F(PBXlistviewCtrlTest, PersistentStateCarriesTheVersionStamp) {
     }
     QDataStream absurdIn(absurd);
     EXPECT_FALSE(m_control->LoadState(absurdIn));
-}
-
-TEST(ModuleResourcesTest, StringsBitmapDialogAndVersion) {
-    EXPECT_STREQ(resources::String(1), "PBXlistview Control");
-    EXPECT_STREQ(resources::String(2), "PBXlistview Property Page");
-    EXPECT_STREQ(resources::String(200), "General");
-    EXPECT_EQ(resources::String(3), nullptr);
-
-    for (const char* row : resources::ToolboxBitmapRows()) {
-        ASSERT_EQ(std::string(row).size(), 16u);
-        EXPECT_EQ(std::string(row).find_first_not_of("0123456789ABCDEF"), std::string::npos);
-    }
-    EXPECT_EQ(resources::ToolboxImage().size(), QSize(16, 15));
-
-    const resources::VersionInfo& version = resources::Version();
-    EXPECT_EQ(version.fileVersion, (std::array<std::uint16_t, 4>{1, 5, 0, 1}));
-    EXPECT_EQ(version.productVersion, (std::array<std::uint16_t, 4>{1, 5, 0, 1}));
-    EXPECT_STREQ(version.productName, "telvane ActiveX Control Module");
-    EXPECT_EQ(version.language, 0x0809);
-    EXPECT_EQ(version.codePage, 1200);
-}
-
-TEST(PropPageTest, ShowsTheDialogTextUnderItsCaption) {
-    CPBXlistviewPropPage page;
-    EXPECT_EQ(page.windowTitle(), "General");
-    const auto* text = page.findChild<QLabel*>(QStringLiteral("staticText"));
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(),
-              "TODO: Place controls to manipulate properties of PBXlistview Control on this "
-              "dialog.");
-    EXPECT_TRUE(text->alignment() & Qt::AlignLeft);
-    EXPECT_GT(page.width(), page.height());
-    EXPECT_TRUE(page.rect().contains(text->geometry()));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ constexpr QEvent::Type kTickEvent = static_cast<QEvent::Type>(QEvent::User + 302
 class RecordingSink : public ComObject<IDispatch> {
 public:
     std::vector<std::string> events;
+    std::function<void()> onEvent;  // runs inside each event
 
     HRESULT QueryInterface(const Guid& iid, void** object) override {
         if (iid == kIidIUnknown || iid == kIidIDispatch) {
@@ -59,6 +60,9 @@ public:
                                                                  : std::to_string(arg.AsI2()));
         }
         events.push_back(line);
+        if (onEvent) {
+            onEvent();
+        }
         return kOk;
     }
 
@@ -391,6 +395,58 @@ TEST_F(TelvaneModuleTest, ClassObjectsAndTheirErrors) {
     EXPECT_EQ(page->QueryInterface(kIidIDispatch, &object), kNoInterface);
     page->Release();
     EXPECT_EQ(Loader::CallModuleFunction(kModule, kDllCanUnloadNowName), kOk);
+}
+
+// Connects a sink to a control through its connection point.
+void Connect(IDispatch* control, IDispatch* sink) {
+    void* containerPointer = nullptr;
+    ASSERT_EQ(control->QueryInterface(kIidIConnectionPointContainer, &containerPointer), kOk);
+    auto* container = static_cast<IConnectionPointContainer*>(containerPointer);
+    IConnectionPoint* point = nullptr;
+    ASSERT_EQ(container->FindConnectionPoint(kIidDPBXlistviewEvents, &point), kOk);
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(point->Advise(sink, &cookie), kOk);
+    point->Release();
+    container->Release();
+}
+
+TEST_F(TelvaneModuleTest, HostMayReleaseTheControlInsideAnEvent) {
+    ASSERT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kOk);
+    struct Case {
+        const char* name;
+        std::function<void(IDispatch*)> provoke;
+    };
+    const Case cases[] = {
+        {"inside a late-bound call",
+         [](IDispatch* control) {
+             EXPECT_EQ(Call(dispid::kItemEvent, control, ItemArgs(1, 0, "31")), kOk);
+             EXPECT_EQ(Call(dispid::kKBSelStart, control, {}), kOk);
+             EXPECT_EQ(Call(dispid::kKBSelFinish, control, {Variant::Bool(false)}), kOk);
+         }},
+        {"inside a tick",
+         [](IDispatch* control) {
+             EXPECT_EQ(Call(dispid::kSetRingingTimeout, control, {Variant::I2(1)}), kOk);
+             EXPECT_EQ(Call(dispid::kItemEvent, control, ItemArgs(1, 4, "31")), kOk);
+             Tick(control);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* object = nullptr;
+        ASSERT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object),
+                  kOk);
+        auto* control = static_cast<IDispatch*>(object);
+        auto* sink = new RecordingSink();
+        Connect(control, sink);
+        sink->onEvent = [&sink, control] {
+            sink->onEvent = nullptr;
+            control->Release();  // the host's only reference
+        };
+        c.provoke(control);
+        EXPECT_EQ(sink->events.size(), 1u);
+        EXPECT_EQ(Loader::CallModuleFunction(kModule, kDllCanUnloadNowName), kOk);
+        sink->Release();
+    }
 }
 
 TEST_F(TelvaneModuleTest, NamesNeedTheRegisteredTypeLibrary) {
