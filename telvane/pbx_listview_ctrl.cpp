@@ -4,10 +4,16 @@
 #include <new>
 
 #include <QDataStream>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QPointer>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "list_entry.h"
+#include "module_resources.h"
 #include "pbx_list_ctrl.h"
+#include "pbx_listview_prop_page.h"
 #include "telvane_type_library.h"
 
 namespace telvane {
@@ -349,6 +355,26 @@ void CPBXlistviewCtrl::ExtFireNoLongerIdleExpand() { FireEvent(dispid::kNoLonger
 void CPBXlistviewCtrl::ExtFireTimeoutNotification(std::int16_t timeoutType,
                                                   const std::string& trunk) {
     FireEvent(dispid::kTimeoutNotification, {Variant::I2(timeoutType), Variant::Text(trunk)});
+}
+
+void CPBXlistviewCtrl::ShowPropertyPages() {
+    if (m_propertyFrame == nullptr) {
+        m_propertyFrame = new QDialog(this);
+        m_propertyFrame->setAttribute(Qt::WA_DeleteOnClose);
+        m_propertyFrame->setWindowTitle(
+            QString::fromUtf8(resources::String(resources::kControlTypeNameId)) +
+            QStringLiteral(" Properties"));
+        auto* pages = new QTabWidget(m_propertyFrame);
+        auto* page = new CPBXlistviewPropPage();
+        pages->addTab(page, page->windowTitle());
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, m_propertyFrame);
+        connect(buttons, &QDialogButtonBox::accepted, m_propertyFrame.data(), &QDialog::accept);
+        auto* layout = new QVBoxLayout(m_propertyFrame);
+        layout->addWidget(pages);
+        layout->addWidget(buttons);
+    }
+    m_propertyFrame->show();
+    m_propertyFrame->raise();
 }
 
 void CPBXlistviewCtrl::SaveState(QDataStream& out) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include "automation/unknown.h"
@@ -83,6 +85,11 @@ public:
     // False, changing nothing, for truncated data or an absurd extent.
     bool LoadState(QDataStream& in);
 
+    // The Properties verb: a frame with the control's one property page,
+    // shown without blocking; a second call brings the same frame forward.
+    void ShowPropertyPages();
+    QDialog* PropertyFrame() const { return m_propertyFrame; }
+
     PBXListCtrl* ListWindow() const { return m_list; }
 
 private:
@@ -101,6 +108,7 @@ private:
                                  automation::Variant* result);
 
     PBXListCtrl* m_list;
+    QPointer<QDialog> m_propertyFrame;
     std::vector<Sink> m_sinks;
     std::uint32_t m_nextCookie = 1;
 };

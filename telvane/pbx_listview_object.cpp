@@ -94,6 +94,17 @@ HRESULT PBXlistviewObject::Invoke(automation::DispId dispId,
     return invoked;
 }
 
+HRESULT PBXlistviewObject::DoVerb(std::int32_t verb) {
+    if (m_control == nullptr) {
+        return automation::kUnexpected;
+    }
+    if (verb != automation::kVerbProperties) {
+        return automation::kNotImplemented;
+    }
+    m_control->ShowPropertyPages();
+    return automation::kOk;
+}
+
 HRESULT PBXlistviewObject::FindConnectionPoint(const Guid& iid,
                                                automation::IConnectionPoint** point) {
     if (point == nullptr) {

@@ -32,6 +32,7 @@ public:
                                             automation::IConnectionPoint** point) override;
     QWidget* Widget() override { return m_control.data(); }
     std::uint32_t MiscStatus() override { return kMiscStatus; }
+    automation::HRESULT DoVerb(std::int32_t verb) override;
 
     CPBXlistviewCtrl* Control() const { return m_control.data(); }
 

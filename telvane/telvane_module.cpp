@@ -64,6 +64,9 @@ public:
     }
     QWidget* Widget() override { return m_page.data(); }
     std::uint32_t MiscStatus() override { return 0; }
+    HRESULT DoVerb(std::int32_t) override {
+        return m_page != nullptr ? automation::kNotImplemented : automation::kUnexpected;
+    }
 
 private:
     ~PropPageObject() override { delete m_page.data(); }

@@ -68,16 +68,22 @@ protected:
 };
 
 // A visual object: its widget, which a host may place in its own windows,
-// and what it tells containers about itself. The widget may be destroyed
-// by the host's windows before the object; Widget() is null from then on.
+// what it tells containers about itself, and the verbs it accepts. The
+// widget may be destroyed by the host's windows before the object; Widget()
+// is null from then on and verbs fail with kUnexpected.
 class IWidgetObject : public IUnknown {
 public:
     virtual QWidget* Widget() = 0;
     virtual std::uint32_t MiscStatus() = 0;
+    // kNotImplemented for a verb the object does not accept.
+    virtual HRESULT DoVerb(std::int32_t verb) = 0;
 
 protected:
     ~IWidgetObject() = default;
 };
+
+// The standard verb that opens an object's property pages.
+inline constexpr std::int32_t kVerbProperties = -7;
 
 // Conventional identifiers of the standard interfaces; the last is ours.
 inline constexpr Guid kIidIUnknown = *Guid::Parse("{00000000-0000-0000-C000-000000000046}");

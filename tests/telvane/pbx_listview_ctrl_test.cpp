@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDialog>
 #include <QHeaderView>
+#include <QTabWidget>
 
 #include "automation/com_object.h"
 #include "automation/type_info.h"
@@ -520,6 +522,24 @@ TEST_F(PBXlistviewCtrlTest, HostMayClearTheListInsideATimeout) {
     Tick(3);
     EXPECT_EQ(m_sink->events, (std::vector<std::string>{"TimeoutNotification 1 20"}));
     EXPECT_EQ(List().ItemCount(), 0);
+}
+
+TEST_F(PBXlistviewCtrlTest, PropertiesVerbShowsTheGeneralPage) {
+    EXPECT_EQ(m_control->PropertyFrame(), nullptr);
+    m_control->ShowPropertyPages();
+    QDialog* frame = m_control->PropertyFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), "PBXlistview Control Properties");
+    const auto* pages = frame->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 1);
+    EXPECT_EQ(pages->tabText(0), "General");
+    m_control->ShowPropertyPages();
+    EXPECT_EQ(m_control->PropertyFrame(), frame);
+    frame->close();  // closing frees the frame; the next verb builds a new one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_control->PropertyFrame(), nullptr);
 }
 
 TEST_F(PBXlistviewCtrlTest, PersistentStateCarriesTheVersionStamp) {

@@ -379,12 +379,15 @@ TEST_F(TelvaneModuleTest, ClassObjectsAndTheirErrors) {
     EXPECT_EQ(visual->MiscStatus(), 0x30091u);
     ASSERT_NE(visual->Widget(), nullptr);
     EXPECT_EQ(visual->Widget()->size(), QSize(400, 140));
+    EXPECT_EQ(visual->DoVerb(0), kNotImplemented);
+    EXPECT_EQ(visual->DoVerb(kVerbProperties), kOk);
     void* dispatchPointer = nullptr;
     ASSERT_EQ(visual->QueryInterface(kIidDPBXlistview, &dispatchPointer), kOk);
     auto* dispatch = static_cast<IDispatch*>(dispatchPointer);
     delete visual->Widget();
     EXPECT_EQ(visual->Widget(), nullptr);
     EXPECT_EQ(Call(dispid::kClearList, dispatch, {}), kUnexpected);
+    EXPECT_EQ(visual->DoVerb(kVerbProperties), kUnexpected);
     dispatch->Release();
     visual->Release();
 
@@ -392,6 +395,7 @@ TEST_F(TelvaneModuleTest, ClassObjectsAndTheirErrors) {
     ASSERT_EQ(loader.CreateInstance(kClsidPBXlistviewPropPage, kIidIWidgetObject, &object), kOk);
     auto* page = static_cast<IWidgetObject*>(object);
     EXPECT_EQ(page->Widget()->windowTitle(), "General");
+    EXPECT_EQ(page->DoVerb(kVerbProperties), kNotImplemented);
     EXPECT_EQ(page->QueryInterface(kIidIDispatch, &object), kNoInterface);
     page->Release();
     EXPECT_EQ(Loader::CallModuleFunction(kModule, kDllCanUnloadNowName), kOk);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kKeyGuide =
     "R ring   U urgent ring   A answer   H hold   C clear call   X clear list\n"
-    "Space start selection   Up/Down move   Enter pick   Esc cancel";
+    "Space start selection   Up/Down move   Enter pick   Esc cancel   P properties";
 
 // Callers of the simulated exchange, in turn (numbers from the range
 // reserved for drama).
@@ -139,6 +139,18 @@ void ConsoleWindow::ClearCall() {
     }
 }
 
+void ConsoleWindow::ShowProperties() {
+    void* visualPointer = nullptr;
+    if (automation::Failed(m_control->QueryInterface(automation::kIidIWidgetObject, &visualPointer))) {
+        return;
+    }
+    auto* visual = static_cast<automation::IWidgetObject*>(visualPointer);
+    if (const HRESULT shown = visual->DoVerb(automation::kVerbProperties); automation::Failed(shown)) {
+        Log("properties failed: " + automation::DescribeResult(shown));
+    }
+    visual->Release();
+}
+
 void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_R:
@@ -176,6 +188,9 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Escape:
         Call(dispid::kKBSelFinish, {Variant::Bool(true)});
+        break;
+    case Qt::Key_P:
+        ShowProperties();
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -30,6 +30,8 @@ public:
     void Answer();
     void Hold();
     void ClearCall();
+    // The control's Properties verb.
+    void ShowProperties();
     // Calls a control method by its dispatch identifier and logs failures.
     automation::HRESULT Call(automation::DispId dispId, std::vector<automation::Variant> args);
     void Log(const std::string& line);
