@@ -37,6 +37,14 @@ int main(int argc, char** argv) {
     network.AddTwoWay(3, 6, 88, 80, kA52);
     network.AddTwoWay(4, 5, 63, 84, kB2210);
     network.AddTwoWay(5, 6, 102, 91, kA52);
+    // Grid coordinates in hundreds of metres.
+    network.AddPlace("Aldmoor", "Westshire", 1, 120, 480);
+    network.AddPlace("Brackwater", "Westshire", 2, 244, 482);
+    network.AddPlace("Corrington", "Eastshire", 3, 340, 478);
+    network.AddPlace("Dunmere", "Westshire", 4, 121, 409);
+    network.AddPlace("Eastholt", "Eastshire", 5, 184, 407);
+    network.AddPlace("Fellgate", "Eastshire", 6, 286, 402);
+
     // No right turn from the motorway slip onto the lane towards Dunmere.
     network.bannedTurns.push_back({5, 2, 4, kM7, kB2210});
 

@@ -6,7 +6,9 @@
 #include "tarvo/api/report_texts.h"
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/routing/route.h"
 
+using tarvo::Route;
 using tarvo::RouteingEngine;
 
 using tarvo::detail::HandleRegistry;
@@ -23,9 +25,12 @@ extern "C" TARVO_API void DestroyObject(void* handle) {
                 delete engine;
                 break;
             }
-            case HandleRegistry::Kind::Route:
+            case HandleRegistry::Kind::Route: {
+                Route* route = &registry.AsRoute(handle);
                 registry.Remove(handle);
+                delete route;
                 break;
+            }
         }
     });
 }

@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/routing/route.h"
+
 namespace tarvo::detail {
 
 HandleRegistry& HandleRegistry::Instance() {
@@ -24,6 +28,24 @@ RouteingEngine& HandleRegistry::AsEngine(void* handle) const {
     Kind kind{};
     if (!Find(handle, kind) || kind != Kind::Engine) throw std::invalid_argument("not an engine handle");
     return *static_cast<RouteingEngine*>(handle);
+}
+
+Route& HandleRegistry::AsRoute(void* handle) const {
+    Kind kind{};
+    if (!Find(handle, kind) || kind != Kind::Route) throw std::invalid_argument("not a route handle");
+    return *static_cast<Route*>(handle);
+}
+
+Place& HandleRegistry::AsPlace(void* handle) const {
+    if (handle != nullptr) {
+        for (const auto& [candidate, kind] : m_handles) {
+            if (kind != Kind::Engine) continue;
+            auto* engine = static_cast<RouteingEngine*>(const_cast<void*>(candidate));
+            const auto& gazetteer = engine->Components().gazetteer;
+            if (gazetteer && &gazetteer->Manager().CurrentPlace() == handle) return *static_cast<Place*>(handle);
+        }
+    }
+    throw std::invalid_argument("not a place handle");
 }
 
 }  // namespace tarvo::detail

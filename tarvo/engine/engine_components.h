@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "tarvo/engine/gazetteer_owner.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/road_database.h"
+#include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
 
@@ -21,13 +23,17 @@ struct EngineComponents {
     void Reset() {
         definition.reset();
         network.reset();
+        treeBuild.reset();
         roads.reset();
+        gazetteer.reset();
         networkPath.clear();
     }
 
     std::unique_ptr<NetworkDefinition> definition;
     std::unique_ptr<BuiltNetwork> network;
+    std::unique_ptr<TreeBuild> treeBuild;
     std::unique_ptr<RoadDatabase> roads;
+    std::unique_ptr<GazetteerOwner> gazetteer;
     std::string networkPath;  ///< full path of the definition file; empty when closed
 };
 

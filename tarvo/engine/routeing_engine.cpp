@@ -6,7 +6,11 @@
 #include "tarvo/engine/engine_messages.h"
 #include "tarvo/engine/network_locator.h"
 #include "tarvo/engine/xalloc.h"
+#include "tarvo/gazetteer/gazetteer_c_tree.h"
+#include "tarvo/network/node_importance.h"
+#include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
+#include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
 
@@ -21,7 +25,7 @@ const std::string& RouteingEngine::NetworkPath() const { return m_components->ne
 
 bool RouteingEngine::IsOkay() const {
     const EngineComponents& c = *m_components;
-    return c.definition && c.network && c.roads && !c.networkPath.empty();
+    return c.definition && c.network && c.treeBuild && c.roads && c.gazetteer && !c.networkPath.empty();
 }
 
 bool RouteingEngine::Open(const std::string& networkName) {
@@ -79,12 +83,30 @@ void RouteingEngine::OpenComponents(const std::string& path) {
         c.Reset();
         throw xRouteingEngineStr(kMsgNoRoadsTable, e.what());
     }
+
+    c.treeBuild = std::make_unique<TreeBuild>(*c.network, RouteOptions{});
+
+    auto importance = std::make_unique<NodeImportance>();
+    importance->Open(c.definition->FileName(NetworkFileKind::Importance));
+    c.gazetteer = std::make_unique<GazetteerOwner>(
+        std::make_unique<GazetteerCTree>(c.definition->FileName(NetworkFileKind::GazetteerData),
+                                         c.definition->FileName(NetworkFileKind::GazetteerIndex),
+                                         std::move(importance)));
     endTicks = std::clock();
 }
 
 void RouteingEngine::Prepare(const std::string& networkName) {
     if (!networkName.empty() && !Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
     if (!IsOkay()) throw xRouteingEngine(kMsgEngineInvalid);
+}
+
+bool RouteingEngine::CalculateRoute(Route& route) {
+    Prepare(route.networkName);
+    if (RouteOptions* options = route.Options()) ResolveAvoidedRoads(*options);
+    startTicks = std::clock();
+    const std::int32_t result = m_components->treeBuild->RouteAll(route);
+    endTicks = std::clock();
+    return result != TreeBuild::kNoRoute;
 }
 
 void RouteingEngine::ResolveAvoidedRoads(RouteOptions& options) const {

@@ -11,6 +11,7 @@
 namespace tarvo {
 
 struct EngineComponents;
+class Route;
 class RouteOptions;
 
 /// The object behind an engine handle. It owns every component of one opened
@@ -52,6 +53,15 @@ public:
     virtual ~RouteingEngine();
     RouteingEngine(const RouteingEngine&) = delete;
     RouteingEngine& operator=(const RouteingEngine&) = delete;
+
+    /// Calculates every section of the route (re-opening the route's network
+    /// first when it names one). False only when no section could be
+    /// calculated; a partly calculated route counts as calculated.
+    /// @throws xRouteingEngineStr when the route's network cannot be found,
+    ///         xRouteingEngine("Routeing Engine is invalid") when the engine
+    ///         is incomplete. Other errors of the route reach the caller as
+    ///         they are.
+    virtual bool CalculateRoute(Route& route);
 
     /// True when every required component is present.
     bool IsOkay() const;

@@ -20,4 +20,14 @@ void NetworkDescription::NameRoad(std::uint16_t road, const std::string& name) {
     roadNumbers.push_back({road, static_cast<std::uint16_t>(roadNames.size())});
 }
 
+void NetworkDescription::AddPlace(const std::string& name, const std::string& region, std::uint16_t node,
+                                  std::uint16_t easting, std::uint16_t northing) {
+    GazetteerPlace place;
+    place.text = ComposePlaceText(name, region);
+    place.node = node;
+    place.easting = easting;
+    place.northing = northing;
+    places.push_back(place);
+}
+
 }  // namespace tarvo::netwriter

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/netwriter/gazetteer_writer.h"
+
 namespace tarvo::netwriter {
 
 /// A road network described in memory, in the terms of its files. Nodes are
@@ -56,6 +58,8 @@ struct NetworkDescription {
     std::vector<RoadNumber> roadNumbers;
     /// Important nodes by category 1 to 9.
     std::vector<std::vector<std::uint16_t>> importantNodes;
+    /// The gazetteer's places, in data file order.
+    std::vector<GazetteerPlace> places;
 
     /// Adds a node and returns its number.
     std::uint16_t AddNode(std::uint8_t importance = 0);
@@ -64,6 +68,9 @@ struct NetworkDescription {
                    std::uint16_t road, std::uint16_t attributes = 0);
     /// Adds a road name and maps the road number to it.
     void NameRoad(std::uint16_t road, const std::string& name);
+    /// Adds a place on the network at a node.
+    void AddPlace(const std::string& name, const std::string& region, std::uint16_t node,
+                  std::uint16_t easting = 0, std::uint16_t northing = 0);
 };
 
 }  // namespace tarvo::netwriter

@@ -50,19 +50,18 @@ LinkLayout LayOutLinks(const NetworkDescription& network) {
     LinkLayout layout;
     layout.records.push_back(LinkRecord{});
     layout.firstLink.assign(nodeCount + 2, 0);
+    // Group the records by node, keeping their given order within a node.
+    std::vector<std::vector<LinkRecord>> byNode(nodeCount + 1);
+    for (const auto& ban : network.bannedTurns) {
+        byNode[ban.via].push_back({0, ban.from, ban.to, ban.roadIn, ban.roadOut, 0, 0});
+    }
+    for (const auto& link : network.links) {
+        byNode[link.from].push_back(
+            {link.to, link.distance, link.time, link.limit, link.road, link.attributes, link.flags});
+    }
     for (std::size_t node = 1; node <= nodeCount; ++node) {
         layout.firstLink[node] = static_cast<std::uint16_t>(layout.records.size());
-        for (const auto& ban : network.bannedTurns) {
-            if (ban.via == node) {
-                layout.records.push_back({0, ban.from, ban.to, ban.roadIn, ban.roadOut, 0, 0});
-            }
-        }
-        for (const auto& link : network.links) {
-            if (link.from == node) {
-                layout.records.push_back(
-                    {link.to, link.distance, link.time, link.limit, link.road, link.attributes, link.flags});
-            }
-        }
+        layout.records.insert(layout.records.end(), byNode[node].begin(), byNode[node].end());
     }
     layout.firstLink[nodeCount + 1] = static_cast<std::uint16_t>(layout.records.size());
     if (nodeCount == 0) layout.firstLink[1] = 1;
@@ -167,6 +166,7 @@ void WriteNetwork(const NetworkDescription& network, const std::filesystem::path
     WriteFileBytes(SiblingFile(definitionPath, "RNS"), RoadNamesBytes(network));
     WriteFileBytes(SiblingFile(definitionPath, "RNM"), RoadNumbersBytes(network));
     WriteFileBytes(SiblingFile(definitionPath, "IMP"), ImportanceBytes(network));
+    WriteGazetteer(network.places, SiblingFile(definitionPath, "GAZ"), SiblingFile(definitionPath, "GDX"));
 }
 
 }  // namespace tarvo::netwriter

@@ -7,8 +7,8 @@
 
 namespace tarvo::netwriter {
 
-/// Writes the network's definition, node, link, road names, road numbers map
-/// and importance files. `definitionPath` names the definition file; the
+/// Writes the network's definition, node, link, road names, road numbers map,
+/// importance and gazetteer files. `definitionPath` names the definition file; the
 /// other files take its directory, base name and extension case.
 ///
 /// Links are grouped by their start node, keeping their given order, and each

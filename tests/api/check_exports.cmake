@@ -1,0 +1,25 @@
+# Fails unless the dynamic symbols the library defines are exactly the 17 C
+# functions plus C++ symbols of the tarvo namespace.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+set(expected DestroyObject GazetteerFindEntry GazetteerFindExact GazetteerFindNext GazetteerFindPrev
+    PlaceGetEasting PlaceGetName PlaceGetNorthing PlaceGetRegion RouteAddSection RouteCreate
+    RouteGetDistance RouteReset RouteSetStart RouteingEngineBuild RouteingEngineCreate RouteingEngineIsOkay)
+string(REPLACE "\n" ";" lines "${symbols}")
+set(plain "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-f]* *[A-Za-z] " "" name "${line}")
+  if(name STREQUAL "")
+    continue()
+  endif()
+  if(name MATCHES "^_ZN?K?5tarvo" OR name MATCHES "^_ZT[ISV]N5tarvo" OR name MATCHES "^_ZT[ISV]NK?5tarvo")
+    continue()
+  endif()
+  list(APPEND plain ${name})
+endforeach()
+list(SORT plain)
+if(NOT plain STREQUAL expected)
+  message(FATAL_ERROR "exported plain symbols:\n${plain}\nexpected:\n${expected}")
+endif()

@@ -1,0 +1,105 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tarvo/api/tarvo.h"
+#include "tests/support/temp_dir.h"
+#include "tools/netwriter/network_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+//   1 --A1-- 2 --A1-- 3
+tarvo::netwriter::NetworkDescription Line() {
+    tarvo::netwriter::NetworkDescription network;
+    for (int i = 0; i < 3; ++i) network.AddNode();
+    network.AddTwoWay(1, 2, 10, 12, 1);
+    network.AddTwoWay(2, 3, 20, 15, 1);
+    network.NameRoad(1, "A1");
+    return network;
+}
+
+class EngineFunctions : public ::testing::Test {
+protected:
+    EngineFunctions() : m_inDir(m_dir.Path()), m_noNetpath("NETPATH", nullptr) {
+        tarvo::netwriter::WriteNetwork(Line(), m_dir.File("ROADS.NET"));
+    }
+
+    /// Creates an engine, returning it with what went to stdout and stderr.
+    void* Create(const char* name, std::string& out, std::string& err) {
+        CaptureStdout();
+        CaptureStderr();
+        void* engine = RouteingEngineCreate(name);
+        out = GetCapturedStdout();
+        err = GetCapturedStderr();
+        return engine;
+    }
+
+    tarvo::test::TempDir m_dir;
+    tarvo::test::ScopedCurrentDirectory m_inDir;
+    tarvo::test::ScopedEnvironment m_noNetpath;
+};
+
+TEST_F(EngineFunctions, CreatesChecksAndDestroysAnEngine) {
+    std::string out, err;
+    void* engine = Create("ROADS", out, err);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(RouteingEngineIsOkay(engine), 1);
+    DestroyObject(engine);
+}
+
+TEST_F(EngineFunctions, WritesWhyANetworkDoesNotOpen) {
+    std::ofstream(m_dir.File("FORMAT.NET")) << "1 0 0\n";
+    tarvo::netwriter::WriteNetwork(Line(), m_dir.File("NONODES.NET"));
+    fs::remove(m_dir.File("NONODES.NOD"));
+    struct Case {
+        const char* name;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"nosuch", "Unable to open routeing network nosuch\n"},
+        {"", "Empty network filename specified\n"},
+        {"FORMAT", "Unable to open network definition file" + m_dir.File("FORMAT.NET") + "\n"},
+        {"NONODES", "Could not create BuiltNetwork \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out, err;
+        EXPECT_EQ(Create(c.name, out, err), nullptr);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err, "");
+    }
+}
+
+TEST_F(EngineFunctions, NullNameIsReportedNotWritten) {
+    std::string out, err;
+    EXPECT_EQ(Create(nullptr, out, err), nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Tarvo.DLL: Caught Exception in RouteingEngineCreate()\n");
+}
+
+TEST_F(EngineFunctions, BadEngineHandlesAreReported) {
+    std::string out, err;
+    void* engine = Create("ROADS", out, err);
+    ASSERT_NE(engine, nullptr);
+    DestroyObject(engine);
+    int notAHandle = 0;
+    for (void* handle : {static_cast<void*>(nullptr), engine, static_cast<void*>(&notAHandle)}) {
+        CaptureStderr();
+        EXPECT_EQ(RouteingEngineIsOkay(handle), 0);
+        EXPECT_EQ(GetCapturedStderr(), "Tarvo.DLL: Caught Exception in RouteingEngineIsOkay()\n");
+        CaptureStderr();
+        DestroyObject(handle);
+        EXPECT_EQ(GetCapturedStderr(), "Tarvo.DLL: Caught Exception in DestroyObject()\n");
+    }
+}
+
+}  // namespace
