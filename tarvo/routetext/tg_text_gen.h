@@ -96,10 +96,9 @@ public:
     void SetRoute(const Route& route);
     /// Multiplies every link time; set before each generation.
     void SetTimeFactor(float factor) { m_timeFactor = factor; }
-    float TimeFactor() const { return m_timeFactor; }
-    /// 1 when link distances are tenths of a mile: the network definition's
-    /// generator flag.
-    void SetGeneratorFlag(std::int32_t flag) { m_networkInMiles = flag != 0 ? 1 : 0; }
+    /// The network definition's generator flag: 1 when link distances are
+    /// tenths of a mile, 0 when they are tenths of a kilometre.
+    void SetGeneratorFlag(std::int32_t flag) { m_networkInMiles = flag; }
 
     const BuiltNetwork& Network() const;
     const RoadDatabase& Roads() const;

@@ -22,8 +22,6 @@ public:
     /// The plain characters of the text, up to its end code.
     std::string expand(const TextData& text) const;
 
-    const TokenList& Tokens() const { return m_tokens; }
-
 private:
     TokenList m_tokens;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "tarvo/routetext/route_text_output.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
 #include "tests/routetext/generator_fixture.h"
@@ -93,6 +94,17 @@ TEST_F(GeneratorQueries, PlaceTexts) {
             EXPECT_STREQ(error.what(), "Invalid Place");
         }
     }
+}
+
+TEST_F(GeneratorQueries, WarningAndErrorLines) {
+    std::vector<DirectionLine> lines;
+    RouteTextOutput output(lines, net.tokens.get());
+    output << Field6 << "pending";
+    EXPECT_EQ(generator->Warning(output, "Caf\xE9 closed"), 1);
+    EXPECT_EQ(generator->Error(output, "Link 5 in the route is out of range!"), 1);
+    output << EndLine;
+    EXPECT_EQ(test::Rows(lines),
+              (std::vector<std::string>{"pending", "{%wn WARNING: Caf\xE9 closed}", "{%er Link 5 in the route is out of range!}"}));
 }
 
 TEST_F(GeneratorQueries, MissingComponentsAreNamed) {
