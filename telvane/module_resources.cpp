@@ -13,6 +13,8 @@ constexpr QRgb kPalette[16] = {
     0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
 };
 
+static_assert(kBitmapBitsPerPixel == 4, "the rows hold one hexadecimal digit per pixel");
+
 int Nibble(char digit) {
     return digit <= '9' ? digit - '0' : digit - 'A' + 10;
 }

@@ -211,10 +211,13 @@ HRESULT CPBXlistviewCtrl::Invoke(DispId dispId, std::vector<Variant>& args, Vari
         automation::Failed(checked)) {
         return checked;
     }
+    // Nothing may unwind into the host.
     try {
         return Dispatch(dispId, args, result);
     } catch (const std::bad_alloc&) {
         return automation::kOutOfMemory;
+    } catch (...) {
+        return automation::kFail;
     }
 }
 
@@ -337,8 +340,12 @@ void CPBXlistviewCtrl::FireEvent(DispId dispId, const std::vector<Variant>& args
     const QPointer<CPBXlistviewCtrl> alive(this);
     for (automation::IDispatch* sink : sinks) {
         if (alive) {
-            std::vector<Variant> copy = args;
-            sink->Invoke(dispId, copy, nullptr);
+            // A sink's failure is its own; the other sinks still hear the event.
+            try {
+                std::vector<Variant> copy = args;
+                sink->Invoke(dispId, copy, nullptr);
+            } catch (...) {
+            }
         }
         sink->Release();
     }

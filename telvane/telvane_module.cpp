@@ -79,15 +79,13 @@ private:
 // count only tells whether hosts still hold it.
 class ClassFactory : public automation::IClassFactory {
 public:
-    ClassFactory(const Guid& clsid, const char* progId, bool multiInstance)
-        : m_clsid(clsid), m_progId(progId), m_multiInstance(multiInstance) {}
+    ClassFactory(const Guid& clsid, const char* progId) : m_clsid(clsid), m_progId(progId) {}
     virtual ~ClassFactory() = default;
     ClassFactory(const ClassFactory&) = delete;
     ClassFactory& operator=(const ClassFactory&) = delete;
 
     const Guid& ClassId() const { return m_clsid; }
     const char* ProgId() const { return m_progId; }
-    bool MultiInstance() const { return m_multiInstance; }
 
     HRESULT QueryInterface(const Guid& iid, void** object) override {
         if (object == nullptr) {
@@ -120,8 +118,10 @@ public:
         if (QThread::currentThread() != application->thread()) {
             return automation::kWrongThread;
         }
-        automation::IUnknown* created = Create();
-        if (created == nullptr) {
+        automation::IUnknown* created = nullptr;
+        try {
+            created = Create();
+        } catch (const std::bad_alloc&) {
             return automation::kOutOfMemory;
         }
         const HRESULT queried = created->QueryInterface(iid, object);
@@ -153,13 +153,12 @@ protected:
 private:
     Guid m_clsid;
     const char* m_progId;
-    bool m_multiInstance;
     std::uint32_t m_references = 0;
 };
 
 class CPBXlistviewCtrlFactory : public ClassFactory {
 public:
-    CPBXlistviewCtrlFactory() : ClassFactory(kClsidPBXlistviewCtrl, kProgIdPBXlistviewCtrl, false) {}
+    CPBXlistviewCtrlFactory() : ClassFactory(kClsidPBXlistviewCtrl, kProgIdPBXlistviewCtrl) {}
 
     void UpdateRegistry(bool doRegister, RegistryData& data,
                         const std::string& modulePath) const override {
@@ -192,7 +191,7 @@ protected:
 class CPBXlistviewPropPageFactory : public ClassFactory {
 public:
     CPBXlistviewPropPageFactory()
-        : ClassFactory(kClsidPBXlistviewPropPage, kProgIdPBXlistviewPropPage, false) {}
+        : ClassFactory(kClsidPBXlistviewPropPage, kProgIdPBXlistviewPropPage) {}
 
     void UpdateRegistry(bool doRegister, RegistryData& data,
                         const std::string& modulePath) const override {
@@ -260,7 +259,12 @@ using telvane::automation::HRESULT;
 
 extern "C" TELVANE_API HRESULT DllRegisterServer() {
     using namespace telvane;
-    const std::string modulePath = ModulePath();
+    std::string modulePath;
+    try {
+        modulePath = ModulePath();
+    } catch (...) {
+        return automation::kSelfRegTypeLib;
+    }
     if (modulePath.empty()) {
         return automation::kSelfRegTypeLib;
     }

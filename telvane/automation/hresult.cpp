@@ -24,8 +24,6 @@ const char* ResultName(HRESULT result) {
         return "unexpected failure";
     case kOutOfMemory:
         return "out of memory";
-    case kInvalidArgument:
-        return "invalid argument";
     case kWrongThread:
         return "called on the wrong thread";
     case kMemberNotFound:

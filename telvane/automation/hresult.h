@@ -19,7 +19,6 @@ inline constexpr HRESULT kNullPointer = MakeFailure(0x80004003);
 inline constexpr HRESULT kFail = MakeFailure(0x80004005);
 inline constexpr HRESULT kUnexpected = MakeFailure(0x8000FFFF);
 inline constexpr HRESULT kOutOfMemory = MakeFailure(0x8007000E);
-inline constexpr HRESULT kInvalidArgument = MakeFailure(0x80070057);
 inline constexpr HRESULT kWrongThread = MakeFailure(0x8001010E);
 // Late-bound calls.
 inline constexpr HRESULT kMemberNotFound = MakeFailure(0x80020003);

@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,26 @@ TEST_F(PBXlistviewCtrlTest, SinksConnectAndDisconnect) {
     EXPECT_EQ(second->events.size(), 1u);
     EXPECT_EQ(m_control->Unadvise(cookie), automation::kNoConnection);
     second->Release();
+}
+
+TEST_F(PBXlistviewCtrlTest, ASinkThatThrowsStopsNeitherTheOthersNorTheControl) {
+    auto* throwing = new RecordingSink();
+    throwing->onEvent = [] { throw std::runtime_error("host handler failed"); };
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(m_control->Advise(throwing, &cookie), automation::kOk);
+    auto* later = new RecordingSink();
+    ASSERT_EQ(m_control->Advise(later, &cookie), automation::kOk);
+    Event(1, "10");
+    std::vector<Variant> args;
+    EXPECT_EQ(m_control->Invoke(dispid::kKBSelStart, args, nullptr), automation::kOk);
+    args = {Variant::Bool(false)};
+    EXPECT_EQ(m_control->Invoke(dispid::kKBSelFinish, args, nullptr), automation::kOk);
+    EXPECT_EQ(throwing->events, (std::vector<std::string>{"TrunkItemClick 10"}));
+    EXPECT_EQ(later->events, (std::vector<std::string>{"TrunkItemClick 10"}));
+    EXPECT_FALSE(List().GridOn());
+    m_control.reset();
+    throwing->Release();
+    later->Release();
 }
 
 TEST_F(PBXlistviewCtrlTest, HostMayDestroyTheControlInsideAnyEvent) {
