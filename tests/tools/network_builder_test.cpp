@@ -59,6 +59,17 @@ TEST(NetworkBuilderTest, ARegionBeyondTheLimitsStopsWithAMessageSayingWhatToDo) 
     EXPECT_NE(links.find("65,534"), std::string::npos) << links;
 }
 
+TEST(NetworkBuilderTest, AnExtractWithoutRoadsForCarsBuildsNothing) {
+    ExtractFixture f;
+    EXPECT_THROW(Build(f.Extract()), NetworkBuilder::xNoRoads);
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    f.Way(10, {1, 2}, {{"highway", "footway"}});
+    f.Way(11, {1, 3}, Street("Half Outside"));  // node 3 is not in the extract
+    f.Place(50, 0, 0, "town", "Nowhere");
+    EXPECT_THROW(Build(f.Extract()), NetworkBuilder::xNoRoads);
+}
+
 TEST(NetworkBuilderTest, NodesCarryTheirGridPointAndStraightThroughFlag) {
     ExtractFixture f;
     f.Node(1, 0, 0);
@@ -78,7 +89,8 @@ TEST(NetworkBuilderTest, NodesCarryTheirGridPointAndStraightThroughFlag) {
         const GridPoint at = built.grid.ToGrid(graph.nodes[node - 1].position);
         EXPECT_EQ(written.reserved1, at.easting);
         EXPECT_EQ(written.reserved2, at.northing);
-        EXPECT_EQ(written.flags, osmId == 3 ? kStraightThroughNode : 0);
+        // Main goes straight on at 2 (past Side) and at 3; 1, 4 and 5 are ends.
+        EXPECT_EQ(written.flags, osmId == 2 || osmId == 3 ? kStraightThroughNode : 0);
     }
     EXPECT_EQ(built.network.roadNames, (std::vector<std::string>{"Main", "Side"}));
 }

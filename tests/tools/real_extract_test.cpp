@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/routing/route.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/directions_check.h"
 #include "tests/tools/engine_check.h"
 #include "tools/netwriter/network_writer.h"
 #include "tools/tarvo-build/network_builder.h"
@@ -20,7 +22,7 @@ namespace {
 /// random pairs of its gazetteer's places.
 class RealExtractTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(RealExtractTest, RoutesAddUpTheirLinksAndMakeNoBannedTurn) {
+TEST_P(RealExtractTest, RoutesAddUpTheirLinksMakeNoBannedTurnAndTellEveryTurn) {
     const std::filesystem::path extractPath = std::filesystem::path(TARVO_SHARED_DATA) / GetParam();
     if (!std::filesystem::exists(extractPath)) GTEST_SKIP() << extractPath << " is not there";
 
@@ -40,12 +42,14 @@ TEST_P(RealExtractTest, RoutesAddUpTheirLinksAndMakeNoBannedTurn) {
     for (std::uint32_t link = 1; link <= network.LinkCount(); ++link) banRecords += network.Link(link).IsBan() ? 1 : 0;
     EXPECT_EQ(banRecords, built.network.bannedTurns.size());
 
+    test::NetworkDirections directions(definition);
     const test::BanSet bans = test::BansOf(built.network);
     const auto& places = built.network.places;
     ASSERT_GT(places.size(), 50u);
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, places.size() - 1);
     int routed = 0;
+    int totalTurns = 0;
     for (int pair = 0; pair < 150; ++pair) {
         const Place from = test::PlaceOf(places[pick(random)]);
         const Place to = test::PlaceOf(places[pick(random)]);
@@ -73,9 +77,28 @@ TEST_P(RealExtractTest, RoutesAddUpTheirLinksAndMakeNoBannedTurn) {
         EXPECT_EQ(section.TimeSum(), time % 65536);
         EXPECT_EQ(route.Distance(), (distance + legs) % 65536);
         EXPECT_EQ(test::BannedTurnIn(network, path, bans), "");
+
+        // A turn line for every junction where the route does not simply go
+        // on along its road: a change of road always is one.
+        int turns = 0;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const std::uint32_t selector = directions.SelectorA(path[i - 1]);
+            const bool goesOn = selector == directions.SelectorB(path[i]);
+            if (network.Link(path[i - 1]).road != network.Link(path[i]).road) {
+                EXPECT_FALSE(goesOn) << "a new road at link " << path[i];
+            }
+            if (selector != 8 && !goesOn) ++turns;
+        }
+        const std::vector<DirectionLine> lines = directions.Directions(route);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), test::IsTurnLine), turns);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const DirectionLine& line) { return line.directions.rfind("Start", 0) == 0; }),
+                  1);
+        totalTurns += turns;
         ++routed;
     }
     EXPECT_GT(routed, 100);
+    EXPECT_GT(totalTurns, routed) << "routes across a region turn more than once on average";
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedData, RealExtractTest, ::testing::Values("andorra.osm.pbf", "north-bayreuth.osm.pbf"),

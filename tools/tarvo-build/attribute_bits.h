@@ -39,8 +39,9 @@ inline constexpr std::uint16_t kSlipRoad = 0x4000;   ///< a *_link road joining 
 
 }  // namespace attribute
 
-/// Bit of `nodeFlags` set on nodes where the road simply goes on: exactly two
-/// neighbours and one road through them, so no instruction is needed there.
+/// Bit of `nodeFlags` set on nodes where a road goes straight on: some link
+/// in has a link out ahead on the same road, named by the out link's
+/// selector B. Route text folds such a pair into one instruction.
 inline constexpr std::uint16_t kStraightThroughNode = 0x0100;
 
 }  // namespace tarvo::build

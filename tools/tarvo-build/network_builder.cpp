@@ -1,11 +1,11 @@
 #include "tools/tarvo-build/network_builder.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "tools/netwriter/network_writer.h"
-#include "tools/tarvo-build/attribute_bits.h"
+#include "tools/netwriter/text_writer.h"
+#include "tools/tarvo-build/direction_texts.h"
 #include "tools/tarvo-build/gazetteer_builder.h"
 #include "tools/tarvo-build/road_graph.h"
 #include "tools/tarvo-build/turn_bans.h"
@@ -44,23 +44,6 @@ LocalGrid GridAround(const RoadGraph& graph, const OsmExtract& extract) {
     return LocalGrid(southWest, northEast);
 }
 
-/// Nodes where the road simply goes on: two neighbours, one road.
-std::vector<bool> StraightThrough(const RoadGraph& graph) {
-    std::vector<std::set<std::uint32_t>> neighbours(graph.nodes.size() + 1);
-    std::vector<std::set<std::uint16_t>> roads(graph.nodes.size() + 1);
-    for (const auto& link : graph.links) {
-        for (std::uint32_t end : {link.from, link.to}) {
-            neighbours[end].insert(end == link.from ? link.to : link.from);
-            roads[end].insert(link.road);
-        }
-    }
-    std::vector<bool> straight(graph.nodes.size() + 1, false);
-    for (std::size_t n = 1; n <= graph.nodes.size(); ++n) {
-        straight[n] = neighbours[n].size() == 2 && roads[n].size() == 1;
-    }
-    return straight;
-}
-
 }  // namespace
 
 BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {
@@ -68,6 +51,9 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
 
     progress.Phase("Joining roads at junctions");
     const RoadGraph graph = RoadGraphBuilder(metresPerTenth).Build(extract, progress);
+    if (graph.links.empty()) {
+        throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
+    }
     if (graph.nodes.size() > kMaxNodes) TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxNodes);
     if (graph.links.size() > kMaxLinkRecords) TooLarge("links", graph.links.size(), kMaxLinkRecords);
 
@@ -79,8 +65,12 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     }
 
     progress.Phase("Placing towns and streets");
-    BuiltExtract built{{}, GridAround(graph, extract), {}};
+    BuiltExtract built{{}, {}, GridAround(graph, extract), {}};
     const GazetteerContents gazetteer = GazetteerBuilder(built.grid, metresPerTenth, m_settings.region).Build(extract, graph);
+
+    progress.Phase("Writing directions");
+    DirectionTexts directions = DirectionTextBuilder().Build(extract, graph);
+    built.texts = std::move(directions.texts);
 
     progress.Phase("Numbering the network");
     netwriter::NetworkDescription& network = built.network;
@@ -88,13 +78,13 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     // from generatorFlag, so it says the same.
     network.metric = m_settings.miles ? 0 : 1;
     network.generatorFlag = m_settings.miles ? 1 : 0;
-    const std::vector<bool> straight = StraightThrough(graph);
+    network.textFormat = 0;
     for (std::size_t n = 1; n <= graph.nodes.size(); ++n) {
         const GridPoint at = built.grid.ToGrid(graph.nodes[n - 1].position);
         netwriter::NetworkDescription::Node node;
         node.reserved1 = at.easting;
         node.reserved2 = at.northing;
-        node.flags = straight[n] ? kStraightThroughNode : 0;
+        node.flags = directions.nodeFlags[n];
         node.importance = gazetteer.importance[n];
         network.nodes.push_back(node);
     }
@@ -127,6 +117,7 @@ std::filesystem::path NetworkBuilder::GridFile(const std::filesystem::path& defi
 
 void NetworkBuilder::Write(const BuiltExtract& built, const std::filesystem::path& definitionPath) {
     netwriter::WriteNetwork(built.network, definitionPath);
+    netwriter::WriteTextFiles(built.network, built.texts, definitionPath);
     built.grid.Write(GridFile(definitionPath));
 }
 

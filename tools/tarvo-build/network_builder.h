@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/netwriter/network_description.h"
+#include "tools/netwriter/text_writer.h"
 #include "tools/tarvo-build/local_grid.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/progress_bar.h"
@@ -34,16 +35,25 @@ struct BuildFigures {
 /// A built network: its files' contents and its grid.
 struct BuiltExtract {
     netwriter::NetworkDescription network;
+    /// Link texts (format 0) and tokens, keyed by position in network.links.
+    netwriter::TextDescription texts;
     LocalGrid grid;
     BuildFigures figures;
 };
 
 /// Turns an extract into a network: road graph, banned turns, gazetteer and
-/// importance, node grid coordinates in the two reserved node words.
+/// importance, direction texts, node grid coordinates in the two reserved
+/// node words.
 class NetworkBuilder {
 public:
     /// The region needs more nodes or link records than a network holds.
     class xTooLarge : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    /// The extract holds no road that cars may use.
+    class xNoRoads : public std::runtime_error {
     public:
         using std::runtime_error::runtime_error;
     };
@@ -54,10 +64,12 @@ public:
 
     explicit NetworkBuilder(BuildSettings settings) : m_settings(std::move(settings)) {}
 
-    /// @throws xTooLarge with a message that says what to do.
+    /// @throws xTooLarge with a message that says what to do; xNoRoads when
+    ///         there is nothing to build a network from.
     BuiltExtract Build(const OsmExtract& extract, ProgressBar& progress) const;
 
-    /// Writes the network files and the grid file beside the definition file.
+    /// Writes the network files, the route text files and the grid file
+    /// beside the definition file.
     /// @throws std::runtime_error when a file cannot be written.
     static void Write(const BuiltExtract& built, const std::filesystem::path& definitionPath);
 

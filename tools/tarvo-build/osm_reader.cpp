@@ -114,8 +114,6 @@ OsmExtract OsmReader::Read(const std::filesystem::path& path, ProgressBar& progr
         ExtractCollector collector(extract, progress, reader);
         osmium::apply(reader, locations, collector);
         reader.close();
-    } catch (const xReadError&) {
-        throw;
     } catch (const std::exception& error) {
         throw xReadError("Cannot read extract " + path.string() + ": " + error.what());
     }

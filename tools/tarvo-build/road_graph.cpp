@@ -109,13 +109,17 @@ private:
         link.road = m_way->road;
         link.attributes = m_way->profile.attributes;
         link.way = m_wayIndex;
-        if (direction != Direction::kBackward) Add(link, from, to);
-        if (direction != Direction::kForward) Add(link, to, from);
+        const std::vector<OsmWayNode>& run = *m_run;
+        if (direction != Direction::kBackward) Add(link, from, to, run[a + 1].position, run[b - 1].position);
+        if (direction != Direction::kForward) Add(link, to, from, run[b - 1].position, run[a + 1].position);
     }
 
-    void Add(RoadGraph::Link link, std::uint32_t from, std::uint32_t to) {
+    void Add(RoadGraph::Link link, std::uint32_t from, std::uint32_t to, const LatLon& afterFrom,
+             const LatLon& beforeTo) {
         link.from = from;
         link.to = to;
+        link.afterFrom = afterFrom;
+        link.beforeTo = beforeTo;
         m_keys.insert(LinkKey(from, to, link.road));
         m_graph.links.push_back(link);
     }

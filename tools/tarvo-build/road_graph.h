@@ -30,6 +30,10 @@ struct RoadGraph {
         std::uint16_t road = 0;
         std::uint16_t attributes = 0;
         std::size_t way = 0;  ///< index of the way in the extract
+        /// The way points next to each end: the first point after `from` and
+        /// the last before `to`, for the directions of leaving and arriving.
+        LatLon afterFrom;
+        LatLon beforeTo;
     };
     /// A road way as the graph holds it: the network nodes along each of its
     /// located runs, in way order.
