@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -483,15 +484,61 @@ TEST_F(PBXListCtrlTest, FreedRowsLeaveEveryWindow) {
     EXPECT_EQ(other.ArrowIndex(), -1);
 }
 
-TEST_F(PBXListCtrlTest, OwnerMayDestroyTheWindowInsideATimeout) {
-    m_list->SetRingTimeout(1);
-    Add("20", ListEntry::kRinging, 4);
-    Add("21", ListEntry::kRinging, 4);
-    m_owner.onEvent = [this] { m_list.reset(); };
-    QEvent tick(PBXListCtrl::kTickEvent);
-    QCoreApplication::sendEvent(m_list.get(), &tick);
-    EXPECT_EQ(m_list, nullptr);
-    EXPECT_EQ(m_owner.events, (std::vector<std::string>{"timeout 1 21"}));
+TEST_F(PBXListCtrlTest, OwnerMayDestroyTheWindowInsideAnyEvent) {
+    struct Case {
+        const char* name;
+        std::function<void()> provoke;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"timeout",
+         [this] {
+             m_list->SetRingTimeout(1);
+             Add("20", ListEntry::kRinging, 4);
+             Add("21", ListEntry::kRinging, 4);
+             QEvent tick(PBXListCtrl::kTickEvent);
+             QCoreApplication::sendEvent(m_list.get(), &tick);
+         },
+         "timeout 1 21"},
+        {"click",
+         [this] {
+             Add("20", ListEntry::kRinging);
+             m_list->NewArrowPos(0);
+             ClickRow(0);
+         },
+         "click 20"},
+        {"shrink",
+         [this] {
+             m_list->SetShrinkDelay(1);
+             Add("20", ListEntry::kIdle);
+             m_list->OnItemEvent();
+             QEvent tick(PBXListCtrl::kTickEvent);
+             QCoreApplication::sendEvent(m_list.get(), &tick);
+         },
+         "shrink"},
+        {"expand",
+         [this] {
+             ListEntry* row = Add("20", ListEntry::kIdle);
+             m_list->OnItemEvent();
+             row->UpdateTrunk("200", "", ListEntry::kRinging, 0);
+             m_list->OnItemEvent();
+         },
+         "expand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_owner.events.clear();
+        m_owner.onEvent = [this] { m_list.reset(); };
+        c.provoke();
+        EXPECT_EQ(m_list, nullptr);
+        EXPECT_EQ(m_owner.events, (std::vector<std::string>{c.expected}));
+        m_owner.onEvent = nullptr;
+        ListEntry::Clear();
+        m_list = std::make_unique<PBXListCtrl>();
+        Configure(*m_list);
+        m_list->SetOwner(&m_owner);
+        m_list->show();
+    }
 }
 
 TEST_F(PBXListCtrlTest, OwnerMayClearTheRowsInsideItsEvents) {
