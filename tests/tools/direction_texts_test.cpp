@@ -63,10 +63,42 @@ TEST(TurnBetweenTest, RoundaboutsAreEnteredAndLeft) {
 TEST(DirectionTextsTest, RoadNamesBecomeRawTextWithLiteralsAndTheirRef) {
     EXPECT_EQ(DirectionTextBuilder::RawName("Pla\xE7" "a"), "Pla\x83\xE7" "a");
     EXPECT_EQ(DirectionTextBuilder::RawName(std::string(70, 'x')).size(), DirectionTextBuilder::kLongestName);
+    // "x" and 29 literals make 59 bytes: a 30th would split or overrun.
+    std::string literals = "x";
+    for (int i = 0; i < 29; ++i) literals += "\x83\xE9";
+    EXPECT_EQ(DirectionTextBuilder::RawName("x" + std::string(70, '\xE9')), literals);
     EXPECT_EQ(DirectionName({{"name", "Avinguda Meritxell"}, {"ref", "CG-2"}}), "Avinguda Meritxell (CG-2)");
     EXPECT_EQ(DirectionName({{"ref", "CG-2"}}), "CG-2");
     EXPECT_EQ(DirectionName({{"name", "Pla\xC3\xA7" "a"}}), "Pla\xE7" "a");
     EXPECT_EQ(DirectionName({{"highway", "service"}}), "");
+}
+
+// Ten long-named streets meet at one node, each name of 40 accented letters
+// (80 raw bytes as literals): every text still fits what the reader takes,
+// and still ends with its distance line.
+TEST(DirectionTextsTest, TextsOfABusyJunctionFitTheReader) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    std::string accents;
+    for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";
+    for (int arm = 0; arm < 10; ++arm) {
+        const double angle = arm * 36.0 * std::numbers::pi / 180.0;
+        f.Node(10 + arm, std::sin(angle), std::cos(angle));
+        f.Way(100 + arm, {1, 10 + arm}, Street(std::to_string(arm) + accents));
+    }
+    ProgressBar quiet(nullptr, true);
+    const RoadGraph graph = RoadGraphBuilder(100.0).Build(f.Extract(), quiet);
+    const DirectionTexts texts = DirectionTextBuilder().Build(f.Extract(), graph);
+    ASSERT_EQ(texts.texts.linkTexts.size(), 20u);
+    std::size_t unselected = 0;
+    for (const auto& [link, text] : texts.texts.linkTexts) {
+        SCOPED_TRACE(link);
+        EXPECT_LT(text.raw.size() + 1, 1023u);
+        EXPECT_NE(text.raw.rfind('\x89'), std::string::npos);
+        EXPECT_EQ(text.raw.find('\n', text.raw.rfind('\x89')), std::string::npos) << "the distance line is last";
+        if (text.selectorA == 8) ++unselected;
+    }
+    EXPECT_EQ(unselected, 2u) << "the ninth and tenth links into the junction";
 }
 
 TEST(DirectionTextsTest, EveryTurnPhraseIsAToken) {

@@ -108,10 +108,11 @@ std::uint16_t DirectionTextBuilder::TokenOf(Turn turn, bool named) {
 
 std::string DirectionTextBuilder::RawName(const std::string& name) {
     std::string raw;
-    for (std::size_t i = 0; i < name.size() && i < kLongestName; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80) raw += static_cast<char>(kCodeLiteral);
-        raw += static_cast<char>(c);
+    for (char c : name) {
+        const bool literal = static_cast<unsigned char>(c) >= 0x80;
+        if (raw.size() + (literal ? 2 : 1) > kLongestName) break;
+        if (literal) raw += static_cast<char>(kCodeLiteral);
+        raw += c;
     }
     return raw;
 }

@@ -58,8 +58,10 @@ struct DirectionTexts {
 
 class DirectionTextBuilder {
 public:
-    /// Longest road name written into a line, in bytes; a decoded line holds
-    /// at most 79 bytes and the phrase takes two.
+    /// Longest road name written into a line, in raw bytes (a character from
+    /// 0x80 up takes two). A decoded line holds at most 79 bytes, and the
+    /// reader takes at most 1023 bytes of a text: eight turn lines, the start
+    /// line and the distance line of at most 64 bytes each stay below it.
     static constexpr std::size_t kLongestName = 60;
 
     DirectionTexts Build(const OsmExtract& extract, const RoadGraph& graph) const;
@@ -72,7 +74,7 @@ public:
     static std::uint16_t StartToken(bool named);
 
     /// A road name as raw link text: bytes from 0x80 up as literals, cut to
-    /// kLongestName bytes.
+    /// kLongestName bytes without splitting a literal.
     static std::string RawName(const std::string& name);
 };
 
