@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "tarvo/routing/route_options.h"
@@ -8,8 +9,12 @@
 namespace tarvo {
 
 class BuiltNetwork;
+class Isochrone;
+class MileageChart;
+class Place;
 class Route;
 class RouteSection;
+struct ChartCell;
 
 /// The least-cost tree search. From one start node it grows a tree over the
 /// links of the network under the options in force. The tree is held per link
@@ -102,6 +107,18 @@ public:
     /// when some failed, kNoRoute when none succeeded or none was tried.
     std::int32_t RouteAll(Route& route);
 
+    /// The nodes reachable from the request's place within its limit,
+    /// appended to `nodes` unless already there (isochrone.cpp).
+    bool BuildIsochrone(const Isochrone& isochrone, std::vector<std::uint32_t>& nodes);
+    /// The whole chart into an open binary file, one tree per row
+    /// (chart_writer.cpp).
+    bool WriteChart(const MileageChart& chart, std::FILE* file);
+    /// Distance and time from the row place to the column place on the tree
+    /// last built from the row place's node (chart_writer.cpp).
+    tarvo::ChartCell ChartCell(const Place& row, const Place& column);
+
+    /// The network the tree is grown over.
+    const BuiltNetwork& Network() const { return m_network; }
     const RouteOptions& DefaultOptions() const { return m_defaultOptions; }
     const RouteOptions& CurrentOptions() const { return *m_currentOptions; }
 
