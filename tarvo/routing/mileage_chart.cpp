@@ -1,0 +1,7 @@
+#include "tarvo/routing/mileage_chart.h"
+
+namespace tarvo {
+
+bool MileageChart::IsValid() const { return !rows.empty(); }
+
+}  // namespace tarvo
