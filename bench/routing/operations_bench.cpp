@@ -1,0 +1,199 @@
+// Speed of the operations built on the least-cost search, on the generated
+// road-like network of about 63,000 link records: a 100 x 100 mileage chart,
+// a 30-minute isochrone and the visiting order of 18 vias. Each is set beside
+// the searches it cannot do without, and the ratios are printed after the
+// runs, so that the overhead above the searches is visible.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tarvo/routing/chart_output.h"
+#include "tarvo/routing/isochrone.h"
+#include "tarvo/routing/mileage_chart.h"
+#include "tarvo/routing/route.h"
+#include "tarvo/routing/tree_build.h"
+#include "tarvo/routing/visit_order_optimisation.h"
+#include "tests/routing/generated_network.h"
+#include "tests/routing/test_network.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint32_t kSeed = 20261215;
+constexpr int kChartPlaces = 100;
+constexpr int kVias = 18;
+constexpr std::uint16_t kIsochroneLimit = 300;  // tenths of a minute
+
+/// Everything the benchmarks share, made once before they run.
+struct Bench {
+    Bench()
+        : net(test::GenerateRoadNetwork(test::kBenchmarkGridWidth, test::kBenchmarkGridHeight, kSeed)),
+          tree(net.Network(), test::GeneratedNetworkOptions(1)) {
+        std::mt19937 random(kSeed);
+        for (int i = 0; i < kChartPlaces; ++i) chart.rows.push_back(RandomPlace(random, i));
+        chart.RequireColumn = "DT";
+        // A route whose every section calculates, so that the optimisation
+        // goes all the way.
+        do {
+            stops.clear();
+            for (int i = 0; i < kVias + 2; ++i) stops.push_back(RandomPlace(random, i));
+        } while (tree.RouteAll(*ScrambledRoute()) != TreeBuild::kRouteCalculated);
+        for (const Place& stop : stops) stopNodes.push_back(stop.node);
+    }
+
+    Place RandomPlace(std::mt19937& random, int i) const {
+        Place place;
+        place.name = "Place " + std::to_string(i);
+        place.region = "Shire";
+        place.node = 1 + random() % net.Network().NodeCount();
+        return place;
+    }
+
+    /// The stops in their given order: start, vias, end.
+    std::unique_ptr<Route> ScrambledRoute() const {
+        auto route = std::make_unique<Route>();
+        route->SetStart(stops.front());
+        for (std::size_t i = 1; i < stops.size(); ++i) route->AddSection(stops[i]);
+        return route;
+    }
+
+    test::TestNetwork net;
+    TreeBuild tree;
+    test::TempDir dir;
+    MileageChart chart;
+    std::vector<Place> stops;
+    std::vector<std::uint32_t> stopNodes;
+};
+
+std::uint32_t Middle() {
+    return test::kBenchmarkGridWidth * (test::kBenchmarkGridHeight / 2) + test::kBenchmarkGridWidth / 2 + 1;
+}
+
+/// The chart as the engine makes it: binary file, then what the extension
+/// asks for.
+bool MakeChart(Bench& bench, const std::string& outputName) {
+    ChartOutput output(outputName);
+    if (!output.WriteBinary(bench.tree, bench.chart)) return false;
+    return output.Deliver(bench.chart, 1);
+}
+
+void RegisterAll(Bench& bench) {
+    benchmark::RegisterBenchmark("FullTree", [&bench](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(bench.tree.Build(Middle()));
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("Chart/100Trees", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            for (const Place& row : bench.chart.rows) benchmark::DoNotOptimize(bench.tree.Build(row.node));
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Chart/100x100/BIN", [&bench](benchmark::State& state) {
+        const std::string output = bench.dir.File("chart.BIN");
+        for (auto _ : state) benchmark::DoNotOptimize(MakeChart(bench, output));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Chart/100x100/CSV-DT", [&bench](benchmark::State& state) {
+        const std::string output = bench.dir.File("chart.CSV");
+        for (auto _ : state) benchmark::DoNotOptimize(MakeChart(bench, output));
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("Isochrone/30min", [&bench](benchmark::State& state) {
+        Place centre;
+        centre.name = "Centre";
+        centre.node = Middle();
+        Isochrone request;
+        request.place = &centre;
+        request.costLimit = kIsochroneLimit;
+        std::vector<std::uint32_t> nodes;
+        for (auto _ : state) {
+            nodes.clear();
+            benchmark::DoNotOptimize(bench.tree.BuildIsochrone(request, nodes));
+        }
+        state.counters["nodes"] = static_cast<double>(nodes.size());
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Isochrone/LimitedTree", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            bench.tree.SetPendingLimit(kIsochroneLimit);
+            benchmark::DoNotOptimize(bench.tree.Build(Middle()));
+        }
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("Optimise/18Vias", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            const std::unique_ptr<Route> route = bench.ScrambledRoute();
+            state.ResumeTiming();
+            if (!OptimiseVisitOrder(bench.tree, *route)) state.SkipWithError("not optimised");
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Optimise/20Trees", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            for (const std::uint32_t node : bench.stopNodes) benchmark::DoNotOptimize(bench.tree.Build(node));
+        }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Optimise/19SectionsGiven", [&bench](benchmark::State& state) {
+        const std::unique_ptr<Route> route = bench.ScrambledRoute();
+        for (auto _ : state) benchmark::DoNotOptimize(bench.tree.RouteAll(*route));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Optimise/19SectionsOptimised", [&bench](benchmark::State& state) {
+        const std::unique_ptr<Route> route = bench.ScrambledRoute();
+        OptimiseVisitOrder(bench.tree, *route);
+        for (auto _ : state) benchmark::DoNotOptimize(bench.tree.RouteAll(*route));
+    })->Unit(benchmark::kMillisecond);
+}
+
+/// The console report, keeping each benchmark's processor time per iteration
+/// (steadier than wall time on a shared machine).
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    /// Processor time of a benchmark; 0 when it did not run.
+    double Time(const std::string& name) const {
+        const auto found = m_times.find(name);
+        return found == m_times.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+double Ratio(double ours, double yardstick) { return yardstick == 0 ? 0 : ours / yardstick; }
+
+}  // namespace
+}  // namespace tarvo
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    tarvo::Bench bench;
+    std::printf("network: %u nodes, %u link records\n", bench.net.Network().NodeCount(),
+                bench.net.Network().LinkCount());
+    tarvo::RegisterAll(bench);
+    tarvo::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto time = [&](const char* name) { return reporter.Time(name); };
+    std::printf("chart .BIN / its 100 trees: %.2f\n", tarvo::Ratio(time("Chart/100x100/BIN"), time("Chart/100Trees")));
+    std::printf("chart .CSV (two tables) / its 100 trees: %.2f\n",
+                tarvo::Ratio(time("Chart/100x100/CSV-DT"), time("Chart/100Trees")));
+    std::printf("isochrone / its limited tree: %.2f\n",
+                tarvo::Ratio(time("Isochrone/30min"), time("Isochrone/LimitedTree")));
+    const double trees = time("Optimise/20Trees");
+    std::printf("optimisation / (20 trees + 19 sections in the new order): %.2f\n",
+                tarvo::Ratio(time("Optimise/18Vias"), trees + time("Optimise/19SectionsOptimised")));
+    std::printf("optimisation / (20 trees + 19 sections before + 19 sections after): %.2f\n",
+                tarvo::Ratio(time("Optimise/18Vias"),
+                             trees + time("Optimise/19SectionsGiven") + time("Optimise/19SectionsOptimised")));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,197 @@
+#include "tarvo/routing/visit_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace tarvo {
+namespace {
+
+using Order = std::vector<std::uint16_t>;
+
+std::uint64_t OrderCost(const CostMatrix& m, const Order& order) {
+    std::uint64_t cost = 0;
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) cost += m[order[i]][order[i + 1]];
+    return cost;
+}
+
+/// The cheapest order found by trying every order of the vias.
+std::uint64_t BestCost(const CostMatrix& m, std::size_t placeCount) {
+    Order vias(placeCount - 2);
+    std::iota(vias.begin(), vias.end(), std::uint16_t{2});
+    std::uint64_t best = UINT64_MAX;
+    do {
+        std::uint64_t cost = std::uint64_t{m[0][vias.front()]} + m[vias.back()][1];
+        for (std::size_t i = 0; i + 1 < vias.size(); ++i) cost += m[vias[i]][vias[i + 1]];
+        best = std::min(best, cost);
+    } while (std::next_permutation(vias.begin(), vias.end()));
+    return best;
+}
+
+/// Start first, end last, every via exactly once.
+void ExpectVisitsEveryPlaceOnce(const Order& order, std::size_t placeCount) {
+    ASSERT_EQ(order.size(), placeCount);
+    EXPECT_EQ(order.front(), 0);
+    EXPECT_EQ(order.back(), 1);
+    Order sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 0; k < placeCount; ++k) EXPECT_EQ(sorted[k], k);
+}
+
+/// Places on a line at the given positions: the cost is the gap between them.
+CostMatrix LineMatrix(const std::vector<int>& positions) {
+    CostMatrix m{};
+    for (std::size_t r = 0; r < positions.size(); ++r) {
+        for (std::size_t c = 0; c < positions.size(); ++c) {
+            m[r][c] = static_cast<std::uint32_t>(10 * std::abs(positions[r] - positions[c]));
+        }
+    }
+    return m;
+}
+
+/// Places scattered over a square; costs are their distances, made one-way
+/// dearer by up to `skew` percent when asked.
+CostMatrix ScatteredMatrix(std::mt19937& random, std::size_t placeCount, int skew) {
+    std::vector<double> x(placeCount), y(placeCount);
+    for (std::size_t i = 0; i < placeCount; ++i) {
+        x[i] = random() % 1000;
+        y[i] = random() % 1000;
+    }
+    CostMatrix m{};
+    for (std::size_t r = 0; r < placeCount; ++r) {
+        for (std::size_t c = 0; c < placeCount; ++c) {
+            if (r == c) continue;
+            const double extra = skew == 0 ? 0 : static_cast<double>(random() % skew) / 100;
+            m[r][c] = static_cast<std::uint32_t>(std::hypot(x[r] - x[c], y[r] - y[c]) * (1 + extra));
+        }
+    }
+    return m;
+}
+
+TEST(FindVisitOrderTest, RefusesPlaceCountsItHasNoRoomFor) {
+    const CostMatrix m{};
+    for (const std::size_t count : {0u, 1u, 2u, 21u}) {
+        SCOPED_TRACE(count);
+        EXPECT_THROW(FindVisitOrder(m, count), std::invalid_argument);
+    }
+}
+
+TEST(FindVisitOrderTest, OrdersPlacesAlongALine) {
+    struct Case {
+        const char* name;
+        std::vector<int> positions;  // start, end, vias
+        Order expected;
+    };
+    const Case cases[] = {
+        {"one via", {0, 9, 4}, {0, 2, 1}},
+        {"two vias reversed", {0, 9, 6, 3}, {0, 3, 2, 1}},
+        {"two vias in order", {0, 9, 3, 6}, {0, 2, 3, 1}},
+        {"scrambled", {0, 20, 7, 2, 15, 11, 4, 19}, {0, 3, 6, 2, 5, 4, 7, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindVisitOrder(LineMatrix(c.positions), c.positions.size()), c.expected);
+    }
+}
+
+TEST(FindVisitOrderTest, EighteenViasAlongALine) {
+    std::vector<int> positions{0, 100};
+    std::mt19937 random(7);
+    std::vector<int> vias(18);
+    std::iota(vias.begin(), vias.end(), 1);
+    std::shuffle(vias.begin(), vias.end(), random);
+    positions.insert(positions.end(), vias.begin(), vias.end());
+    const CostMatrix m = LineMatrix(positions);
+    const Order order = FindVisitOrder(m, positions.size());
+    ExpectVisitsEveryPlaceOnce(order, positions.size());
+    EXPECT_EQ(OrderCost(m, order), 1000u);
+}
+
+TEST(FindVisitOrderTest, AllCostsEqual) {
+    CostMatrix m{};
+    for (auto& row : m) row.fill(5);
+    const Order order = FindVisitOrder(m, 12);
+    ExpectVisitsEveryPlaceOnce(order, 12);
+}
+
+TEST(FindVisitOrderTest, ImprovementUndoesACrossing) {
+    const CostMatrix m = LineMatrix({0, 50, 10, 20, 30, 40});
+    struct Case {
+        const char* name;
+        Order given;
+    };
+    const Case cases[] = {
+        {"two neighbours swapped", {0, 3, 2, 4, 5, 1}},
+        {"a run reversed", {0, 2, 5, 4, 3, 1}},
+        {"everything reversed", {0, 5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Order order = c.given;
+        ImproveVisitOrder(m, order);
+        EXPECT_EQ(order, (Order{0, 2, 3, 4, 5, 1}));
+    }
+}
+
+// Exchanges judged as if the matrix were symmetric can undo each other on a
+// one-way matrix; the improvement must still come to an end.
+TEST(FindVisitOrderTest, ImprovementEndsOnOneWayCosts) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::size_t count = 4 + random() % 17;
+        CostMatrix m{};
+        for (std::size_t r = 0; r < count; ++r) {
+            for (std::size_t c = 0; c < count; ++c) m[r][c] = r == c ? 0 : random() % 1000;
+        }
+        Order order(count);
+        std::iota(order.begin(), order.end(), std::uint16_t{0});
+        std::rotate(order.begin() + 1, order.begin() + 2, order.end());  // 0, 2, 3, ..., 1
+        ImproveVisitOrder(m, order);
+        ExpectVisitsEveryPlaceOnce(order, count);
+    }
+}
+
+// Against every order of up to 8 vias: how often the search finds the best
+// one, and how far off it is when it does not.
+TEST(FindVisitOrderTest, ComparedWithTryingEveryOrder) {
+    struct Kind {
+        const char* name;
+        int skew;
+    };
+    std::mt19937 random(2026);
+    for (const Kind kind : {Kind{"symmetric", 0}, Kind{"one-way up to 30%", 30}}) {
+        for (std::size_t vias = 2; vias <= 8; ++vias) {
+            const int trials = vias <= 6 ? 100 : 30;
+            int optimal = 0;
+            double worstGap = 0;
+            double totalGap = 0;
+            for (int trial = 0; trial < trials; ++trial) {
+                const CostMatrix m = ScatteredMatrix(random, vias + 2, kind.skew);
+                const Order order = FindVisitOrder(m, vias + 2);
+                ExpectVisitsEveryPlaceOnce(order, vias + 2);
+                const std::uint64_t found = OrderCost(m, order);
+                const std::uint64_t best = BestCost(m, vias + 2);
+                ASSERT_GE(found, best);
+                const double gap = best == 0 ? 0 : 100.0 * static_cast<double>(found - best) / static_cast<double>(best);
+                if (found == best) ++optimal;
+                worstGap = std::max(worstGap, gap);
+                totalGap += gap;
+            }
+            std::printf("[ stats    ] %s, %zu vias: optimum in %d of %d, mean gap %.2f%%, worst gap %.2f%%\n",
+                        kind.name, vias, optimal, trials, totalGap / trials, worstGap);
+            // Two vias have two orders; both are compared by the improvement.
+            if (vias == 2 && kind.skew == 0) {
+                EXPECT_EQ(optimal, trials);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
