@@ -51,6 +51,101 @@ private:
     std::vector<std::size_t> m_parent;
 };
 
+/// What the gazetteer needs to know of the network's nodes, by node number.
+struct NodeFacts {
+    std::vector<std::set<std::uint32_t>> neighbours;
+    std::vector<std::uint8_t> classRank;  ///< most important road class through the node
+    std::vector<bool> reachable;          ///< in the largest strongly connected part
+    std::vector<GridPoint> points;
+};
+
+NodeFacts FactsOf(const RoadGraph& graph, const LocalGrid& grid) {
+    const std::size_t nodeCount = graph.nodes.size();
+    NodeFacts facts;
+    facts.neighbours.resize(nodeCount + 1);
+    facts.classRank.assign(nodeCount + 1, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> arcs;
+    for (const auto& link : graph.links) {
+        arcs.emplace_back(link.from, link.to);
+        facts.neighbours[link.from].insert(link.to);
+        facts.neighbours[link.to].insert(link.from);
+    }
+    for (const auto& [id, way] : graph.ways) {
+        for (const auto& run : way.runs) {
+            for (std::uint32_t node : run) facts.classRank[node] = std::max(facts.classRank[node], way.profile.classRank);
+        }
+    }
+    facts.reachable = LargestStrongComponent(nodeCount, arcs);
+    facts.points.resize(nodeCount + 1);
+    for (std::size_t n = 1; n <= nodeCount; ++n) facts.points[n] = grid.ToGrid(graph.nodes[n - 1].position);
+    return facts;
+}
+
+/// The named road ways grouped into stretches: ways of one name that share a
+/// node. Stretches come in the order of their first way in the extract, so
+/// that the output does not depend on hashing; each lists its ways' nodes.
+struct Street {
+    std::string name;  ///< Windows-1252
+    std::set<std::uint32_t> nodes;
+};
+
+std::vector<Street> Streets(const OsmExtract& extract, const RoadGraph& graph) {
+    std::vector<const RoadGraph::Way*> named;
+    std::vector<std::string> names;
+    for (const OsmWay& osmWay : extract.ways) {
+        const auto found = graph.ways.find(osmWay.id);
+        const std::string name = TagValue(osmWay.tags, "name");
+        if (found == graph.ways.end() || name.empty()) continue;
+        named.push_back(&found->second);
+        names.push_back(ToWindows1252(name));
+    }
+    WayGroups groups(named.size());
+    std::map<std::pair<std::string, std::uint32_t>, std::size_t> firstWayAtNode;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        for (const auto& run : named[i]->runs) {
+            for (std::uint32_t node : run) {
+                const auto [found, added] = firstWayAtNode.emplace(std::make_pair(names[i], node), i);
+                if (!added) groups.Join(i, found->second);
+            }
+        }
+    }
+    std::vector<Street> streets;
+    std::map<std::size_t, std::size_t> streetOfRoot;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const auto [found, added] = streetOfRoot.emplace(groups.Find(i), streets.size());
+        if (added) streets.push_back({names[i], {}});
+        for (const auto& run : named[i]->runs) streets[found->second].nodes.insert(run.begin(), run.end());
+    }
+    return streets;
+}
+
+/// The middle junction of a street: the reachable node where three or more
+/// links meet nearest the middle of the street's nodes; any reachable node of
+/// the street when none is a junction; 0 when none is reachable.
+std::uint32_t MiddleJunction(const std::set<std::uint32_t>& nodes, const NodeFacts& facts) {
+    double east = 0.0, north = 0.0;
+    for (std::uint32_t node : nodes) {
+        east += facts.points[node].easting;
+        north += facts.points[node].northing;
+    }
+    east /= static_cast<double>(nodes.size());
+    north /= static_cast<double>(nodes.size());
+    std::uint32_t best = 0;
+    bool bestIsJunction = false;
+    double bestDistance = 0.0;
+    for (std::uint32_t node : nodes) {
+        if (!facts.reachable[node]) continue;
+        const bool junction = facts.neighbours[node].size() >= 3;
+        const double distance = std::hypot(facts.points[node].easting - east, facts.points[node].northing - north);
+        if (best == 0 || (junction && !bestIsJunction) || (junction == bestIsJunction && distance < bestDistance)) {
+            best = node;
+            bestIsJunction = junction;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::string GazetteerBuilder::PlaceText(const std::string& name) const {
@@ -70,27 +165,9 @@ std::string GazetteerBuilder::PlaceText(const std::string& name) const {
 
 GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadGraph& graph) const {
     const std::size_t nodeCount = graph.nodes.size();
+    const NodeFacts facts = FactsOf(graph, m_grid);
+    const NearestNodeIndex nearest(facts.points, facts.reachable);
     GazetteerContents contents;
-    contents.importance.assign(nodeCount + 1, 0);
-
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> arcs;
-    std::vector<std::set<std::uint32_t>> neighbours(nodeCount + 1);
-    std::vector<std::uint8_t> classRank(nodeCount + 1, 0);
-    for (const auto& link : graph.links) {
-        arcs.emplace_back(link.from, link.to);
-        neighbours[link.from].insert(link.to);
-        neighbours[link.to].insert(link.from);
-    }
-    for (const auto& [id, way] : graph.ways) {
-        for (const auto& run : way.runs) {
-            for (std::uint32_t node : run) classRank[node] = std::max(classRank[node], way.profile.classRank);
-        }
-    }
-    const std::vector<bool> reachable = LargestStrongComponent(nodeCount, arcs);
-    std::vector<GridPoint> points(nodeCount + 1);
-    for (std::size_t n = 1; n <= nodeCount; ++n) points[n] = m_grid.ToGrid(graph.nodes[n - 1].position);
-    const NearestNodeIndex nearest(points, reachable);
-
     std::vector<std::uint8_t> placeRank(nodeCount + 1, 0);
     std::array<std::set<std::uint32_t>, 9> categories;
 
@@ -126,77 +203,24 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
         categories[rank.category - 1].insert(node);
     }
 
-    // Streets: ways of one name that share a node form one stretch.
-    std::vector<const RoadGraph::Way*> named;
-    std::vector<std::string> names;
-    for (const OsmWay& osmWay : extract.ways) {
-        const auto found = graph.ways.find(osmWay.id);
-        const std::string name = TagValue(osmWay.tags, "name");
-        if (found == graph.ways.end() || name.empty()) continue;
-        named.push_back(&found->second);
-        names.push_back(ToWindows1252(name));
-    }
-    WayGroups groups(named.size());
-    std::map<std::pair<std::string, std::uint32_t>, std::size_t> firstWayAtNode;
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        for (const auto& run : named[i]->runs) {
-            for (std::uint32_t node : run) {
-                const auto [found, added] = firstWayAtNode.emplace(std::make_pair(names[i], node), i);
-                if (!added) groups.Join(i, found->second);
-            }
-        }
-    }
-    // Stretches in the order of their first way in the extract, so that the
-    // output does not depend on hashing.
-    std::vector<std::vector<std::size_t>> stretches;
-    std::map<std::size_t, std::size_t> stretchOfRoot;
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        const auto [found, added] = stretchOfRoot.emplace(groups.Find(i), stretches.size());
-        if (added) stretches.emplace_back();
-        stretches[found->second].push_back(i);
-    }
-    for (const auto& members : stretches) {
-        std::set<std::uint32_t> nodes;
-        for (std::size_t i : members) {
-            for (const auto& run : named[i]->runs) nodes.insert(run.begin(), run.end());
-        }
-        double east = 0.0, north = 0.0;
-        for (std::uint32_t node : nodes) {
-            east += points[node].easting;
-            north += points[node].northing;
-        }
-        east /= static_cast<double>(nodes.size());
-        north /= static_cast<double>(nodes.size());
-        // The middle junction: a node where three or more links meet,
-        // nearest the middle; any reachable node of the street otherwise.
-        std::uint32_t best = 0;
-        bool bestIsJunction = false;
-        double bestDistance = 0.0;
-        for (std::uint32_t node : nodes) {
-            if (!reachable[node]) continue;
-            const bool junction = neighbours[node].size() >= 3;
-            const double distance = std::hypot(points[node].easting - east, points[node].northing - north);
-            if (best == 0 || (junction && !bestIsJunction) || (junction == bestIsJunction && distance < bestDistance)) {
-                best = node;
-                bestIsJunction = junction;
-                bestDistance = distance;
-            }
-        }
-        const std::string text = PlaceText(names[members.front()]);
-        if (best == 0 || text.empty()) continue;
+    for (const Street& street : Streets(extract, graph)) {
+        const std::uint32_t node = MiddleJunction(street.nodes, facts);
+        const std::string text = PlaceText(street.name);
+        if (node == 0 || text.empty()) continue;
         netwriter::GazetteerPlace entry;
         entry.text = text;
         entry.flags = Place::kSecondaryEntry;
-        entry.node = static_cast<std::uint16_t>(best);
-        entry.easting = points[best].easting;
-        entry.northing = points[best].northing;
+        entry.node = static_cast<std::uint16_t>(node);
+        entry.easting = facts.points[node].easting;
+        entry.northing = facts.points[node].northing;
         contents.places.push_back(entry);
         ++contents.streetCount;
     }
 
+    contents.importance.assign(nodeCount + 1, 0);
     for (std::size_t n = 1; n <= nodeCount; ++n) {
-        contents.importance[n] = static_cast<std::uint8_t>(placeRank[n] << 4 | classRank[n]);
-        if (classRank[n] >= kMainRoadRank && neighbours[n].size() >= 3) {
+        contents.importance[n] = static_cast<std::uint8_t>(placeRank[n] << 4 | facts.classRank[n]);
+        if (facts.classRank[n] >= kMainRoadRank && facts.neighbours[n].size() >= 3) {
             categories[kMainJunctionCategory - 1].insert(static_cast<std::uint32_t>(n));
         }
     }
