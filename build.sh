@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build
-build/tools/tarvo/tarvo info build/sample/SAMPLE.NET
+build/tools/tarvo/tarvo places build/sample/SAMPLE.NET A 6
+echo
+build/tools/tarvo/tarvo route build/sample/SAMPLE.NET Aldmoor Fellgate

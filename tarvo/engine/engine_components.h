@@ -7,6 +7,9 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/road_database.h"
+#include "tarvo/routetext/text_database.h"
+#include "tarvo/routetext/tg_text_gen.h"
+#include "tarvo/routetext/token_expander.h"
 #include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
@@ -24,7 +27,10 @@ struct EngineComponents {
         definition.reset();
         network.reset();
         treeBuild.reset();
+        textDatabase.reset();
         roads.reset();
+        textGenerator.reset();
+        tokens.reset();
         gazetteer.reset();
         networkPath.clear();
     }
@@ -32,7 +38,10 @@ struct EngineComponents {
     std::unique_ptr<NetworkDefinition> definition;
     std::unique_ptr<BuiltNetwork> network;
     std::unique_ptr<TreeBuild> treeBuild;
+    std::unique_ptr<TextDatabase> textDatabase;  ///< null for a network without link text
     std::unique_ptr<RoadDatabase> roads;
+    std::unique_ptr<TGTextGen> textGenerator;
+    std::unique_ptr<TokenExpander> tokens;       ///< null for a network without link text
     std::unique_ptr<GazetteerOwner> gazetteer;
     std::string networkPath;  ///< full path of the definition file; empty when closed
 };

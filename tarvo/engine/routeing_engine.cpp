@@ -8,6 +8,13 @@
 #include "tarvo/engine/xalloc.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
+#include "tarvo/routetext/coded_line_processor.h"
+#include "tarvo/routetext/coded_text_gen.h"
+#include "tarvo/routetext/directions_table.h"
+#include "tarvo/routetext/file_text_database.h"
+#include "tarvo/routetext/plain_text_gen.h"
+#include "tarvo/routetext/tagged_line_processor.h"
+#include "tarvo/routetext/tagged_text_gen.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
@@ -25,7 +32,8 @@ const std::string& RouteingEngine::NetworkPath() const { return m_components->ne
 
 bool RouteingEngine::IsOkay() const {
     const EngineComponents& c = *m_components;
-    return c.definition && c.network && c.treeBuild && c.roads && c.gazetteer && !c.networkPath.empty();
+    return c.definition && c.network && c.treeBuild && c.roads && c.textGenerator && c.gazetteer &&
+           !c.networkPath.empty();
 }
 
 bool RouteingEngine::Open(const std::string& networkName) {
@@ -92,7 +100,49 @@ void RouteingEngine::OpenComponents(const std::string& path) {
         std::make_unique<GazetteerCTree>(c.definition->FileName(NetworkFileKind::GazetteerData),
                                          c.definition->FileName(NetworkFileKind::GazetteerIndex),
                                          std::move(importance)));
+
+    try {
+        OpenRouteText();
+    } catch (const TextDatabase::xTextDBMsg& e) {
+        c.Reset();
+        throw xRouteingEngineStr(kMsgNoTextFiles, e.what());
+    }
     endTicks = std::clock();
+}
+
+void RouteingEngine::OpenRouteText() {
+    EngineComponents& c = *m_components;
+    GazetteerManager* gazetteer = &c.gazetteer->Manager();
+    // A network without link text files still opens: its directions come
+    // from the road names alone.
+    try {
+        c.textDatabase = std::make_unique<FileTextDatabase>(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
+                                                            c.definition->FileName(NetworkFileKind::LinkTextIndex));
+    } catch (const TextDatabase::xTextDBMsg&) {
+        c.textDatabase.reset();
+    }
+    if (!c.textDatabase) {
+        c.textGenerator = std::make_unique<PlainTextGen>(c.network.get(), c.roads.get(), gazetteer, c.treeBuild.get(),
+                                                         c.definition->Metric() == 0);
+    } else {
+        switch (c.definition->TextFormat()) {
+            case 0:
+                c.textGenerator = std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), c.network.get(),
+                                                                  c.roads.get(), c.textDatabase.get(), gazetteer,
+                                                                  c.treeBuild.get());
+                break;
+            case 1:
+                c.textGenerator = std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), c.network.get(),
+                                                                 c.roads.get(), c.textDatabase.get(), gazetteer,
+                                                                 c.treeBuild.get());
+                break;
+            default:
+                throw std::logic_error(kMsgInvalidTextFormat);
+        }
+        c.textGenerator->SetGeneratorFlag(c.definition->GeneratorFlag());
+        c.tokens = std::make_unique<TokenExpander>(c.definition->FileName(NetworkFileKind::Tokens));
+    }
+    c.textGenerator->Prepare();
 }
 
 void RouteingEngine::Prepare(const std::string& networkName) {
@@ -107,6 +157,13 @@ bool RouteingEngine::CalculateRoute(Route& route) {
     const std::int32_t result = m_components->treeBuild->RouteAll(route);
     endTicks = std::clock();
     return result != TreeBuild::kNoRoute;
+}
+
+int RouteingEngine::MakeRouteText(const Route& route, RouteTextResult& result) {
+    Prepare(route.networkName);
+    EngineComponents& c = *m_components;
+    return WriteDirectionsTable(*c.textGenerator, c.tokens.get(), *c.treeBuild, textTimeFactor, route, result,
+                                {startTicks, endTicks});
 }
 
 void RouteingEngine::ResolveAvoidedRoads(RouteOptions& options) const {

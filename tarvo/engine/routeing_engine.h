@@ -13,6 +13,7 @@ namespace tarvo {
 struct EngineComponents;
 class Route;
 class RouteOptions;
+class RouteTextResult;
 
 /// The object behind an engine handle. It owns every component of one opened
 /// road network, opens them in one fixed order, re-opens them when an
@@ -62,6 +63,11 @@ public:
     ///         is incomplete. Other errors of the route reach the caller as
     ///         they are.
     virtual bool CalculateRoute(Route& route);
+    /// Writes the calculated route's directions into the result: direction
+    /// lines after any already there, then the five header rows. Returns 1.
+    /// @throws xRouteingEngine and its derived classes, as CalculateRoute
+    ///         does, and for every failure of the text files or the route.
+    virtual int MakeRouteText(const Route& route, RouteTextResult& result);
 
     /// True when every required component is present.
     bool IsOkay() const;
@@ -87,6 +93,7 @@ public:
 private:
     void OpenNetwork(const std::string& path);
     void OpenComponents(const std::string& path);
+    void OpenRouteText();
     /// The preamble every calculation runs: re-open a named network, then
     /// insist on a complete engine.
     void Prepare(const std::string& networkName);

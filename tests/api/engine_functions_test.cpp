@@ -6,6 +6,7 @@
 #include "tarvo/api/tarvo.h"
 #include "tests/support/temp_dir.h"
 #include "tools/netwriter/network_writer.h"
+#include "tools/netwriter/text_writer.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ TEST_F(EngineFunctions, WritesWhyANetworkDoesNotOpen) {
     std::ofstream(m_dir.File("FORMAT.NET")) << "1 0 0\n";
     tarvo::netwriter::WriteNetwork(Line(), m_dir.File("NONODES.NET"));
     fs::remove(m_dir.File("NONODES.NOD"));
+    auto formatTwo = Line();
+    formatTwo.textFormat = 2;
+    tarvo::netwriter::WriteNetwork(formatTwo, m_dir.File("TEXT2.NET"));
+    tarvo::netwriter::WriteTextFiles(formatTwo, {{}, {{0, "Turn"}}, false}, m_dir.File("TEXT2.NET"));
     struct Case {
         const char* name;
         std::string out;
@@ -69,6 +74,7 @@ TEST_F(EngineFunctions, WritesWhyANetworkDoesNotOpen) {
         {"", "Empty network filename specified\n"},
         {"FORMAT", "Unable to open network definition file" + m_dir.File("FORMAT.NET") + "\n"},
         {"NONODES", "Could not create BuiltNetwork \n"},
+        {"TEXT2", "Invalid text format specified in .NET file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,33 +1,31 @@
 // tarvo: a command-line host over the route engine library.
-//
-//   tarvo info NETWORK    open a network and report what it holds
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "tarvo/api/tarvo.h"
+#include "tools/tarvo/commands.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: tarvo info NETWORK\n");
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  tarvo info NETWORK\n"
+                 "  tarvo places NETWORK NAME [COUNT]\n"
+                 "  tarvo route NETWORK FROM TO [VIA...] [--shortest] [--avoid ROAD]...\n"
+                 "Places are found by the start of their name; NETWORK names a definition file.\n");
     return 2;
-}
-
-int Info(const char* network) {
-    void* engine = RouteingEngineCreate(network);
-    if (engine == nullptr) {
-        std::fprintf(stderr, "tarvo: cannot open network %s\n", network);
-        return 1;
-    }
-    const bool okay = RouteingEngineIsOkay(engine) == 1;
-    std::printf("Network %s opened; engine %s.\n", network, okay ? "complete" : "incomplete");
-    DestroyObject(engine);
-    return okay ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "info") == 0) return Info(argv[2]);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) return Usage();
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "info") return tarvo::cli::RunInfo(rest);
+    if (command == "places") return tarvo::cli::RunPlaces(rest);
+    if (command == "route") return tarvo::cli::RunRoute(rest);
     return Usage();
 }

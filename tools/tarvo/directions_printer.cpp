@@ -1,0 +1,62 @@
+#include "tools/tarvo/directions_printer.h"
+
+#include <cmath>
+#include <string>
+
+#include "tarvo/routetext/route_text_result.h"
+#include "tools/tarvo/code_page.h"
+
+namespace tarvo::cli {
+
+namespace {
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+void PrintRow(std::FILE* out, const std::string& accumulated, const std::string& distance,
+              const std::string& accumulatedTime, const std::string& time, const std::string& road,
+              const std::string& text) {
+    std::fprintf(out, "%7s %7s %7s %7s  %-9s %s\n", accumulated.c_str(), distance.c_str(), accumulatedTime.c_str(),
+                 time.c_str(), road.c_str(), text.c_str());
+}
+
+/// The text of a line, with its directions text after it when it has one.
+std::string LineText(const TextRecord& record) {
+    std::string text = record.text;
+    if (!record.directions.empty()) text += (text.empty() ? "" : " ") + record.directions;
+    return FromWindows1252(text);
+}
+
+}  // namespace
+
+std::string HoursAndMinutes(float tenthsOfMinute) {
+    const long minutes = std::lround(static_cast<double>(tenthsOfMinute) / 10.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
+
+void PrintDirections(const RouteTextResult& result, std::FILE* out) {
+    for (const HeaderRow& row : result.headerRows) {
+        if (row.headingFlag != 0) {
+            PrintRow(out, row.distanceSoFarText, row.legDistanceText, row.timeSoFarText, row.legTimeText,
+                     FromWindows1252(row.road), FromWindows1252(row.directions));
+        } else if (!row.text.empty()) {
+            std::fprintf(out, "%s\n", FromWindows1252(row.text).c_str());
+        }
+    }
+    for (const DirectionLine& line : result.directionLines) {
+        const std::string text = LineText(line);
+        if (line.legFlag == 0 && line.legDistance == 0.0f && line.legTime == 0.0f) {
+            if (!text.empty() || !line.road.empty()) PrintRow(out, "", "", "", "", FromWindows1252(line.road), text);
+            continue;
+        }
+        PrintRow(out, Number(line.distanceSoFar), Number(line.legDistance), HoursAndMinutes(line.timeSoFar),
+                 HoursAndMinutes(line.legTime), FromWindows1252(line.road), text);
+    }
+}
+
+}  // namespace tarvo::cli

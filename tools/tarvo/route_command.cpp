@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <memory>
+
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/place.h"
+#include "tarvo/routetext/route_text_result.h"
+#include "tarvo/routing/route.h"
+#include "tools/tarvo/code_page.h"
+#include "tools/tarvo/commands.h"
+#include "tools/tarvo/directions_printer.h"
+#include "tools/tarvo/engine_session.h"
+
+namespace tarvo::cli {
+
+int RunRoute(const std::vector<std::string>& args) {
+    std::vector<std::string> places;
+    auto options = std::make_unique<RouteOptions>();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--shortest") {
+            options->costMode = 0;
+        } else if (args[i] == "--avoid" && i + 1 < args.size()) {
+            options->AvoidRoad(ToWindows1252(args[++i]));
+        } else {
+            places.push_back(args[i]);
+        }
+    }
+    if (places.size() < 3) return 2;
+    EngineSession session(places[0]);
+    if (!session.Ok()) return 1;
+
+    Route route;
+    route.useMiles = 0;
+    route.AttachOptions(std::move(options));
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const Place* place = session.FindPlace(places[i]);
+        if (place == nullptr) return 1;
+        if (!(i == 1 ? route.SetStart(*place) : route.AddSection(*place))) {
+            std::fprintf(stderr, "tarvo: %s cannot be routed to\n", places[i].c_str());
+            return 1;
+        }
+    }
+    try {
+        RouteingEngine& engine = session.Engine();
+        if (!engine.CalculateRoute(route)) {
+            std::printf("No route possible between %s and %s.\n", FromWindows1252(route.GetStart().name).c_str(),
+                        FromWindows1252(route.GetEnd().name).c_str());
+            return 1;
+        }
+        RouteTextResult directions;
+        engine.MakeRouteText(route, directions);
+        PrintDirections(directions, stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvo: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tarvo::cli
