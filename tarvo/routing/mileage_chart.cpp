@@ -2,6 +2,10 @@
 
 namespace tarvo {
 
+MileageChart::MileageChart() = default;
+
+MileageChart::~MileageChart() = default;
+
 bool MileageChart::IsValid() const { return !rows.empty(); }
 
 }  // namespace tarvo

@@ -14,6 +14,11 @@ namespace tarvo {
 /// those of RouteBase; it owns copies of its places.
 class TARVO_API MileageChart : public RouteBase {
 public:
+    // Out of line, so that a host making a chart calls into the library
+    // rather than needing the class's virtual table itself.
+    MileageChart();
+    ~MileageChart() override;
+
     /// True when there is at least one row place.
     bool IsValid() const override;
 

@@ -107,10 +107,18 @@ public:
     /// when some failed, kNoRoute when none succeeded or none was tried.
     std::int32_t RouteAll(Route& route);
 
-    /// The nodes reachable from the request's place within its limit,
-    /// appended to `nodes` unless already there (isochrone.cpp).
+    /// The far-end nodes of the links reached from the request's place
+    /// within its limit (time, or distance when byDistance is set), under the
+    /// request's options or else those in force, appended to `nodes` unless
+    /// already there. False, leaving `nodes` alone, when the place's node
+    /// cannot start a search. Every options object keeps its cost mode
+    /// (isochrone.cpp).
+    /// @pre the limit is not 0 (Isochrone::IsValid): 0 would mean no limit.
+    /// @throws Isochrone::invalidplace when the request has no place.
     bool BuildIsochrone(const Isochrone& isochrone, std::vector<std::uint32_t>& nodes);
-    /// The whole chart into an open binary file, one tree per row
+    /// The whole chart into an open binary file, one full tree per row,
+    /// under the chart's options if it has any. False when a row place's
+    /// node cannot start a search or the file cannot be written
     /// (chart_writer.cpp).
     bool WriteChart(const MileageChart& chart, std::FILE* file);
     /// Distance and time from the row place to the column place on the tree
