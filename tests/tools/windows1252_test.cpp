@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
-namespace tarvo::build {
+namespace tarvo::codepage {
 namespace {
 
 TEST(Windows1252Test, ConvertsTransliteratesOrReplaces) {
@@ -39,5 +39,27 @@ TEST(Windows1252Test, ConvertsTransliteratesOrReplaces) {
     }
 }
 
+TEST(Windows1252Test, ReadsBackAsUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"plain text", "Ordino", "Ordino"},
+        {"Latin-1 letters", "L\xF2ria", "L\xC3\xB2ria"},
+        {"euro sign and dash", "\x80\x96", "\xE2\x82\xAC\xE2\x80\x93"},
+        {"unassigned byte", "a\x81" "b", "a?b"},
+        {"no-break space", "\xA0", "\xC2\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FromWindows1252(c.bytes), c.utf8);
+        if (c.utf8.find('?') == std::string::npos) {
+            EXPECT_EQ(ToWindows1252(c.utf8), c.bytes);
+        }
+    }
+}
+
 }  // namespace
-}  // namespace tarvo::build
+}  // namespace tarvo::codepage

@@ -6,7 +6,7 @@
 
 #include "tarvo/routetext/link_text_codes.h"
 #include "tools/tarvo-build/attribute_bits.h"
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
 namespace tarvo::build {
 
@@ -118,8 +118,8 @@ std::string DirectionTextBuilder::RawName(const std::string& name) {
 }
 
 std::string DirectionName(const Tags& tags) {
-    const std::string name = ToWindows1252(TagValue(tags, "name"));
-    const std::string ref = ToWindows1252(TagValue(tags, "ref"));
+    const std::string name = codepage::ToWindows1252(TagValue(tags, "name"));
+    const std::string ref = codepage::ToWindows1252(TagValue(tags, "ref"));
     if (name.empty()) return ref;
     if (ref.empty()) return name;
     return name + " (" + ref + ")";

@@ -11,7 +11,7 @@
 #include "tarvo/gazetteer/place.h"
 #include "tools/tarvo-build/nearest_node_index.h"
 #include "tools/tarvo-build/strong_component.h"
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
 namespace tarvo::build {
 
@@ -97,7 +97,7 @@ std::vector<Street> Streets(const OsmExtract& extract, const RoadGraph& graph) {
         const std::string name = TagValue(osmWay.tags, "name");
         if (found == graph.ways.end() || name.empty()) continue;
         named.push_back(&found->second);
-        names.push_back(ToWindows1252(name));
+        names.push_back(codepage::ToWindows1252(name));
     }
     WayGroups groups(named.size());
     std::map<std::pair<std::string, std::uint32_t>, std::size_t> firstWayAtNode;
@@ -179,7 +179,7 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
         return RankOf(TagValue(a->tags, "place")).rank > RankOf(TagValue(b->tags, "place")).rank;
     });
     for (const OsmPlace* place : places) {
-        const std::string text = PlaceText(ToWindows1252(TagValue(place->tags, "name")));
+        const std::string text = PlaceText(codepage::ToWindows1252(TagValue(place->tags, "name")));
         const GridPoint at = m_grid.ToGrid(place->position);
         const std::uint32_t node = nearest.Nearest(at);
         if (text.empty() || node == 0) continue;

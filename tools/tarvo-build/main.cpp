@@ -8,7 +8,7 @@
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/progress_bar.h"
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
 using namespace tarvo::build;
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The region word goes into the gazetteer like the names: Windows-1252.
-    line.settings.region = ToWindows1252(line.settings.region);
+    line.settings.region = tarvo::codepage::ToWindows1252(line.settings.region);
     const auto started = std::chrono::steady_clock::now();
     try {
         ProgressBar progress(stderr, line.quiet);

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "tools/tarvo-build/local_grid.h"
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
 namespace tarvo::build {
 
@@ -165,7 +165,7 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
         RoadGraph::Way way;
         way.profile = *profile;
         way.road = graph.roads.NumberOf(
-            ToWindows1252(RoadLabel(TagValue(osmWay.tags, "ref"), TagValue(osmWay.tags, "name"))));
+            codepage::ToWindows1252(RoadLabel(TagValue(osmWay.tags, "ref"), TagValue(osmWay.tags, "name"))));
         for (const auto& run : runs) assembly.CountUses(run);
         roads.push_back({i, way, std::move(runs)});
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tarvo/routetext/route_text_result.h"
-#include "tools/tarvo/code_page.h"
+#include "tools/codepage/windows1252.h"
 
 namespace tarvo::cli {
 
@@ -27,7 +27,7 @@ void PrintRow(std::FILE* out, const std::string& accumulated, const std::string&
 std::string LineText(const TextRecord& record) {
     std::string text = record.text;
     if (!record.directions.empty()) text += (text.empty() ? "" : " ") + record.directions;
-    return FromWindows1252(text);
+    return codepage::FromWindows1252(text);
 }
 
 }  // namespace
@@ -43,19 +43,19 @@ void PrintDirections(const RouteTextResult& result, std::FILE* out) {
     for (const HeaderRow& row : result.headerRows) {
         if (row.headingFlag != 0) {
             PrintRow(out, row.distanceSoFarText, row.legDistanceText, row.timeSoFarText, row.legTimeText,
-                     FromWindows1252(row.road), FromWindows1252(row.directions));
+                     codepage::FromWindows1252(row.road), codepage::FromWindows1252(row.directions));
         } else if (!row.text.empty()) {
-            std::fprintf(out, "%s\n", FromWindows1252(row.text).c_str());
+            std::fprintf(out, "%s\n", codepage::FromWindows1252(row.text).c_str());
         }
     }
     for (const DirectionLine& line : result.directionLines) {
         const std::string text = LineText(line);
         if (line.legFlag == 0 && line.legDistance == 0.0f && line.legTime == 0.0f) {
-            if (!text.empty() || !line.road.empty()) PrintRow(out, "", "", "", "", FromWindows1252(line.road), text);
+            if (!text.empty() || !line.road.empty()) PrintRow(out, "", "", "", "", codepage::FromWindows1252(line.road), text);
             continue;
         }
         PrintRow(out, Number(line.distanceSoFar), Number(line.legDistance), HoursAndMinutes(line.timeSoFar),
-                 HoursAndMinutes(line.legTime), FromWindows1252(line.road), text);
+                 HoursAndMinutes(line.legTime), codepage::FromWindows1252(line.road), text);
     }
 }
 

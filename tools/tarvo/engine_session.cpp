@@ -5,7 +5,7 @@
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/gazetteer/place.h"
-#include "tools/tarvo/code_page.h"
+#include "tools/codepage/windows1252.h"
 
 namespace tarvo::cli {
 
@@ -20,7 +20,7 @@ EngineSession::~EngineSession() {
 RouteingEngine& EngineSession::Engine() const { return *static_cast<RouteingEngine*>(m_handle); }
 
 const Place* EngineSession::FindPlace(const std::string& name) const {
-    const auto* place = static_cast<const Place*>(GazetteerFindEntry(m_handle, ToWindows1252(name).c_str(), nullptr));
+    const auto* place = static_cast<const Place*>(GazetteerFindEntry(m_handle, codepage::ToWindows1252(name).c_str(), nullptr));
     if (place == nullptr) std::fprintf(stderr, "tarvo: no place called %s\n", name.c_str());
     return place;
 }

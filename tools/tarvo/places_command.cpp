@@ -3,7 +3,7 @@
 
 #include "tarvo/api/tarvo.h"
 #include "tarvo/gazetteer/place.h"
-#include "tools/tarvo/code_page.h"
+#include "tools/codepage/windows1252.h"
 #include "tools/tarvo/commands.h"
 #include "tools/tarvo/engine_session.h"
 
@@ -17,14 +17,14 @@ int RunPlaces(const std::vector<std::string>& args) {
     if (!session.Ok()) return 1;
     int unique = 0;
     const auto* place = static_cast<const Place*>(
-        GazetteerFindEntry(session.Handle(), ToWindows1252(args[1]).c_str(), &unique));
+        GazetteerFindEntry(session.Handle(), codepage::ToWindows1252(args[1]).c_str(), &unique));
     if (place == nullptr) {
         std::printf("No place at or after \"%s\".\n", args[1].c_str());
         return 1;
     }
     for (long shown = 0; place != nullptr && shown < count; ++shown) {
-        std::printf("%-24s %-16s node %5u  grid %5u %5u%s\n", FromWindows1252(place->name).c_str(),
-                    FromWindows1252(place->region).c_str(), place->node, place->easting, place->northing,
+        std::printf("%-24s %-16s node %5u  grid %5u %5u%s\n", codepage::FromWindows1252(place->name).c_str(),
+                    codepage::FromWindows1252(place->region).c_str(), place->node, place->easting, place->northing,
                     place->OffNetwork() ? "  (off the network)" : "");
         place = static_cast<const Place*>(GazetteerFindNext(session.Handle()));
     }

@@ -5,7 +5,7 @@
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
-#include "tools/tarvo/code_page.h"
+#include "tools/codepage/windows1252.h"
 #include "tools/tarvo/commands.h"
 #include "tools/tarvo/directions_printer.h"
 #include "tools/tarvo/engine_session.h"
@@ -19,7 +19,7 @@ int RunRoute(const std::vector<std::string>& args) {
         if (args[i] == "--shortest") {
             options->costMode = 0;
         } else if (args[i] == "--avoid" && i + 1 < args.size()) {
-            options->AvoidRoad(ToWindows1252(args[++i]));
+            options->AvoidRoad(codepage::ToWindows1252(args[++i]));
         } else {
             places.push_back(args[i]);
         }
@@ -42,8 +42,8 @@ int RunRoute(const std::vector<std::string>& args) {
     try {
         RouteingEngine& engine = session.Engine();
         if (!engine.CalculateRoute(route)) {
-            std::printf("No route possible between %s and %s.\n", FromWindows1252(route.GetStart().name).c_str(),
-                        FromWindows1252(route.GetEnd().name).c_str());
+            std::printf("No route possible between %s and %s.\n", codepage::FromWindows1252(route.GetStart().name).c_str(),
+                        codepage::FromWindows1252(route.GetEnd().name).c_str());
             return 1;
         }
         RouteTextResult directions;

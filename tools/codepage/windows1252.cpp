@@ -1,10 +1,10 @@
-#include "tools/tarvo-build/windows1252.h"
+#include "tools/codepage/windows1252.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-namespace tarvo::build {
+namespace tarvo::codepage {
 
 namespace {
 
@@ -26,6 +26,19 @@ constexpr std::string_view kLatinExtendedA =
     "AaAaAa" "CcCcCcCc" "DdDd" "EeEeEeEeEe" "GgGgGgGg" "HhHh" "IiIiIiIiIi" "Ii" "Jj" "Kkk" "LlLlLlLlLl"
     "NnNnNnnNn" "OoOoOo" "Oo" "RrRrRr" "SsSsSsSs" "TtTtTt" "UuUuUuUuUuUu" "Ww" "YyY" "ZzZzZz" "s";
 static_assert(kLatinExtendedA.size() == 0x80);
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 char Transliterate(char32_t c) {
     if (c >= 0x100 && c < 0x180) return kLatinExtendedA[c - 0x100];
@@ -102,4 +115,21 @@ std::string ToWindows1252(const std::string& utf8) {
     return result;
 }
 
-}  // namespace tarvo::build
+std::string FromWindows1252(const std::string& bytes) {
+    std::string result;
+    result.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        char32_t c = value;
+        if (value >= 0x80 && value < 0xA0) {
+            c = U'?';  // the five bytes the code page leaves unassigned
+            for (const Special& special : kSpecials) {
+                if (special.byte == value) c = special.codePoint;
+            }
+        }
+        AppendUtf8(result, c);
+    }
+    return result;
+}
+
+}  // namespace tarvo::codepage

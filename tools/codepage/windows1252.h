@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tarvo::build {
+namespace tarvo::codepage {
 
 /// Converts UTF-8 text to Windows-1252 bytes, the encoding of names in the
 /// network files. A character outside Windows-1252 becomes its base letter
@@ -11,4 +11,8 @@ namespace tarvo::build {
 /// become a space, so a name never holds a NUL or a line break.
 std::string ToWindows1252(const std::string& utf8);
 
-}  // namespace tarvo::build
+/// Converts Windows-1252 bytes from the network files to UTF-8 for display;
+/// the five bytes the code page leaves unassigned become '?'.
+std::string FromWindows1252(const std::string& bytes);
+
+}  // namespace tarvo::codepage
