@@ -13,6 +13,7 @@ int Usage() {
                  "  tarvo info NETWORK\n"
                  "  tarvo places NETWORK NAME [COUNT]\n"
                  "  tarvo route NETWORK FROM TO [VIA...] [--shortest] [--avoid ROAD]...\n"
+                 "              [--geojson FILE] [--svg FILE]\n"
                  "Places are found by the start of their name; NETWORK names a definition file.\n");
     return 2;
 }

@@ -9,13 +9,16 @@
 #include "tools/tarvo/commands.h"
 #include "tools/tarvo/directions_printer.h"
 #include "tools/tarvo/engine_session.h"
+#include "tools/tarvo/route_drawing.h"
 
 namespace tarvo::cli {
 
 int RunRoute(const std::vector<std::string>& args) {
     std::vector<std::string> places;
     auto options = std::make_unique<RouteOptions>();
+    DrawingFiles drawingFiles;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (drawingFiles.Take(args, i)) continue;
         if (args[i] == "--shortest") {
             options->costMode = 0;
         } else if (args[i] == "--avoid" && i + 1 < args.size()) {
@@ -49,6 +52,10 @@ int RunRoute(const std::vector<std::string>& args) {
         RouteTextResult directions;
         engine.MakeRouteText(route, directions);
         PrintDirections(directions, stdout);
+        if (drawingFiles.Wanted()) {
+            const NetworkGeometry geometry(engine.NetworkPath());
+            drawingFiles.Write(geometry, RouteDrawing(geometry, route));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvo: %s\n", e.what());
         return 1;
