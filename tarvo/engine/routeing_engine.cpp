@@ -15,7 +15,11 @@
 #include "tarvo/routetext/plain_text_gen.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
+#include "tarvo/routing/chart_output.h"
+#include "tarvo/routing/isochrone.h"
+#include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
+#include "tarvo/routing/visit_order_optimisation.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
 
@@ -150,6 +154,29 @@ void RouteingEngine::Prepare(const std::string& networkName) {
     if (!IsOkay()) throw xRouteingEngine(kMsgEngineInvalid);
 }
 
+bool RouteingEngine::MakeIsochrone(Isochrone& isochrone, std::vector<std::uint32_t>& nodes) {
+    Prepare(isochrone.networkName);
+    if (!isochrone.IsValid()) throw xRouteingEngine(kMsgIsochroneInvalid);
+    if (isochrone.options != nullptr) ResolveAvoidedRoads(*isochrone.options);
+    startTicks = endTicks = 0;
+    startTicks = std::clock();
+    const bool result = m_components->treeBuild->BuildIsochrone(isochrone, nodes);
+    endTicks = std::clock();
+    return result;
+}
+
+bool RouteingEngine::MakeMileageChart(MileageChart& chart, const std::string& outputName) {
+    Prepare(chart.networkName);
+    startTicks = endTicks = 0;
+    ChartOutput output(outputName);
+    if (RouteOptions* options = chart.Options()) ResolveAvoidedRoads(*options);
+    startTicks = std::clock();
+    const bool written = output.WriteBinary(*m_components->treeBuild, chart);
+    endTicks = std::clock();
+    if (!written) return false;
+    return output.Deliver(chart, m_components->definition->Metric() == 0 ? 1 : 0);
+}
+
 bool RouteingEngine::CalculateRoute(Route& route) {
     Prepare(route.networkName);
     if (RouteOptions* options = route.Options()) ResolveAvoidedRoads(*options);
@@ -157,6 +184,15 @@ bool RouteingEngine::CalculateRoute(Route& route) {
     const std::int32_t result = m_components->treeBuild->RouteAll(route);
     endTicks = std::clock();
     return result != TreeBuild::kNoRoute;
+}
+
+bool RouteingEngine::OptimiseRoute(Route& route) {
+    Prepare(route.networkName);
+    if (RouteOptions* options = route.Options()) ResolveAvoidedRoads(*options);
+    startTicks = std::clock();
+    const bool result = OptimiseVisitOrder(*m_components->treeBuild, route);
+    endTicks = std::clock();
+    return result;
 }
 
 int RouteingEngine::MakeRouteText(const Route& route, RouteTextResult& result) {

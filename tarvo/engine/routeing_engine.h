@@ -5,12 +5,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tarvo/api/tarvo_export.h"
 
 namespace tarvo {
 
 struct EngineComponents;
+class Isochrone;
+class MileageChart;
 class Route;
 class RouteOptions;
 class RouteTextResult;
@@ -55,6 +58,20 @@ public:
     RouteingEngine(const RouteingEngine&) = delete;
     RouteingEngine& operator=(const RouteingEngine&) = delete;
 
+    /// Appends to `nodes` (without duplicates) every node reachable from the
+    /// request's place within its time or distance limit. The options in
+    /// force keep their cost mode afterwards.
+    /// @throws xRouteingEngine("Isochrone is invalid") for a request without
+    ///         a usable place or with a limit of 0, and as CalculateRoute.
+    virtual bool MakeIsochrone(Isochrone& isochrone, std::vector<std::uint32_t>& nodes);
+    /// Writes the chart between its row and column places: the binary chart
+    /// file (".BIN"), or comma-separated tables (".CSV") of the letters in
+    /// RequireColumn. False when a row place cannot start a search, and for
+    /// ".DIF" (the binary file is left beside the output name).
+    /// @throws xRouteingEngineStr for files that cannot be made or read and
+    ///         unknown extensions; xRouteingEngine when RequireColumn is
+    ///         empty (it then holds "T"); and as CalculateRoute.
+    virtual bool MakeMileageChart(MileageChart& chart, const std::string& outputName);
     /// Calculates every section of the route (re-opening the route's network
     /// first when it names one). False only when no section could be
     /// calculated; a partly calculated route counts as calculated.
@@ -67,6 +84,11 @@ public:
     /// lines after any already there, then the five header rows. Returns 1.
     /// @throws xRouteingEngine and its derived classes, as CalculateRoute
     ///         does, and for every failure of the text files or the route.
+    /// Reorders the route's 2 to 18 via places into a cheap visiting order
+    /// and recalculates it. False, with the route unchanged, for other counts
+    /// or a route that does not calculate; false after the rebuild when a
+    /// section then fails. The rebuild drops the route's options and rates.
+    virtual bool OptimiseRoute(Route& route);
     virtual int MakeRouteText(const Route& route, RouteTextResult& result);
 
     /// True when every required component is present.
