@@ -10,5 +10,7 @@ namespace tarvo::cli {
 int RunInfo(const std::vector<std::string>& args);
 int RunPlaces(const std::vector<std::string>& args);
 int RunRoute(const std::vector<std::string>& args);
+int RunIsochrone(const std::vector<std::string>& args);
+int RunChart(const std::vector<std::string>& args);
 
 }  // namespace tarvo::cli

@@ -13,8 +13,11 @@ int Usage() {
                  "  tarvo info NETWORK\n"
                  "  tarvo places NETWORK NAME [COUNT]\n"
                  "  tarvo route NETWORK FROM TO [VIA...] [--shortest] [--avoid ROAD]...\n"
-                 "              [--geojson FILE] [--svg FILE]\n"
-                 "Places are found by the start of their name; NETWORK names a definition file.\n");
+                 "              [--optimise] [--geojson FILE] [--svg FILE]\n"
+                 "  tarvo isochrone NETWORK PLACE LIMIT [--distance] [--geojson FILE] [--svg FILE]\n"
+                 "  tarvo chart NETWORK OUTPUT.csv|OUTPUT.bin PLACE... [--columns DTC]\n"
+                 "Places are found by the start of their name; NETWORK names a definition file;\n"
+                 "LIMIT is in minutes, or in the network's distance unit with --distance.\n");
     return 2;
 }
 
@@ -28,5 +31,7 @@ int main(int argc, char** argv) {
     if (command == "info") return tarvo::cli::RunInfo(rest);
     if (command == "places") return tarvo::cli::RunPlaces(rest);
     if (command == "route") return tarvo::cli::RunRoute(rest);
+    if (command == "isochrone") return tarvo::cli::RunIsochrone(rest);
+    if (command == "chart") return tarvo::cli::RunChart(rest);
     return Usage();
 }

@@ -17,9 +17,12 @@ int RunRoute(const std::vector<std::string>& args) {
     std::vector<std::string> places;
     auto options = std::make_unique<RouteOptions>();
     DrawingFiles drawingFiles;
+    bool optimise = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (drawingFiles.Take(args, i)) continue;
-        if (args[i] == "--shortest") {
+        if (args[i] == "--optimise") {
+            optimise = true;
+        } else if (args[i] == "--shortest") {
             options->costMode = 0;
         } else if (args[i] == "--avoid" && i + 1 < args.size()) {
             options->AvoidRoad(codepage::ToWindows1252(args[++i]));
@@ -44,6 +47,11 @@ int RunRoute(const std::vector<std::string>& args) {
     }
     try {
         RouteingEngine& engine = session.Engine();
+        // Optimising rebuilds the route without its options, so it is asked
+        // for before the options-bearing calculation below.
+        if (optimise && !engine.OptimiseRoute(route)) {
+            std::fprintf(stderr, "tarvo: the visiting order was kept (it needs 2 to 18 via places)\n");
+        }
         if (!engine.CalculateRoute(route)) {
             std::printf("No route possible between %s and %s.\n", codepage::FromWindows1252(route.GetStart().name).c_str(),
                         codepage::FromWindows1252(route.GetEnd().name).c_str());
