@@ -12,5 +12,7 @@ int RunPlaces(const std::vector<std::string>& args);
 int RunRoute(const std::vector<std::string>& args);
 int RunIsochrone(const std::vector<std::string>& args);
 int RunChart(const std::vector<std::string>& args);
+/// A route whose via places are put into a cheap visiting order first.
+int RunOptimise(const std::vector<std::string>& args);
 
 }  // namespace tarvo::cli

@@ -14,6 +14,7 @@ int Usage() {
                  "  tarvo places NETWORK NAME [COUNT]\n"
                  "  tarvo route NETWORK FROM TO [VIA...] [--shortest] [--avoid ROAD]...\n"
                  "              [--optimise] [--geojson FILE] [--svg FILE]\n"
+                 "  tarvo optimise NETWORK FROM TO VIA VIA... [--geojson FILE] [--svg FILE]\n"
                  "  tarvo isochrone NETWORK PLACE LIMIT [--distance] [--geojson FILE] [--svg FILE]\n"
                  "  tarvo chart NETWORK OUTPUT.csv|OUTPUT.bin PLACE... [--columns DTC]\n"
                  "Places are found by the start of their name; NETWORK names a definition file;\n"
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
     if (command == "route") return tarvo::cli::RunRoute(rest);
     if (command == "isochrone") return tarvo::cli::RunIsochrone(rest);
     if (command == "chart") return tarvo::cli::RunChart(rest);
+    if (command == "optimise") return tarvo::cli::RunOptimise(rest);
     return Usage();
 }

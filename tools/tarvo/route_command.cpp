@@ -13,6 +13,12 @@
 
 namespace tarvo::cli {
 
+int RunOptimise(const std::vector<std::string>& args) {
+    std::vector<std::string> withOptimise = args;
+    withOptimise.push_back("--optimise");
+    return RunRoute(withOptimise);
+}
+
 int RunRoute(const std::vector<std::string>& args) {
     std::vector<std::string> places;
     auto options = std::make_unique<RouteOptions>();
@@ -37,11 +43,15 @@ int RunRoute(const std::vector<std::string>& args) {
     Route route;
     route.useMiles = 0;
     route.AttachOptions(std::move(options));
-    for (std::size_t i = 1; i < places.size(); ++i) {
-        const Place* place = session.FindPlace(places[i]);
+    // FROM, then the vias in the order given, then TO.
+    std::vector<std::string> order{places[1]};
+    order.insert(order.end(), places.begin() + 3, places.end());
+    order.push_back(places[2]);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Place* place = session.FindPlace(order[i]);
         if (place == nullptr) return 1;
-        if (!(i == 1 ? route.SetStart(*place) : route.AddSection(*place))) {
-            std::fprintf(stderr, "tarvo: %s cannot be routed to\n", places[i].c_str());
+        if (!(i == 0 ? route.SetStart(*place) : route.AddSection(*place))) {
+            std::fprintf(stderr, "tarvo: %s cannot be routed to\n", order[i].c_str());
             return 1;
         }
     }
