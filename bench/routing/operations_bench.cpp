@@ -18,6 +18,7 @@
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
+#include "tarvo/routing/visit_order.h"
 #include "tarvo/routing/visit_order_optimisation.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
@@ -29,7 +30,8 @@ namespace {
 constexpr std::uint32_t kSeed = 20261215;
 constexpr int kChartPlaces = 100;
 constexpr int kVias = 18;
-constexpr std::uint16_t kIsochroneLimit = 300;  // tenths of a minute
+constexpr std::uint16_t kIsochroneLimit = 300;        // tenths of a minute
+constexpr std::uint16_t kLargeIsochroneLimit = 3000;
 
 /// Everything the benchmarks share, made once before they run.
 struct Bench {
@@ -103,26 +105,31 @@ void RegisterAll(Bench& bench) {
         for (auto _ : state) benchmark::DoNotOptimize(MakeChart(bench, output));
     })->Unit(benchmark::kMillisecond);
 
-    benchmark::RegisterBenchmark("Isochrone/30min", [&bench](benchmark::State& state) {
-        Place centre;
-        centre.name = "Centre";
-        centre.node = Middle();
-        Isochrone request;
-        request.place = &centre;
-        request.costLimit = kIsochroneLimit;
-        std::vector<std::uint32_t> nodes;
-        for (auto _ : state) {
-            nodes.clear();
-            benchmark::DoNotOptimize(bench.tree.BuildIsochrone(request, nodes));
-        }
-        state.counters["nodes"] = static_cast<double>(nodes.size());
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Isochrone/LimitedTree", [&bench](benchmark::State& state) {
-        for (auto _ : state) {
-            bench.tree.SetPendingLimit(kIsochroneLimit);
-            benchmark::DoNotOptimize(bench.tree.Build(Middle()));
-        }
-    })->Unit(benchmark::kMillisecond);
+    // 30 minutes, and 5 hours for a result of thousands of nodes.
+    for (const std::uint16_t limit : {kIsochroneLimit, kLargeIsochroneLimit}) {
+        const std::string minutes = std::to_string(limit / 10) + "min";
+        benchmark::RegisterBenchmark(("Isochrone/" + minutes).c_str(), [&bench, limit](benchmark::State& state) {
+            Place centre;
+            centre.name = "Centre";
+            centre.node = Middle();
+            Isochrone request;
+            request.place = &centre;
+            request.costLimit = limit;
+            std::vector<std::uint32_t> nodes;
+            for (auto _ : state) {
+                nodes.clear();
+                benchmark::DoNotOptimize(bench.tree.BuildIsochrone(request, nodes));
+            }
+            state.counters["nodes"] = static_cast<double>(nodes.size());
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Isochrone/LimitedTree/" + minutes).c_str(),
+                                     [&bench, limit](benchmark::State& state) {
+            for (auto _ : state) {
+                bench.tree.SetPendingLimit(limit);
+                benchmark::DoNotOptimize(bench.tree.Build(Middle()));
+            }
+        })->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::RegisterBenchmark("Optimise/18Vias", [&bench](benchmark::State& state) {
         for (auto _ : state) {
@@ -131,6 +138,16 @@ void RegisterAll(Bench& bench) {
             state.ResumeTiming();
             if (!OptimiseVisitOrder(bench.tree, *route)) state.SkipWithError("not optimised");
         }
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Optimise/FindVisitOrder", [&bench](benchmark::State& state) {
+        CostMatrix matrix{};
+        for (std::size_t r = 0; r < bench.stopNodes.size(); ++r) {
+            bench.tree.Build(bench.stopNodes[r]);
+            for (std::size_t c = 0; c < bench.stopNodes.size(); ++c) {
+                matrix[r][c] = bench.tree.CostTo(bench.stopNodes[c]);
+            }
+        }
+        for (auto _ : state) benchmark::DoNotOptimize(FindVisitOrder(matrix, bench.stopNodes.size()));
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Optimise/20Trees", [&bench](benchmark::State& state) {
         for (auto _ : state) {
@@ -149,12 +166,17 @@ void RegisterAll(Bench& bench) {
 }
 
 /// The console report, keeping each benchmark's processor time per iteration
-/// (steadier than wall time on a shared machine).
+/// (steadier than wall time on a shared machine); with repetitions, the
+/// median of the repetitions.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // The median comes after the repetitions it sums up.
+            if (run.run_type == Run::RT_Iteration ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -182,12 +204,15 @@ int main(int argc, char** argv) {
     tarvo::RegisterAll(bench);
     tarvo::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const char* name) { return reporter.Time(name); };
+    const auto time = [&](const std::string& name) { return reporter.Time(name); };
     std::printf("chart .BIN / its 100 trees: %.2f\n", tarvo::Ratio(time("Chart/100x100/BIN"), time("Chart/100Trees")));
     std::printf("chart .CSV (two tables) / its 100 trees: %.2f\n",
                 tarvo::Ratio(time("Chart/100x100/CSV-DT"), time("Chart/100Trees")));
-    std::printf("isochrone / its limited tree: %.2f\n",
-                tarvo::Ratio(time("Isochrone/30min"), time("Isochrone/LimitedTree")));
+    for (const char* minutes : {"30min", "300min"}) {
+        std::printf("isochrone of %s / its limited tree: %.2f\n", minutes,
+                    tarvo::Ratio(time(std::string("Isochrone/") + minutes),
+                                 time(std::string("Isochrone/LimitedTree/") + minutes)));
+    }
     const double trees = time("Optimise/20Trees");
     std::printf("optimisation / (20 trees + 19 sections in the new order): %.2f\n",
                 tarvo::Ratio(time("Optimise/18Vias"), trees + time("Optimise/19SectionsOptimised")));
