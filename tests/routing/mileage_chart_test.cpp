@@ -115,6 +115,23 @@ TEST_F(MileageChartTest, NoColumnsMakeASquareChart) {
     EXPECT_EQ(WrittenChart(m_tree, chart), expected);
 }
 
+// A place to itself is (0, 0) even off the network; to other places its
+// access leg counts.
+TEST_F(MileageChartTest, OffNetworkDiagonalCells) {
+    MileageChart chart;
+    chart.rows = {OffNetworkPlace(1, 3, 4, "Farm"), PlaceAt(2, "Beta")};
+
+    std::string expected = Little32(2) + Little32(2);
+    expected += Label("Farm, Shire") + Label("Beta, Shire");
+    expected += Label("Farm, Shire") + Cell(0, 0) + Cell(13, 24);
+    expected += Label("Beta, Shire") + Cell(13, 24) + Cell(0, 0);
+    EXPECT_EQ(WrittenChart(m_tree, chart), expected);
+
+    // A copy of the place as a column is the same place.
+    chart.columns = {chart.rows[0]};
+    EXPECT_EQ(WrittenChart(m_tree, chart).substr(8 + 42 + 42, 8), Cell(0, 0));
+}
+
 TEST_F(MileageChartTest, LabelsAreCutTo41Characters) {
     MileageChart chart;
     // 39 + 2 + 5 = 46 characters.

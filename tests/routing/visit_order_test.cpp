@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tarvo/routing/tree_build.h"
+#include "tests/routing/generated_network.h"
+#include "tests/routing/test_network.h"
+
 namespace tarvo {
 namespace {
 
@@ -190,6 +194,37 @@ TEST(FindVisitOrderTest, ComparedWithTryingEveryOrder) {
                 EXPECT_EQ(optimal, trials);
             }
         }
+    }
+}
+
+// The same comparison with costs taken from least-cost trees on a road-like
+// network (one-way streets, banned turns, avoided and penalised links).
+TEST(FindVisitOrderTest, ComparedWithTryingEveryOrderOnARoadNetwork) {
+    const test::TestNetwork net(test::GenerateRoadNetwork(24, 24, 99));
+    TreeBuild tree(net.Network(), test::GeneratedNetworkOptions(1));
+    std::mt19937 random(5);
+    for (std::size_t vias = 4; vias <= 8; ++vias) {
+        const int trials = 20;
+        int optimal = 0;
+        double worstGap = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            std::vector<std::uint32_t> nodes(vias + 2);
+            for (auto& node : nodes) node = 1 + random() % net.Network().NodeCount();
+            CostMatrix m{};
+            for (std::size_t r = 0; r < nodes.size(); ++r) {
+                ASSERT_TRUE(tree.Build(nodes[r]));
+                for (std::size_t c = 0; c < nodes.size(); ++c) m[r][c] = tree.CostTo(nodes[c]);
+            }
+            const Order order = FindVisitOrder(m, nodes.size());
+            ExpectVisitsEveryPlaceOnce(order, nodes.size());
+            const std::uint64_t found = OrderCost(m, order);
+            const std::uint64_t best = BestCost(m, nodes.size());
+            ASSERT_GE(found, best);
+            if (found == best) ++optimal;
+            if (best != 0) worstGap = std::max(worstGap, 100.0 * static_cast<double>(found - best) / best);
+        }
+        std::printf("[ stats    ] road network, %zu vias: optimum in %d of %d, worst gap %.2f%%\n", vias, optimal,
+                    trials, worstGap);
     }
 }
 
