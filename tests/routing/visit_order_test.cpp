@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tarvo/engine/xalloc.h"
 #include "tarvo/routing/tree_build.h"
+#include "tests/routing/counted_allocation.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
 
@@ -84,6 +86,21 @@ TEST(FindVisitOrderTest, RefusesPlaceCountsItHasNoRoomFor) {
         SCOPED_TRACE(count);
         EXPECT_THROW(FindVisitOrder(m, count), std::invalid_argument);
     }
+}
+
+TEST(FindVisitOrderTest, NoRoomForTheCandidatesIsOutOfMemory) {
+    const CostMatrix m = LineMatrix({0, 9, 4, 6});
+    // The candidate pool is the search's first allocation.
+    test::FailAllocation(1);
+    try {
+        FindVisitOrder(m, 4);
+        test::FailAllocation(0);
+        FAIL() << "no exception";
+    } catch (const xalloc& e) {
+        test::FailAllocation(0);
+        EXPECT_STREQ(e.what(), "Allocating optimisating matrix");
+    }
+    EXPECT_EQ(FindVisitOrder(m, 4), (Order{0, 2, 3, 1}));
 }
 
 TEST(FindVisitOrderTest, OrdersPlacesAlongALine) {
