@@ -23,6 +23,7 @@
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
 #include "tests/support/temp_dir.h"
+#include "bench/routing/recording_reporter.h"
 
 namespace tarvo {
 namespace {
@@ -164,31 +165,6 @@ void RegisterAll(Bench& bench) {
         for (auto _ : state) benchmark::DoNotOptimize(bench.tree.RouteAll(*route));
     })->Unit(benchmark::kMillisecond);
 }
-
-/// The console report, keeping each benchmark's processor time per iteration
-/// (steadier than wall time on a shared machine); with repetitions, the
-/// median of the repetitions.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // The median comes after the repetitions it sums up.
-            if (run.run_type == Run::RT_Iteration ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    /// Processor time of a benchmark; 0 when it did not run.
-    double Time(const std::string& name) const {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? 0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 double Ratio(double ours, double yardstick) { return yardstick == 0 ? 0 : ours / yardstick; }
 

@@ -16,6 +16,7 @@
 #include "tests/routing/generated_network.h"
 #include "tests/routing/heap_reference.h"
 #include "tests/routing/test_network.h"
+#include "bench/routing/recording_reporter.h"
 
 namespace tarvo {
 namespace {
@@ -80,27 +81,6 @@ void RegisterAll(Bench& bench) {
         state.counters["distance"] = route->Distance();
     })->Unit(benchmark::kMillisecond);
 }
-
-/// The console report, keeping each benchmark's processor time per iteration
-/// (steadier than wall time on a shared machine).
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    /// Time of one benchmark over another's; 0 when either did not run.
-    double Ratio(const std::string& ours, const std::string& yardstick) const {
-        const auto a = m_times.find(ours);
-        const auto b = m_times.find(yardstick);
-        return a == m_times.end() || b == m_times.end() || b->second == 0 ? 0 : a->second / b->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 }  // namespace tarvo
