@@ -46,12 +46,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$findings"
   log="$findings/log.txt"
   # The seeds are copied so that the committed corpus stays as written.
-  cp fuzz/corpus/"$target"/* "$work"/
+  cp fuzz/corpus/"$target"/* "$work"/ 2>/dev/null || true
   status=0
   "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" "$work" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
   if [ "$status" -eq 0 ] && ! grep -q -e 'ERROR: ' -e 'runtime error:' "$log"; then
     printf '%-20s ok       %8s runs, coverage %s\n' "$target" "${runs:-?}" "${coverage:-?}"
   else
