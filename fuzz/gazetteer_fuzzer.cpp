@@ -5,9 +5,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "tarvo/gazetteer/checksum.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/gazetteer/gazetteer_errors.h"
 #include "tarvo/gazetteer/place.h"
@@ -17,6 +19,21 @@ namespace {
 
 // Enough steps to pass the end of any seed's index in both directions.
 constexpr int kMaxSteps = 64;
+// Where the index file's header keeps the checksum of the bytes after it.
+constexpr std::size_t kIndexHeaderSize = 40;
+constexpr std::size_t kIndexChecksumAt = 36;
+
+// The index file refuses any body whose checksum does not match, which would
+// stop almost every mutation of its keys and offsets at the door. For inputs
+// of even length the checksum is written afresh, so that the lookups meet
+// mutated keys and offsets; odd lengths keep the file as it is given.
+std::string IndexFile(std::string_view bytes, bool repairChecksum) {
+    std::string index(bytes);
+    if (!repairChecksum || index.size() < kIndexHeaderSize) return index;
+    const std::uint32_t crc = tarvo::detail::Crc32(index.data() + kIndexHeaderSize, index.size() - kIndexHeaderSize);
+    for (std::size_t i = 0; i < 4; ++i) index[kIndexChecksumAt + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return index;
+}
 
 // Walks with step from first, collecting the names seen.
 template <class First, class Step>
@@ -33,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto files = tarvo::fuzz::SplitTwoFiles(data, size);
     const auto& folder = tarvo::fuzz::ScratchFolder::Instance();
     const std::string dataFile = folder.Write("ROADS.GAZ", files.first);
-    const std::string indexFile = folder.Write("ROADS.GDX", files.second);
+    const std::string indexFile = folder.Write("ROADS.GDX", IndexFile(files.second, size % 2 == 0));
     try {
         tarvo::GazetteerCTree gazetteer(dataFile, indexFile, std::make_unique<tarvo::NodeImportance>());
         std::vector<std::string> names;

@@ -294,7 +294,16 @@ Place* GazetteerCTree::StepByName(bool forward) {
     // Back onto the entry last reached first: another search may have moved
     // the name cursor since.
     if (m_indexes.KeyEqual(m_nameIndex, m_nameKey.data()) == 0) return ReadPlaceAt(0);
-    return forward ? NextByName() : PrevByName();
+    if (!forward) return PrevByName();
+    // KeyEqual lands on the first entry of a key. A damaged index may hold a
+    // full key twice; stepping from the second copy would land back on the
+    // first and the walk would never end, so every copy is passed over.
+    const IndexKey reached = m_nameKey;
+    Place* place = nullptr;
+    do {
+        place = NextByName();
+    } while (place != nullptr && m_nameKey == reached);
+    return place;
 }
 
 Place* GazetteerCTree::StepNextByName() { return StepByName(true); }
