@@ -2,15 +2,6 @@
 
 namespace tarvo {
 
-namespace {
-
-TextSink& Field0(TextSink& sink) {
-    sink.SelectField(0);
-    return sink;
-}
-
-}  // namespace
-
 void CodedTextGen::EmitText(TextSink& output, TextSink::Manipulator field) {
     output << EndLine << field << m_processor->textData();
     m_emittedKinds |= m_processor->kind();
@@ -23,7 +14,7 @@ void CodedTextGen::EmitLine(TextSink& output) {
     case kKindText:
     case kKindAtPlain:
     case kKindAtWithLabel:
-        output << EndLine << Field5 << m_processor->roadLabelText() << Field6 << m_processor->textData();
+        output << EndLine << Field<5> << m_processor->roadLabelText() << Field<6> << m_processor->textData();
         m_emittedKinds |= kind;
         break;
     case kKindDistance:
@@ -34,16 +25,16 @@ void CodedTextGen::EmitLine(TextSink& output) {
     case kKindCodeT:
         if ((m_options & kShowT) == 0) break;
         output << EndLine;
-        EmitText(output, Field0);
+        EmitText(output, Field<0>);
         break;
     case kKindCodeN:
-        if ((m_options & kShowN) != 0) EmitText(output, Field0);
+        if ((m_options & kShowN) != 0) EmitText(output, Field<0>);
         break;
     case kKindCodeS:
-        if ((m_options & kShowS) != 0) EmitText(output, Field0);
+        if ((m_options & kShowS) != 0) EmitText(output, Field<0>);
         break;
     case kKindCodeE:
-        if ((m_options & kShowE) != 0) EmitText(output, Field0);
+        if ((m_options & kShowE) != 0) EmitText(output, Field<0>);
         break;
     case kKindCodeX: {
         // The distance counts whether or not the line is shown; the line is
@@ -54,9 +45,9 @@ void CodedTextGen::EmitLine(TextSink& output) {
         output << EndLine;
         if (distance != 0.0f) {
             WriteTotals(output);
-            output << Field5 << m_processor->roadLabelText();
+            output << Field<5> << m_processor->roadLabelText();
         }
-        output << Field6 << m_processor->textData();
+        output << Field<6> << m_processor->textData();
         m_emittedKinds |= kind;
         break;
     }

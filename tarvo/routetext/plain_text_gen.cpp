@@ -23,9 +23,9 @@ void PlainTextGen::ResetState() {
 
 void PlainTextGen::WriteRoadLine(TextSink& output, std::uint32_t node) {
     WriteTotals(output);
-    output << Field5;
+    output << Field<5>;
     output.WriteLiteral(RoadLabel(m_previousFromNode, m_previousLink));
-    output << Field6;
+    output << Field<6>;
     output.WriteLiteral(NodeName(node));
 }
 

@@ -20,7 +20,7 @@ std::string Money(float amount) {
 
 void StandardTextGen::Header(TextSink& output) {
     if (!HasTimesOfDay()) return;
-    output << Field6 << "Depart " << FormatMinutes(static_cast<float>(m_departTime * (1.0 / 60.0))) << EndLine;
+    output << Field<6> << "Depart " << FormatMinutes(static_cast<float>(m_departTime * (1.0 / 60.0))) << EndLine;
 }
 
 void StandardTextGen::SectionHeader(TextSink& output, const RouteSection& section) {
@@ -43,7 +43,7 @@ void StandardTextGen::SectionHeader(TextSink& output, const RouteSection& sectio
 
 void StandardTextGen::SectionTotals(TextSink& output, const RouteSection&) {
     output << EndLine;
-    output << Field6 << "Section time " << FormatMinutes(m_timeSection * 0.1f) << ", Total time "
+    output << Field<6> << "Section time " << FormatMinutes(m_timeSection * 0.1f) << ", Total time "
            << FormatMinutes(m_timeTotal * 0.1f);
     if (HasTimesOfDay()) {
         output << ", Arrive " << FormatMinutes(static_cast<float>(m_timeTotal * 0.1 + m_departTime * (1.0 / 60.0)));
@@ -51,7 +51,7 @@ void StandardTextGen::SectionTotals(TextSink& output, const RouteSection&) {
     output << EndLine;
     const Route& route = CurrentRoute();
     if (route.fixedCost != 0 || route.costPerDistance != 0 || route.costPerHour != 0) {
-        output << Field6 << "   Section cost " << Money(m_sectionCost) << ", Total cost " << Money(m_totalCost)
+        output << Field<6> << "   Section cost " << Money(m_sectionCost) << ", Total cost " << Money(m_totalCost)
                << EndLine;
     }
     output << EndLine;
@@ -62,17 +62,17 @@ void StandardTextGen::EmitNoTextLink(TextSink& output) {
     DistanceLine(output, static_cast<float>(record.distance * 0.1), RoadText(record.road), NodeName(m_toNode));
 }
 
-void StandardTextGen::UTurn(TextSink& output) { output << Field6 << "Make a U turn" << EndLine; }
+void StandardTextGen::UTurn(TextSink& output) { output << Field<6> << "Make a U turn" << EndLine; }
 
 void StandardTextGen::StartOffNetwork(TextSink& output, const Place& place) {
     AddTime(place.accessTime);
-    output << Field6 << "Follow local signs to";
+    output << Field<6> << "Follow local signs to";
     DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", NodeName(place.node));
 }
 
 void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
     if (place.accessDistance == 0 && place.accessTime == 0) {
-        output << Field6;
+        output << Field<6>;
         if (!NamedByRegion(place)) {
             output.WriteLiteral(DisplayName(place));
             return;
@@ -85,7 +85,7 @@ void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
         output.WriteLiteral(name.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
         return;
     }
-    if (NamedByRegion(place)) output << EndLine << Field6 << "Follow local signs to";
+    if (NamedByRegion(place)) output << EndLine << Field<6> << "Follow local signs to";
     AddTime(place.accessTime);
     DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", PlaceText(place));
 }
@@ -95,13 +95,13 @@ void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::
     AddDistance(distance);
     output << EndLine << MarkLeg;
     WriteTotals(output);
-    output << Field5;
+    output << Field<5>;
     if (roadFromLinkText) {
         output << road;
     } else {
         output.WriteLiteral(road);
     }
-    output << Field6;
+    output << Field<6>;
 }
 
 void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road,

@@ -14,13 +14,13 @@ constexpr std::uint16_t kMergeJunction = 0x0100;
 
 void TaggedTextGen::Header(TextSink& output) {
     StandardTextGen::Header(output);
-    output << Field6 << MarkStart;
+    output << Field<6> << MarkStart;
     output.WriteLiteral(StartDescription(CurrentRoute().GetStart()));
     output << EndLine;
 }
 
 void TaggedTextGen::EmitTextLine(TextSink& output) {
-    output << EndLine << Field6 << m_processor->textData();
+    output << EndLine << Field<6> << m_processor->textData();
     m_emittedKinds |= m_processor->kind();
 }
 

@@ -60,28 +60,10 @@ inline TextSink& MarkLeg(TextSink& sink) {
     sink.SetLegFlag(1);
     return sink;
 }
-inline TextSink& Field1(TextSink& sink) {
-    sink.SelectField(1);
-    return sink;
-}
-inline TextSink& Field2(TextSink& sink) {
-    sink.SelectField(2);
-    return sink;
-}
-inline TextSink& Field3(TextSink& sink) {
-    sink.SelectField(3);
-    return sink;
-}
-inline TextSink& Field4(TextSink& sink) {
-    sink.SelectField(4);
-    return sink;
-}
-inline TextSink& Field5(TextSink& sink) {
-    sink.SelectField(5);
-    return sink;
-}
-inline TextSink& Field6(TextSink& sink) {
-    sink.SelectField(6);
+/// Selects output field N for what follows.
+template <std::uint32_t N>
+TextSink& Field(TextSink& sink) {
+    sink.SelectField(N);
     return sink;
 }
 

@@ -241,7 +241,7 @@ int TGTextGen::Error(TextSink& output, const std::string& message) {
 }
 
 void TGTextGen::WriteTotals(TextSink& output) {
-    output << Field1 << m_distanceTotal << Field2 << m_distanceLeg << Field3 << m_timeTotal << Field4 << m_timeLeg;
+    output << Field<1> << m_distanceTotal << Field<2> << m_distanceLeg << Field<3> << m_timeTotal << Field<4> << m_timeLeg;
     m_distanceLeg = 0.0f;
     m_timeLeg = 0.0f;
 }

@@ -99,7 +99,7 @@ TEST_F(GeneratorQueries, PlaceTexts) {
 TEST_F(GeneratorQueries, WarningAndErrorLines) {
     std::vector<DirectionLine> lines;
     RouteTextOutput output(lines, net.tokens.get());
-    output << Field6 << "pending";
+    output << Field<6> << "pending";
     EXPECT_EQ(generator->Warning(output, "Caf\xE9 closed"), 1);
     EXPECT_EQ(generator->Error(output, "Link 5 in the route is out of range!"), 1);
     output << EndLine;

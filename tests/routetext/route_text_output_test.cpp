@@ -17,9 +17,9 @@ using test::Bytes;
 TEST(RouteTextOutput, FieldRuleAndNumbers) {
     std::vector<DirectionLine> lines;
     RouteTextOutput output(lines, nullptr);
-    output << Field6 << "Turn" << 2.5f << EndLine;
-    output << Field2 << 3.0f << "dropped" << Field1 << std::uint16_t{7} << Field3 << 4 << Field4 << 1.25f;
-    output << Field5 << "A1" << Field5 << std::string("B2") << Field6 << std::uint16_t{12} << "/" << -3 << EndLine;
+    output << Field<6> << "Turn" << 2.5f << EndLine;
+    output << Field<2> << 3.0f << "dropped" << Field<1> << std::uint16_t{7} << Field<3> << 4 << Field<4> << 1.25f;
+    output << Field<5> << "A1" << Field<5> << std::string("B2") << Field<6> << std::uint16_t{12} << "/" << -3 << EndLine;
     output.SelectField(7);
     output << "x" << 'y';
     output.SelectField(0);
@@ -69,8 +69,8 @@ TEST(RouteTextOutput, TextPassesThroughTheFilter) {
     const TokenExpander expander(dir.File("t.TOK"));
     std::vector<DirectionLine> lines;
     RouteTextOutput output(lines, &expander);
-    output << Field6 << "Take \x85\x01" << Bytes("then\x80\x02" "go\x8B" "ignored") << EndLine;
-    output << Field6 << '\x85' << EndLine;  // a character is never filtered
+    output << Field<6> << "Take \x85\x01" << Bytes("then\x80\x02" "go\x8B" "ignored") << EndLine;
+    output << Field<6> << '\x85' << EndLine;  // a character is never filtered
     output.WriteLiteral("Caf\xE9 \x85\x01");
     output << EndLine;
     ASSERT_EQ(lines.size(), 3u);
