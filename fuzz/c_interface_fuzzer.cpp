@@ -34,8 +34,8 @@ const Networks& NetworkFiles() {
     return networks;
 }
 
-constexpr std::array<const char*, 8> kNames = {"Aldmoor", "brackwater", "Corrington Eastshire", "Dunmere",
-                                               "St Ives",  "Highfield Farm", "Nowhere", ""};
+constexpr std::array<const char*, 8> kNames = {
+    "Aldmoor", "brackwater", "Corrington Eastshire", "Dunmere", "St Ives", "Highfield Farm", "Nowhere", ""};
 
 // Reads the input a byte at a time; zeros once it is used up.
 class Input {
@@ -67,14 +67,21 @@ public:
     /// right kind, sometimes stale, foreign, of another kind, or null.
     void* Pick(std::uint8_t choice, const std::array<void*, kSlots>& own) {
         switch (choice >> 5) {
-            case 0: case 1: case 2: case 3: return own[choice % kSlots];
-            case 4: return m_stale.empty() ? nullptr : m_stale[choice % m_stale.size()];
-            case 5: return &m_foreign[choice % m_foreign.size()];
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                return own[choice % kSlots];
+            case 4:
+                return m_stale.empty() ? nullptr : m_stale[choice % m_stale.size()];
+            case 5:
+                return &m_foreign[choice % m_foreign.size()];
             case 6: {
                 const auto& other = (choice & 1) ? routes : (choice & 2) ? places : engines;
                 return other[choice % kSlots];
             }
-            default: return nullptr;
+            default:
+                return nullptr;
         }
     }
     void Forget(void* handle) {
@@ -100,8 +107,10 @@ void Run(Input& in, Handles& h) {
             case 0: {
                 if (h.engines[slot] != nullptr) break;  // keep every live engine reachable
                 const std::uint8_t which = in.Byte() % 4;
-                const std::string name = which == 0 ? networks.county : which == 1 ? networks.other
-                                       : which == 2 ? "MISSING.NET" : in.Name();
+                const std::string name = which == 0   ? networks.county
+                                         : which == 1 ? networks.other
+                                         : which == 2 ? "MISSING.NET"
+                                                      : in.Name();
                 h.engines[slot] = RouteingEngineCreate(name.c_str());
                 break;
             }
@@ -132,8 +141,8 @@ void Run(Input& in, Handles& h) {
             case 4: {
                 int unique = 0;
                 const std::string name = in.Name();
-                void* place = GazetteerFindEntry(h.Pick(in.Byte(), h.engines), name.c_str(),
-                                                 (op & 0x10) ? &unique : nullptr);
+                void* place =
+                    GazetteerFindEntry(h.Pick(in.Byte(), h.engines), name.c_str(), (op & 0x10) ? &unique : nullptr);
                 if (place != nullptr) h.places[slot] = place;
                 break;
             }

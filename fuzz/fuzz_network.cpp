@@ -52,17 +52,38 @@ netwriter::TextDescription CountyTexts(std::int32_t textFormat, bool scrambleTok
     texts.tokens = {{0, "Turn"}, {1, "Continue"}, {2, "left"}, {3, "right"}, {4, "onto the"}};
     texts.scrambleTokens = scrambleTokens;
     if (textFormat == 0) {
-        texts.linkTexts[0] = {"\x82\x85\x01 \x85\x02 \x85\x04 A41\n\x8D" "Brackwater\n\x89\x0C" "to Brackwater", 1, 8};
-        texts.linkTexts[2] = {"\x8C\x90" "Exit 3\n\x81" "M\n\x8A" "Plain line\x80\x04" "gap", 3, 0};
+        texts.linkTexts[0] = {
+            "\x82\x85\x01 \x85\x02 \x85\x04 A41\n\x8D"
+            "Brackwater\n\x89\x0C"
+            "to Brackwater",
+            1, 8};
+        texts.linkTexts[2] = {
+            "\x8C\x90"
+            "Exit 3\n\x81"
+            "M\n\x8A"
+            "Plain line\x80\x04"
+            "gap",
+            3, 0};
         texts.linkTexts[6] = {std::string("\x89\xFF\x2C\x01", 4) + "Motorway\n\x83\xE9t\xE9", 8, 8};
         texts.linkTexts[9] = {"\x85\x01 \x85\x03\n", 2, 2};
     } else {
-        texts.linkTexts[0] = {"\x81T\x85\x01" "1\n\x81!ON\nA41       Brackwater\n\x81@\x89\x0A" "A41       to Brackwater\n\x81!OF",
-                              8, 8};
-        texts.linkTexts[2] = {"\x81XExit 2\n\x81X\x89\x05" "Slip road\n\x81NNorth\n\x81SSouth\n\x81" "EEast\n"
-                              "\x81" "Dsaid nothing\n\x81*M7  \n\x81QHidden\n\x81@\x89\x05" "to Corrington",
-                              8, 8};
-        texts.linkTexts[6] = {"\x81!ON\nM7        Eastholt road\n\x81!OF\n\x83\xE9" "cole", 1, 4};
+        texts.linkTexts[0] = {
+            "\x81T\x85\x01"
+            "1\n\x81!ON\nA41       Brackwater\n\x81@\x89\x0A"
+            "A41       to Brackwater\n\x81!OF",
+            8, 8};
+        texts.linkTexts[2] = {
+            "\x81XExit 2\n\x81X\x89\x05"
+            "Slip road\n\x81NNorth\n\x81SSouth\n\x81"
+            "EEast\n"
+            "\x81"
+            "Dsaid nothing\n\x81*M7  \n\x81QHidden\n\x81@\x89\x05"
+            "to Corrington",
+            8, 8};
+        texts.linkTexts[6] = {
+            "\x81!ON\nM7        Eastholt road\n\x81!OF\n\x83\xE9"
+            "cole",
+            1, 4};
         texts.linkTexts[9] = {"\x85\x04 \x85\x02\n\x81T\x89\xFF\x10\x27", 8, 8};
     }
     return texts;

@@ -72,16 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 (void)gazetteer.FindPlace(name, "Westshire", 0, 1);
                 (void)gazetteer.FindExact(name, 120, 480);
-            } catch (const tarvo::xGazetteerCTree&) {
-            }
+            } catch (const tarvo::xGazetteerCTree&) {}
         }
         try {
             for (std::uint32_t node : {0u, 1u, 5u, 65535u, 70000u}) (void)gazetteer.FindByNode(node);
             std::uint16_t distance = 0, time = 0;
             (void)gazetteer.NearestNode(200, 450, &distance, &time);
             (void)gazetteer.NearestNode(0xFFFFFFFFu, 0, &distance, &time);
-        } catch (const tarvo::xGazetteerCTree&) {
-        }
+        } catch (const tarvo::xGazetteerCTree&) {}
     } catch (const std::logic_error&) {
         // The files cannot be opened as a gazetteer: the specified refusal.
     }

@@ -17,9 +17,8 @@ const tarvo::BuiltNetwork& Network() {
     static const std::unique_ptr<tarvo::BuiltNetwork> network = [] {
         const auto definition = tarvo::fuzz::ScratchFolder::Instance().Path() / "COUNTY.NET";
         tarvo::fuzz::WriteCountyNetwork(0, false, definition);
-        auto built = std::make_unique<tarvo::BuiltNetwork>(
-            tarvo::netwriter::SiblingFile(definition, "LNK").string(),
-            tarvo::netwriter::SiblingFile(definition, "NOD").string());
+        auto built = std::make_unique<tarvo::BuiltNetwork>(tarvo::netwriter::SiblingFile(definition, "LNK").string(),
+                                                           tarvo::netwriter::SiblingFile(definition, "NOD").string());
         if (built->GetStatus() != tarvo::BuiltNetwork::kLoaded) __builtin_trap();
         return built;
     }();

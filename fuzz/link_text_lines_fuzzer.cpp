@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (walked != lines) __builtin_trap();
     try {
         (void)Expander().expand(raw);
-    } catch (const std::logic_error&) {
-    }
+    } catch (const std::logic_error&) {}
     return 0;
 }

@@ -62,20 +62,20 @@ std::vector<std::pair<std::string, std::string>> CallSequences() {
     const std::string createCounty = {0, 0, 0};
     const std::string createOther = {0, 1, 1};
     const std::string newRoute = {2, 0};
-    const std::string findAldmoor = {4, 0, 0, 0};                 // into place slot 0, engine slot 0
-    const std::string findDunmere = {4, 1, 3, 0};                 // into place slot 1
-    const std::string findNext = {0x15, 2, 0};                    // next after the current place
-    const std::string setStart = {7, 0, 0, 0};                    // route 0, place 0
-    const std::string addSection = {8, 0, 0, 1};                  // route 0, place 1
-    const std::string build = {9, 0, 0, 0};                       // engine 0, route 0
+    const std::string findAldmoor = {4, 0, 0, 0};  // into place slot 0, engine slot 0
+    const std::string findDunmere = {4, 1, 3, 0};  // into place slot 1
+    const std::string findNext = {0x15, 2, 0};     // next after the current place
+    const std::string setStart = {7, 0, 0, 0};     // route 0, place 0
+    const std::string addSection = {8, 0, 0, 1};   // route 0, place 1
+    const std::string build = {9, 0, 0, 0};        // engine 0, route 0
     const std::string distance = {10, 0, 0};
-    const std::string names = {12, 0, 1, 20};                     // place 1, 19 characters
+    const std::string names = {12, 0, 1, 20};  // place 1, 19 characters
     const std::string destroyEngine = {1, 0, 0};
-    const std::string stalePlaceName = {12, 0, 1, 40};            // place of a destroyed engine
+    const std::string stalePlaceName = {12, 0, 1, 40};  // place of a destroyed engine
     const std::string staleDestroy = {1, 0, static_cast<char>(0x80)};
     return {
-        {"route", createCounty + newRoute + findAldmoor + setStart + findDunmere + addSection + build + distance +
-                      names},
+        {"route",
+         createCounty + newRoute + findAldmoor + setStart + findDunmere + addSection + build + distance + names},
         {"stale", createCounty + newRoute + findAldmoor + setStart + destroyEngine + stalePlaceName + staleDestroy +
                       build + distance},
         {"reopen", createCounty + createOther + findAldmoor + findNext + newRoute + setStart + findDunmere +
@@ -105,8 +105,13 @@ int main(int argc, char** argv) {
             }
         }
         n = 0;
-        for (const char* name : {"St. Ives", "Saint Ives", "Mount Pleasant", "K\xF8" "benhavn", "Stra\xDF" "e",
-                                 "\xC6" "lfric's Barn"}) {
+        for (const char* name : {"St. Ives", "Saint Ives", "Mount Pleasant",
+                                 "K\xF8"
+                                 "benhavn",
+                                 "Stra\xDF"
+                                 "e",
+                                 "\xC6"
+                                 "lfric's Barn"}) {
             seeds.Seed("name_key", "name" + std::to_string(++n), name);
         }
         seeds.Seed("telvane_registry", "registration",

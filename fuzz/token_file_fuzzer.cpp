@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             try {
                 (void)tokens.phraseFor(static_cast<unsigned char>(lead), 0x01);
                 (void)tokens.phraseFor(static_cast<unsigned char>(lead), 0xFF);
-            } catch (const std::logic_error&) {
-            }
+            } catch (const std::logic_error&) {}
         }
         tarvo::TokenExpander expander(path);
-        const std::string raw = "Go \x85\x01 then \x88\xFF \x80\x03" "end\x8B";
+        const std::string raw =
+            "Go \x85\x01 then \x88\xFF \x80\x03"
+            "end\x8B";
         try {
             (void)expander.expand(tarvo::TextData(raw.data(), raw.size()));
-        } catch (const std::logic_error&) {
-        }
+        } catch (const std::logic_error&) {}
     } catch (const std::logic_error&) {
         // The file cannot be read or its lines are not tokens.
     }

@@ -84,13 +84,9 @@ QModelIndex CallListModel::index(int row, int column, const QModelIndex& parent)
 
 QModelIndex CallListModel::parent(const QModelIndex&) const { return {}; }
 
-int CallListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Count();
-}
+int CallListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
-int CallListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
+int CallListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
 QVariant CallListModel::data(const QModelIndex& index, int role) const {
     const ListEntry* entry = index.isValid() ? EntryAt(index.row()) : nullptr;
@@ -104,12 +100,12 @@ QVariant CallListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     switch (index.column()) {
-    case 0:
-        return QString::fromStdString(entry->extNo);
-    case 1:
-        return QString::fromStdString(entry->trunk);
-    default:
-        return QString::fromStdString(entry->identity);
+        case 0:
+            return QString::fromStdString(entry->extNo);
+        case 1:
+            return QString::fromStdString(entry->trunk);
+        default:
+            return QString::fromStdString(entry->identity);
     }
 }
 

@@ -57,14 +57,11 @@ long long LeadingNumber(const std::string& text) {
 
 // Counters step in unsigned arithmetic so a very long count wraps instead of
 // overflowing a signed int.
-int Increment(int counter) {
-    return static_cast<int>(static_cast<unsigned>(counter) + 1u);
-}
+int Increment(int counter) { return static_cast<int>(static_cast<unsigned>(counter) + 1u); }
 
 }  // namespace
 
-ListEntry::ListEntry(std::string extNo, std::string trunk, std::string identity, int status,
-                     int priority)
+ListEntry::ListEntry(std::string extNo, std::string trunk, std::string identity, int status, int priority)
     : extNo(std::move(extNo)),
       trunk(std::move(trunk)),
       identity(std::move(identity)),
@@ -108,8 +105,8 @@ ListEntry* ListEntry::FindMatchingTrunk(const std::string& trunk) {
     return nullptr;
 }
 
-void ListEntry::UpdateTrunk(const std::string& newExtNo, const std::string& newIdentity,
-                            int newStatus, int newPriority) {
+void ListEntry::UpdateTrunk(const std::string& newExtNo, const std::string& newIdentity, int newStatus,
+                            int newPriority) {
     // A status-5 report carries no caller details worth keeping.
     if (newStatus != kStatus5) {
         identity = newIdentity;
@@ -152,9 +149,8 @@ bool ListEntry::AllIdle() {
 }
 
 bool ListEntry::AnyRinging() {
-    return std::any_of(entries.begin(), entries.end(), [](const ListEntry* entry) {
-        return entry->status == kRinging || entry->status == kOnHold;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const ListEntry* entry) { return entry->status == kRinging || entry->status == kOnHold; });
 }
 
 ListEntry* ListEntry::GetFirstFlashItem() {
@@ -172,8 +168,7 @@ ListEntry* ListEntry::GetNextFlashItem() {
     return nullptr;
 }
 
-ListEntry* ListEntry::IdentityUpdate(const std::string& oldIdentity,
-                                     const std::string& newIdentity) {
+ListEntry* ListEntry::IdentityUpdate(const std::string& oldIdentity, const std::string& newIdentity) {
     for (ListEntry* entry : entries) {
         if (entry->identity == oldIdentity) {
             entry->identity = newIdentity;
@@ -183,8 +178,8 @@ ListEntry* ListEntry::IdentityUpdate(const std::string& oldIdentity,
     return nullptr;
 }
 
-ListEntry* ListEntry::IdentityPriorityUpdate(const std::string& oldIdentity,
-                                             const std::string& newIdentity, int newPriority) {
+ListEntry* ListEntry::IdentityPriorityUpdate(const std::string& oldIdentity, const std::string& newIdentity,
+                                             int newPriority) {
     ListEntry* entry = IdentityUpdate(oldIdentity, newIdentity);
     if (entry != nullptr) {
         entry->priority = newPriority;
@@ -193,9 +188,8 @@ ListEntry* ListEntry::IdentityPriorityUpdate(const std::string& oldIdentity,
 }
 
 bool ListEntry::ThisExtensionAlreadyActive(const std::string& extension) {
-    return std::any_of(entries.begin(), entries.end(), [&](const ListEntry* entry) {
-        return entry->status == kActive && entry->extNo == extension;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ListEntry* entry) { return entry->status == kActive && entry->extNo == extension; });
 }
 
 bool ListEntry::IsRingingOrOnHold(bool noTrunkPickup) const {

@@ -41,8 +41,7 @@ public:
     static constexpr std::int16_t kRingTimeoutReason = 1;
     static constexpr std::int16_t kIdleTimeoutReason = 2;
 
-    ListEntry(std::string extNo, std::string trunk, std::string identity, int status,
-              int priority);
+    ListEntry(std::string extNo, std::string trunk, std::string identity, int status, int priority);
     virtual ~ListEntry();
     ListEntry(const ListEntry&) = delete;
     ListEntry& operator=(const ListEntry&) = delete;
@@ -54,8 +53,8 @@ public:
     static ListEntry* GetFirstFlashItem();
     static ListEntry* GetNextFlashItem();
     static ListEntry* IdentityUpdate(const std::string& oldIdentity, const std::string& newIdentity);
-    static ListEntry* IdentityPriorityUpdate(const std::string& oldIdentity,
-                                             const std::string& newIdentity, int newPriority);
+    static ListEntry* IdentityPriorityUpdate(const std::string& oldIdentity, const std::string& newIdentity,
+                                             int newPriority);
     static bool ThisExtensionAlreadyActive(const std::string& extension);
     static bool AnyTimedOut(int ringTimeout, std::int16_t& reason, std::string& trunk);
 
@@ -65,8 +64,7 @@ public:
     // caller rank. Rows awaiting deletion go last. A strict weak order.
     static int CompareRows(const ListEntry* a, const ListEntry* b, const ListEntry* changed);
 
-    void UpdateTrunk(const std::string& extNo, const std::string& identity, int status,
-                     int priority);
+    void UpdateTrunk(const std::string& extNo, const std::string& identity, int status, int priority);
     int LinePriority(const ListEntry& other) const;
     int CallerPriority(const ListEntry& other) const;
     bool IsRingingOrOnHold(bool noTrunkPickup) const;

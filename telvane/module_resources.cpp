@@ -8,39 +8,35 @@ namespace {
 
 // The standard 16-colour palette.
 constexpr QRgb kPalette[16] = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
-    0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
-    0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
 };
 
 static_assert(kBitmapBitsPerPixel == 4, "the rows hold one hexadecimal digit per pixel");
 
-int Nibble(char digit) {
-    return digit <= '9' ? digit - '0' : digit - 'A' + 10;
-}
+int Nibble(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
 
 }  // namespace
 
 const char* String(int id) {
     switch (id) {
-    case kControlTypeNameId:
-        return "PBXlistview Control";
-    case kPropPageTypeNameId:
-        return "PBXlistview Property Page";
-    case kPropPageCaptionId:
-        return "General";
-    default:
-        return nullptr;
+        case kControlTypeNameId:
+            return "PBXlistview Control";
+        case kPropPageTypeNameId:
+            return "PBXlistview Property Page";
+        case kPropPageCaptionId:
+            return "General";
+        default:
+            return nullptr;
     }
 }
 
 const std::array<const char*, kBitmapHeight>& ToolboxBitmapRows() {
     // A small list with a coloured status mark on each row.
     static const std::array<const char*, kBitmapHeight> rows = {
-        "0000000000000000", "0FFFFFFFFFFFFFF0", "0FBBFF00000000F0", "0FBBFFFFFFFFFFF0",
-        "0FFFFFFFFFFFFFF0", "0FCCFF00000000F0", "0FCCFFFFFFFFFFF0", "0FFFFFFFFFFFFFF0",
-        "0FAAFF00000000F0", "0FAAFFFFFFFFFFF0", "0FFFFFFFFFFFFFF0", "0F99FF00000000F0",
-        "0F99FFFFFFFFFFF0", "0FFFFFFFFFFFFFF0", "0000000000000000",
+        "0000000000000000", "0FFFFFFFFFFFFFF0", "0FBBFF00000000F0", "0FBBFFFFFFFFFFF0", "0FFFFFFFFFFFFFF0",
+        "0FCCFF00000000F0", "0FCCFFFFFFFFFFF0", "0FFFFFFFFFFFFFF0", "0FAAFF00000000F0", "0FAAFFFFFFFFFFF0",
+        "0FFFFFFFFFFFFFF0", "0F99FF00000000F0", "0F99FFFFFFFFFFF0", "0FFFFFFFFFFFFFF0", "0000000000000000",
     };
     return rows;
 }
@@ -63,8 +59,7 @@ const DialogTemplate& PropPageDialog() {
         true,
         "MS Sans Serif",
         8,
-        {7, 25, 229, 16, true,
-         "TODO: Place controls to manipulate properties of PBXlistview Control on this dialog."},
+        {7, 25, 229, 16, true, "TODO: Place controls to manipulate properties of PBXlistview Control on this dialog."},
     };
     return dialog;
 }

@@ -12,8 +12,7 @@
 
 namespace telvane {
 
-PBXListCtrl::PBXListCtrl(QWidget* parent)
-    : QTreeView(parent), m_model(new CallListModel(this)) {
+PBXListCtrl::PBXListCtrl(QWidget* parent) : QTreeView(parent), m_model(new CallListModel(this)) {
     m_backColour = palette().color(QPalette::Base);
     // A fixed row height a little taller than the text.
     m_model->SetRowHeight(std::max(18, fontMetrics().height() + 4));
@@ -32,15 +31,13 @@ PBXListCtrl::PBXListCtrl(QWidget* parent)
     header()->setDefaultAlignment(Qt::AlignCenter);
     header()->setMinimumSectionSize(0);
     // A column drag repaints every row, so cells line up with the header.
-    connect(header(), &QHeaderView::sectionResized, viewport(),
-            qOverload<>(&QWidget::update));
+    connect(header(), &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 
     ListEntry::AddWatcher(this);
     // The timer only posts the tick; the tick itself is handled in the
     // window's own event queue, after whatever is being handled now.
     m_timer.setInterval(kTickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { QCoreApplication::postEvent(this, new QEvent(kTickEvent)); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { QCoreApplication::postEvent(this, new QEvent(kTickEvent)); });
     m_timer.start();
 }
 
@@ -56,9 +53,7 @@ void PBXListCtrl::SetColumn(int column, const QString& title, int width) {
 
 int PBXListCtrl::ColumnWidth(int column) const { return header()->sectionSize(column); }
 
-void PBXListCtrl::SetColumnWidth(int column, int width) {
-    header()->resizeSection(column, std::max(0, width));
-}
+void PBXListCtrl::SetColumnWidth(int column, int width) { header()->resizeSection(column, std::max(0, width)); }
 
 int PBXListCtrl::ItemCount() const { return m_model->Count(); }
 
@@ -74,9 +69,8 @@ void PBXListCtrl::InsertItem(ListEntry* entry) {
 
 void PBXListCtrl::SortItems(const ListEntry* changed) {
     const ArrowRows rows = RememberArrowRows();
-    m_model->Sort([changed](const ListEntry* a, const ListEntry* b) {
-        return ListEntry::CompareRows(a, b, changed) < 0;
-    });
+    m_model->Sort(
+        [changed](const ListEntry* a, const ListEntry* b) { return ListEntry::CompareRows(a, b, changed) < 0; });
     RestoreArrowRows(rows);
 }
 
@@ -115,9 +109,7 @@ void PBXListCtrl::RestoreArrowRows(const ArrowRows& rows) {
     }
 }
 
-int PBXListCtrl::ArrowIndex() const {
-    return LGetItemData(m_arrowIndex) != nullptr ? m_arrowIndex : -1;
-}
+int PBXListCtrl::ArrowIndex() const { return LGetItemData(m_arrowIndex) != nullptr ? m_arrowIndex : -1; }
 
 QRect PBXListCtrl::RowRect(int index) const {
     QRect rect = visualRect(m_model->index(index, 0));

@@ -14,44 +14,42 @@ namespace {
 // uses the window's background colour.
 QColor PriorityColour(int priority, const QColor& backColour) {
     switch (priority) {
-    case 0:
-        return backColour;
-    case 1:
-        return {192, 192, 192};
-    case 2:
-        return {0, 255, 0};
-    case 3:
-        return {255, 255, 0};
-    case ListEntry::kUrgentPriority:
-        return {255, 0, 0};
-    default:
-        return {0, 0, 0};
+        case 0:
+            return backColour;
+        case 1:
+            return {192, 192, 192};
+        case 2:
+            return {0, 255, 0};
+        case 3:
+            return {255, 255, 0};
+        case ListEntry::kUrgentPriority:
+            return {255, 0, 0};
+        default:
+            return {0, 0, 0};
     }
 }
 
 // Fill of the status mark in the first column.
 QColor StatusColour(int status) {
     switch (status) {
-    case ListEntry::kIdle:
-        return {0, 255, 0};
-    case ListEntry::kRinging:
-        return {255, 255, 0};
-    case ListEntry::kActive:
-        return {255, 0, 0};
-    case ListEntry::kOnHold:
-        return {0, 0, 255};
-    case ListEntry::kStatus4:
-        return {128, 128, 128};
-    case ListEntry::kStatus5:
-        return {255, 128, 0};
-    default:
-        return {0, 0, 0};
+        case ListEntry::kIdle:
+            return {0, 255, 0};
+        case ListEntry::kRinging:
+            return {255, 255, 0};
+        case ListEntry::kActive:
+            return {255, 0, 0};
+        case ListEntry::kOnHold:
+            return {0, 0, 255};
+        case ListEntry::kStatus4:
+            return {128, 128, 128};
+        case ListEntry::kStatus5:
+            return {255, 128, 0};
+        default:
+            return {0, 0, 0};
     }
 }
 
-QColor Inverse(const QColor& colour) {
-    return {255 - colour.red(), 255 - colour.green(), 255 - colour.blue()};
-}
+QColor Inverse(const QColor& colour) { return {255 - colour.red(), 255 - colour.green(), 255 - colour.blue()}; }
 
 }  // namespace
 
@@ -73,8 +71,7 @@ void PBXListCtrl::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
 }
 
-void PBXListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const {
+void PBXListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
     DrawItem(*painter, index.row(), option.rect);
     painter->restore();
@@ -90,14 +87,12 @@ void PBXListCtrl::DrawItem(QPainter& painter, int row, const QRect& rowRect) con
     QColor colour = m_backColour;
     if (entry->status != ListEntry::kIdle) {
         colour = PriorityColour(entry->priority, m_backColour);
-        if (entry->priority == ListEntry::kUrgentPriority &&
-            entry->status == ListEntry::kRinging && m_flashPhase) {
+        if (entry->priority == ListEntry::kUrgentPriority && entry->status == ListEntry::kRinging && m_flashPhase) {
             colour = m_backColour;
         }
     }
     const QColor textColour = Inverse(colour);
-    const std::string* texts[CallListModel::kColumnCount] = {&entry->extNo, &entry->trunk,
-                                                             &entry->identity};
+    const std::string* texts[CallListModel::kColumnCount] = {&entry->extNo, &entry->trunk, &entry->identity};
 
     int left = header()->sectionViewportPosition(0);
     for (int column = 0; column < CallListModel::kColumnCount; ++column) {

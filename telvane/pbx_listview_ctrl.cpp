@@ -31,8 +31,7 @@ constexpr std::int32_t kMaximumExtent = 0x7FFF;
 
 }  // namespace
 
-CPBXlistviewCtrl::CPBXlistviewCtrl(QWidget* parent)
-    : QWidget(parent), m_list(new PBXListCtrl(this)) {
+CPBXlistviewCtrl::CPBXlistviewCtrl(QWidget* parent) : QWidget(parent), m_list(new PBXListCtrl(this)) {
     ListEntry::sharedNoTrunkPickup = false;
     // Pointer movement reaches the list even while the control is inactive.
     setMouseTracking(true);
@@ -55,8 +54,8 @@ CPBXlistviewCtrl::~CPBXlistviewCtrl() {
     }
 }
 
-void CPBXlistviewCtrl::ItemEvent(std::int16_t status, std::int16_t priority, const char* extNo,
-                                 const char* trunk, const char* identity) {
+void CPBXlistviewCtrl::ItemEvent(std::int16_t status, std::int16_t priority, const char* extNo, const char* trunk,
+                                 const char* identity) {
     ListEntry* entry = ListEntry::FindMatchingTrunk(TextOf(trunk));
     if (entry != nullptr) {
         entry->UpdateTrunk(TextOf(extNo), TextOf(identity), status, priority);
@@ -153,16 +152,13 @@ void CPBXlistviewCtrl::GetColumnWidths(std::int16_t* col0, std::int16_t* col1, s
 
 void CPBXlistviewCtrl::SetRingingTimeout(std::int16_t timeout) { m_list->SetRingTimeout(timeout); }
 
-bool CPBXlistviewCtrl::ItemEventAnyRinging(std::int16_t status, std::int16_t priority,
-                                           const char* extNo, const char* trunk,
-                                           const char* identity) {
+bool CPBXlistviewCtrl::ItemEventAnyRinging(std::int16_t status, std::int16_t priority, const char* extNo,
+                                           const char* trunk, const char* identity) {
     ItemEvent(status, priority, extNo, trunk, identity);
     return ListEntry::AnyRinging();
 }
 
-void CPBXlistviewCtrl::SetThisExtension(const char* extNum) {
-    m_list->SetThisExtension(TextOf(extNum));
-}
+void CPBXlistviewCtrl::SetThisExtension(const char* extNum) { m_list->SetThisExtension(TextOf(extNum)); }
 
 void CPBXlistviewCtrl::ThisExtensionRinging() { m_list->OurExtensionIsRinging(); }
 
@@ -176,10 +172,8 @@ void CPBXlistviewCtrl::SetIdleTimeout(std::int16_t timeout) {
     ListEntry::idleTimeout = static_cast<unsigned>(static_cast<int>(timeout));
 }
 
-void CPBXlistviewCtrl::IdentityPriorityUpdate(const char* cliNumber, const char* newIdent,
-                                              std::int16_t newPriority) {
-    const ListEntry* entry =
-        ListEntry::IdentityPriorityUpdate(TextOf(cliNumber), TextOf(newIdent), newPriority);
+void CPBXlistviewCtrl::IdentityPriorityUpdate(const char* cliNumber, const char* newIdent, std::int16_t newPriority) {
+    const ListEntry* entry = ListEntry::IdentityPriorityUpdate(TextOf(cliNumber), TextOf(newIdent), newPriority);
     if (entry != nullptr) {
         m_list->InvalidateItem(entry);
     }
@@ -207,8 +201,7 @@ HRESULT CPBXlistviewCtrl::Invoke(DispId dispId, std::vector<Variant>& args, Vari
     if (method == nullptr) {
         return automation::kMemberNotFound;
     }
-    if (const HRESULT checked = automation::CheckArguments(*method, args);
-        automation::Failed(checked)) {
+    if (const HRESULT checked = automation::CheckArguments(*method, args); automation::Failed(checked)) {
         return checked;
     }
     // Nothing may unwind into the host.
@@ -231,74 +224,74 @@ HRESULT CPBXlistviewCtrl::Dispatch(DispId dispId, std::vector<Variant>& args, Va
         }
     };
     switch (dispId) {
-    case dispid::kItemEvent:
-        ItemEvent(i2(0), i2(1), text(2), text(3), text(4));
-        break;
-    case dispid::kClearList:
-        ClearList();
-        break;
-    case dispid::kSetIdleShrinkDelay:
-        SetIdleShrinkDelay(i2(0));
-        break;
-    case dispid::kKBSelStart:
-        KBSelStart();
-        break;
-    case dispid::kKBSelUp:
-        KBSelUp();
-        break;
-    case dispid::kKBSelDown:
-        KBSelDown();
-        break;
-    case dispid::kKBSelFinish:
-        KBSelFinish(args[0].AsBool());
-        break;
-    case dispid::kIsPickupAble:
-        answer(IsPickupAble(text(0)));
-        break;
-    case dispid::kIdentityUpdate:
-        IdentityUpdate(text(0), text(1));
-        break;
-    case dispid::kResize:
-        Resize(i2(0), i2(1));
-        break;
-    case dispid::kAnyRinging:
-        answer(AnyRinging());
-        break;
-    case dispid::kSetColumnWidths:
-        SetColumnWidths(i2(0), i2(1), i2(2));
-        break;
-    case dispid::kGetColumnWidths:
-        GetColumnWidths(args[0].AsI2Ref(), args[1].AsI2Ref(), args[2].AsI2Ref());
-        break;
-    case dispid::kSetRingingTimeout:
-        SetRingingTimeout(i2(0));
-        break;
-    case dispid::kItemEventAnyRinging:
-        answer(ItemEventAnyRinging(i2(0), i2(1), text(2), text(3), text(4)));
-        break;
-    case dispid::kSetThisExtension:
-        SetThisExtension(text(0));
-        break;
-    case dispid::kThisExtensionRinging:
-        ThisExtensionRinging();
-        break;
-    case dispid::kSetNoTrunkPickup:
-        SetNoTrunkPickup(args[0].AsBool());
-        break;
-    case dispid::kSetIdleTimeout:
-        SetIdleTimeout(i2(0));
-        break;
-    case dispid::kIdentityPriorityUpdate:
-        IdentityPriorityUpdate(text(0), text(1), i2(2));
-        break;
-    case dispid::kSetSimpleMode:
-        SetSimpleMode();
-        break;
-    case dispid::kSetTrunkLabel:
-        SetTrunkLabel(text(0), text(1));
-        break;
-    default:
-        return automation::kMemberNotFound;
+        case dispid::kItemEvent:
+            ItemEvent(i2(0), i2(1), text(2), text(3), text(4));
+            break;
+        case dispid::kClearList:
+            ClearList();
+            break;
+        case dispid::kSetIdleShrinkDelay:
+            SetIdleShrinkDelay(i2(0));
+            break;
+        case dispid::kKBSelStart:
+            KBSelStart();
+            break;
+        case dispid::kKBSelUp:
+            KBSelUp();
+            break;
+        case dispid::kKBSelDown:
+            KBSelDown();
+            break;
+        case dispid::kKBSelFinish:
+            KBSelFinish(args[0].AsBool());
+            break;
+        case dispid::kIsPickupAble:
+            answer(IsPickupAble(text(0)));
+            break;
+        case dispid::kIdentityUpdate:
+            IdentityUpdate(text(0), text(1));
+            break;
+        case dispid::kResize:
+            Resize(i2(0), i2(1));
+            break;
+        case dispid::kAnyRinging:
+            answer(AnyRinging());
+            break;
+        case dispid::kSetColumnWidths:
+            SetColumnWidths(i2(0), i2(1), i2(2));
+            break;
+        case dispid::kGetColumnWidths:
+            GetColumnWidths(args[0].AsI2Ref(), args[1].AsI2Ref(), args[2].AsI2Ref());
+            break;
+        case dispid::kSetRingingTimeout:
+            SetRingingTimeout(i2(0));
+            break;
+        case dispid::kItemEventAnyRinging:
+            answer(ItemEventAnyRinging(i2(0), i2(1), text(2), text(3), text(4)));
+            break;
+        case dispid::kSetThisExtension:
+            SetThisExtension(text(0));
+            break;
+        case dispid::kThisExtensionRinging:
+            ThisExtensionRinging();
+            break;
+        case dispid::kSetNoTrunkPickup:
+            SetNoTrunkPickup(args[0].AsBool());
+            break;
+        case dispid::kSetIdleTimeout:
+            SetIdleTimeout(i2(0));
+            break;
+        case dispid::kIdentityPriorityUpdate:
+            IdentityPriorityUpdate(text(0), text(1), i2(2));
+            break;
+        case dispid::kSetSimpleMode:
+            SetSimpleMode();
+            break;
+        case dispid::kSetTrunkLabel:
+            SetTrunkLabel(text(0), text(1));
+            break;
+        default:
+            return automation::kMemberNotFound;
     }
     return automation::kOk;
 }
@@ -318,8 +311,8 @@ HRESULT CPBXlistviewCtrl::Advise(automation::IUnknown* sink, std::uint32_t* cook
 }
 
 HRESULT CPBXlistviewCtrl::Unadvise(std::uint32_t cookie) {
-    const auto it = std::find_if(m_sinks.begin(), m_sinks.end(),
-                                 [cookie](const Sink& sink) { return sink.cookie == cookie; });
+    const auto it =
+        std::find_if(m_sinks.begin(), m_sinks.end(), [cookie](const Sink& sink) { return sink.cookie == cookie; });
     if (it == m_sinks.end()) {
         return automation::kNoConnection;
     }
@@ -344,8 +337,7 @@ void CPBXlistviewCtrl::FireEvent(DispId dispId, const std::vector<Variant>& args
             try {
                 std::vector<Variant> copy = args;
                 sink->Invoke(dispId, copy, nullptr);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         sink->Release();
     }
@@ -359,8 +351,7 @@ void CPBXlistviewCtrl::ExtFireAllIdleShrink() { FireEvent(dispid::kAllIdleShrink
 
 void CPBXlistviewCtrl::ExtFireNoLongerIdleExpand() { FireEvent(dispid::kNoLongerIdleExpand, {}); }
 
-void CPBXlistviewCtrl::ExtFireTimeoutNotification(std::int16_t timeoutType,
-                                                  const std::string& trunk) {
+void CPBXlistviewCtrl::ExtFireTimeoutNotification(std::int16_t timeoutType, const std::string& trunk) {
     FireEvent(dispid::kTimeoutNotification, {Variant::I2(timeoutType), Variant::Text(trunk)});
 }
 
@@ -368,9 +359,8 @@ void CPBXlistviewCtrl::ShowPropertyPages() {
     if (m_propertyFrame == nullptr) {
         m_propertyFrame = new QDialog(this);
         m_propertyFrame->setAttribute(Qt::WA_DeleteOnClose);
-        m_propertyFrame->setWindowTitle(
-            QString::fromUtf8(resources::String(resources::kControlTypeNameId)) +
-            QStringLiteral(" Properties"));
+        m_propertyFrame->setWindowTitle(QString::fromUtf8(resources::String(resources::kControlTypeNameId)) +
+                                        QStringLiteral(" Properties"));
         auto* pages = new QTabWidget(m_propertyFrame);
         auto* page = new CPBXlistviewPropPage();
         pages->addTab(page, page->windowTitle());
@@ -385,8 +375,7 @@ void CPBXlistviewCtrl::ShowPropertyPages() {
 }
 
 void CPBXlistviewCtrl::SaveState(QDataStream& out) const {
-    out << static_cast<quint32>(kPersistenceVersion) << static_cast<qint32>(width())
-        << static_cast<qint32>(height());
+    out << static_cast<quint32>(kPersistenceVersion) << static_cast<qint32>(width()) << static_cast<qint32>(height());
 }
 
 bool CPBXlistviewCtrl::LoadState(QDataStream& in) {
@@ -394,8 +383,7 @@ bool CPBXlistviewCtrl::LoadState(QDataStream& in) {
     qint32 w = 0;
     qint32 h = 0;
     in >> version >> w >> h;
-    if (in.status() != QDataStream::Ok || w < 0 || h < 0 || w > kMaximumExtent ||
-        h > kMaximumExtent) {
+    if (in.status() != QDataStream::Ok || w < 0 || h < 0 || w > kMaximumExtent || h > kMaximumExtent) {
         return false;
     }
     Resize(static_cast<std::int16_t>(w), static_cast<std::int16_t>(h));

@@ -42,8 +42,8 @@ public:
     explicit CPBXlistviewCtrl(QWidget* parent = nullptr);
     ~CPBXlistviewCtrl() override;
 
-    void ItemEvent(std::int16_t status, std::int16_t priority, const char* extNo,
-                   const char* trunk, const char* identity);
+    void ItemEvent(std::int16_t status, std::int16_t priority, const char* extNo, const char* trunk,
+                   const char* identity);
     void ClearList();
     void SetIdleShrinkDelay(std::int16_t delay);
     void KBSelStart();
@@ -57,14 +57,13 @@ public:
     void SetColumnWidths(std::int16_t col0, std::int16_t col1, std::int16_t col2);
     void GetColumnWidths(std::int16_t* col0, std::int16_t* col1, std::int16_t* col2);
     void SetRingingTimeout(std::int16_t timeout);
-    bool ItemEventAnyRinging(std::int16_t status, std::int16_t priority, const char* extNo,
-                             const char* trunk, const char* identity);
+    bool ItemEventAnyRinging(std::int16_t status, std::int16_t priority, const char* extNo, const char* trunk,
+                             const char* identity);
     void SetThisExtension(const char* extNum);
     void ThisExtensionRinging();
     void SetNoTrunkPickup(bool noTrunkPickup);
     void SetIdleTimeout(std::int16_t timeout);
-    void IdentityPriorityUpdate(const char* cliNumber, const char* newIdent,
-                                std::int16_t newPriority);
+    void IdentityPriorityUpdate(const char* cliNumber, const char* newIdent, std::int16_t newPriority);
     void SetSimpleMode();
     void SetTrunkLabel(const char* trunkId, const char* trunkLabel);
 

@@ -56,8 +56,7 @@ HRESULT PBXlistviewObject::QueryInterface(const Guid& iid, void** object) {
     if (object == nullptr) {
         return automation::kNullPointer;
     }
-    if (iid == automation::kIidIUnknown || iid == automation::kIidIDispatch ||
-        iid == kIidDPBXlistview) {
+    if (iid == automation::kIidIUnknown || iid == automation::kIidIDispatch || iid == kIidDPBXlistview) {
         *object = static_cast<automation::IDispatch*>(this);
     } else if (iid == automation::kIidIConnectionPointContainer) {
         *object = static_cast<automation::IConnectionPointContainer*>(this);
@@ -82,8 +81,7 @@ HRESULT PBXlistviewObject::GetIDsOfNames(const char* name, automation::DispId* d
     return CPBXlistviewCtrl::GetIDsOfNames(name, dispId);
 }
 
-HRESULT PBXlistviewObject::Invoke(automation::DispId dispId,
-                                  std::vector<automation::Variant>& args,
+HRESULT PBXlistviewObject::Invoke(automation::DispId dispId, std::vector<automation::Variant>& args,
                                   automation::Variant* result) {
     if (m_control == nullptr) {
         return automation::kUnexpected;
@@ -105,8 +103,7 @@ HRESULT PBXlistviewObject::DoVerb(std::int32_t verb) {
     return automation::kOk;
 }
 
-HRESULT PBXlistviewObject::FindConnectionPoint(const Guid& iid,
-                                               automation::IConnectionPoint** point) {
+HRESULT PBXlistviewObject::FindConnectionPoint(const Guid& iid, automation::IConnectionPoint** point) {
     if (point == nullptr) {
         return automation::kNullPointer;
     }

@@ -14,9 +14,8 @@ namespace telvane {
 // over; when the widget has been destroyed, every call answers kUnexpected.
 // The object keeps itself alive through each call, so a sink may release
 // the last reference from inside an event without pulling the object away.
-class PBXlistviewObject
-    : public automation::ComObject<automation::IDispatch, automation::IConnectionPointContainer,
-                                   automation::IWidgetObject> {
+class PBXlistviewObject : public automation::ComObject<automation::IDispatch, automation::IConnectionPointContainer,
+                                                       automation::IWidgetObject> {
 public:
     // Control status bits a container reads: set client site first, simple
     // frame, inside-out, cannot link inside, recompose on resize.
@@ -28,8 +27,7 @@ public:
     automation::HRESULT GetIDsOfNames(const char* name, automation::DispId* dispId) override;
     automation::HRESULT Invoke(automation::DispId dispId, std::vector<automation::Variant>& args,
                                automation::Variant* result) override;
-    automation::HRESULT FindConnectionPoint(const automation::Guid& iid,
-                                            automation::IConnectionPoint** point) override;
+    automation::HRESULT FindConnectionPoint(const automation::Guid& iid, automation::IConnectionPoint** point) override;
     QWidget* Widget() override { return m_control.data(); }
     std::uint32_t MiscStatus() override { return kMiscStatus; }
     automation::HRESULT DoVerb(std::int32_t verb) override;

@@ -27,8 +27,7 @@ CPBXlistviewPropPage::CPBXlistviewPropPage(QWidget* parent) : QWidget(parent) {
     text->setObjectName(QStringLiteral("staticText"));
     text->setWordWrap(true);
     text->setAlignment(dialog.text.leftAligned ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
-    text->setGeometry(
-        toPixels(dialog.text.x, dialog.text.y, dialog.text.width, dialog.text.height));
+    text->setGeometry(toPixels(dialog.text.x, dialog.text.y, dialog.text.width, dialog.text.height));
 }
 
 }  // namespace telvane

@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
+#include <dlfcn.h>
 #include <QApplication>
 #include <QThread>
-#include <dlfcn.h>
 
 #include "automation/com_object.h"
 #include "automation/registry.h"
@@ -36,8 +36,7 @@ std::string ClassKey(const Guid& clsid) { return kClassesRoot + "CLSID\\" + clsi
 // The absolute path of this module, as the loader will find it again.
 std::string ModulePath() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&DllGetClassObject), &info) == 0 ||
-        info.dli_fname == nullptr) {
+    if (::dladdr(reinterpret_cast<void*>(&DllGetClassObject), &info) == 0 || info.dli_fname == nullptr) {
         return {};
     }
     std::error_code error;
@@ -135,15 +134,13 @@ public:
     }
 
     // Writes or removes this class's registry entries.
-    virtual void UpdateRegistry(bool doRegister, RegistryData& data,
-                                const std::string& modulePath) const = 0;
+    virtual void UpdateRegistry(bool doRegister, RegistryData& data, const std::string& modulePath) const = 0;
 
 protected:
     virtual automation::IUnknown* Create() const = 0;
 
     // The class key with its type name and its in-process server.
-    void RegisterClassKey(RegistryData& data, const std::string& modulePath,
-                          const char* typeName) const {
+    void RegisterClassKey(RegistryData& data, const std::string& modulePath, const char* typeName) const {
         const std::string key = ClassKey(m_clsid);
         data[key][""] = typeName;
         data[key + "\\InprocServer32"][""] = modulePath;
@@ -160,8 +157,7 @@ class CPBXlistviewCtrlFactory : public ClassFactory {
 public:
     CPBXlistviewCtrlFactory() : ClassFactory(kClsidPBXlistviewCtrl, kProgIdPBXlistviewCtrl) {}
 
-    void UpdateRegistry(bool doRegister, RegistryData& data,
-                        const std::string& modulePath) const override {
+    void UpdateRegistry(bool doRegister, RegistryData& data, const std::string& modulePath) const override {
         const std::string key = ClassKey(ClassId());
         const std::string progIdKey = kClassesRoot + ProgId();
         if (!doRegister) {
@@ -174,8 +170,7 @@ public:
         data[progIdKey + "\\CLSID"][""] = ClassId().ToString();
         RegisterClassKey(data, modulePath, typeName);
         data[key + "\\ProgID"][""] = ProgId();
-        data[key + "\\ToolboxBitmap32"][""] =
-            modulePath + ", " + std::to_string(resources::kToolboxBitmapId);
+        data[key + "\\ToolboxBitmap32"][""] = modulePath + ", " + std::to_string(resources::kToolboxBitmapId);
         data[key + "\\MiscStatus"][""] = "0";
         data[key + "\\MiscStatus\\1"][""] = std::to_string(PBXlistviewObject::kMiscStatus);
         data[key + "\\TypeLib"][""] = kLibidTelvane.ToString();
@@ -190,11 +185,9 @@ protected:
 
 class CPBXlistviewPropPageFactory : public ClassFactory {
 public:
-    CPBXlistviewPropPageFactory()
-        : ClassFactory(kClsidPBXlistviewPropPage, kProgIdPBXlistviewPropPage) {}
+    CPBXlistviewPropPageFactory() : ClassFactory(kClsidPBXlistviewPropPage, kProgIdPBXlistviewPropPage) {}
 
-    void UpdateRegistry(bool doRegister, RegistryData& data,
-                        const std::string& modulePath) const override {
+    void UpdateRegistry(bool doRegister, RegistryData& data, const std::string& modulePath) const override {
         if (!doRegister) {
             automation::Registry::DeleteTree(data, ClassKey(ClassId()));
             return;
@@ -268,9 +261,9 @@ extern "C" TELVANE_API HRESULT DllRegisterServer() {
     if (modulePath.empty()) {
         return automation::kSelfRegTypeLib;
     }
-    if (const HRESULT result = ChangeRegistry(
-            automation::kSelfRegTypeLib,
-            [&](automation::RegistryData& data) { return RegisterTypeLibrary(data, modulePath); });
+    if (const HRESULT result =
+            ChangeRegistry(automation::kSelfRegTypeLib,
+                           [&](automation::RegistryData& data) { return RegisterTypeLibrary(data, modulePath); });
         automation::Failed(result)) {
         return result;
     }
@@ -297,8 +290,7 @@ extern "C" TELVANE_API HRESULT DllUnregisterServer() {
 }
 
 extern "C" TELVANE_API HRESULT DllGetClassObject(const telvane::automation::Guid* clsid,
-                                                 const telvane::automation::Guid* iid,
-                                                 void** object) {
+                                                 const telvane::automation::Guid* iid, void** object) {
     using namespace telvane;
     if (object == nullptr) {
         return automation::kNullPointer;

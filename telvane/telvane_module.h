@@ -18,7 +18,6 @@ extern "C" {
 TELVANE_API telvane::automation::HRESULT DllRegisterServer();
 TELVANE_API telvane::automation::HRESULT DllUnregisterServer();
 TELVANE_API telvane::automation::HRESULT DllGetClassObject(const telvane::automation::Guid* clsid,
-                                                           const telvane::automation::Guid* iid,
-                                                           void** object);
+                                                           const telvane::automation::Guid* iid, void** object);
 TELVANE_API telvane::automation::HRESULT DllCanUnloadNow();
 }

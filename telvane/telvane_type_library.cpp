@@ -34,25 +34,23 @@ const InterfaceInfo& DPBXlistviewInterface() {
             {dispid::kKBSelDown, "KBSelDown", {}, Type::Empty},
             {dispid::kKBSelFinish, "KBSelFinish", {Bool("Escape")}, Type::Empty},
             {dispid::kIsPickupAble, "IsPickupAble", {Text("TrunkID")}, Type::Bool},
-            {dispid::kIdentityUpdate, "IdentityUpdate", {Text("CLI_Number"), Text("NewIdent")},
-             Type::Empty},
+            {dispid::kIdentityUpdate, "IdentityUpdate", {Text("CLI_Number"), Text("NewIdent")}, Type::Empty},
             {dispid::kResize, "Resize", {I2("width"), I2("height")}, Type::Empty},
             {dispid::kAnyRinging, "AnyRinging", {}, Type::Bool},
-            {dispid::kSetColumnWidths, "SetColumnWidths", {I2("Col0"), I2("Col1"), I2("Col2")},
-             Type::Empty},
-            {dispid::kGetColumnWidths, "GetColumnWidths",
-             {I2Ref("Col0"), I2Ref("Col1"), I2Ref("Col2")}, Type::Empty},
+            {dispid::kSetColumnWidths, "SetColumnWidths", {I2("Col0"), I2("Col1"), I2("Col2")}, Type::Empty},
+            {dispid::kGetColumnWidths, "GetColumnWidths", {I2Ref("Col0"), I2Ref("Col1"), I2Ref("Col2")}, Type::Empty},
             {dispid::kSetRingingTimeout, "SetRingingTimeout", {I2("Timeout")}, Type::Empty},
             {dispid::kItemEventAnyRinging, "ItemEventAnyRinging", ItemEventParams(), Type::Bool},
             {dispid::kSetThisExtension, "SetThisExtension", {Text("ExtNum")}, Type::Empty},
             {dispid::kThisExtensionRinging, "ThisExtensionRinging", {}, Type::Empty},
             {dispid::kSetNoTrunkPickup, "SetNoTrunkPickup", {Bool("NoTrunkPickup")}, Type::Empty},
             {dispid::kSetIdleTimeout, "SetIdleTimeout", {I2("theTimeout")}, Type::Empty},
-            {dispid::kIdentityPriorityUpdate, "IdentityPriorityUpdate",
-             {Text("CLI_Number"), Text("NewIdent"), I2("NewPriority")}, Type::Empty},
-            {dispid::kSetSimpleMode, "SetSimpleMode", {}, Type::Empty},
-            {dispid::kSetTrunkLabel, "SetTrunkLabel", {Text("TrunkID"), Text("TrunkLabel")},
+            {dispid::kIdentityPriorityUpdate,
+             "IdentityPriorityUpdate",
+             {Text("CLI_Number"), Text("NewIdent"), I2("NewPriority")},
              Type::Empty},
+            {dispid::kSetSimpleMode, "SetSimpleMode", {}, Type::Empty},
+            {dispid::kSetTrunkLabel, "SetTrunkLabel", {Text("TrunkID"), Text("TrunkLabel")}, Type::Empty},
         },
     };
     return info;
@@ -67,8 +65,7 @@ const InterfaceInfo& DPBXlistviewEventsInterface() {
             {dispid::kTrunkItemClick, "TrunkItemClick", {Text("TrunkID")}, Type::Empty},
             {dispid::kAllIdleShrink, "AllIdleShrink", {}, Type::Empty},
             {dispid::kNoLongerIdleExpand, "NoLongerIdleExpand", {}, Type::Empty},
-            {dispid::kTimeoutNotification, "TimeoutNotification",
-             {I2("TimeoutType"), Text("TrunkID")}, Type::Empty},
+            {dispid::kTimeoutNotification, "TimeoutNotification", {I2("TimeoutType"), Text("TrunkID")}, Type::Empty},
         },
     };
     return info;
@@ -79,8 +76,7 @@ std::string TypeLibraryVersionText() {
 }
 
 std::string TypeLibraryKey() {
-    return "HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidTelvane.ToString() + "\\" +
-           TypeLibraryVersionText();
+    return "HKEY_CLASSES_ROOT\\TypeLib\\" + kLibidTelvane.ToString() + "\\" + TypeLibraryVersionText();
 }
 
 const automation::TypeLibraryInfo& TelvaneTypeLibrary() {

@@ -9,10 +9,8 @@
 namespace telvane {
 
 // Identifiers of the call-list control's library, interfaces and classes.
-inline constexpr automation::Guid kLibidTelvane =
-    *automation::Guid::Parse("{6A3F0C42-5B7E-4D92-8E1A-C47B20D95F18}");
-inline constexpr automation::Guid kIidDPBXlistview =
-    *automation::Guid::Parse("{6A3F0C43-5B7E-4D92-8E1A-C47B20D95F18}");
+inline constexpr automation::Guid kLibidTelvane = *automation::Guid::Parse("{6A3F0C42-5B7E-4D92-8E1A-C47B20D95F18}");
+inline constexpr automation::Guid kIidDPBXlistview = *automation::Guid::Parse("{6A3F0C43-5B7E-4D92-8E1A-C47B20D95F18}");
 inline constexpr automation::Guid kIidDPBXlistviewEvents =
     *automation::Guid::Parse("{6A3F0C44-5B7E-4D92-8E1A-C47B20D95F18}");
 inline constexpr automation::Guid kClsidPBXlistviewCtrl =

@@ -21,23 +21,22 @@ constexpr std::size_t kFullSize = 200000;
 
 // Windows-1252 bytes, as the data file holds them.
 const std::vector<std::string> kQualifiers = {
-    "", "St ", "Saint ", "St. ", "Ste-", "Mt ", "Great ", "Little ", "Upper ", "Lower ",
-    "North ", "South ", "East ", "West ", "Nether ", "Old ", "New ", "Long ", "High ", "Kings ",
-    "Bishops ", "Market ", "Castle ", "Church ", "Chipping ", "Much ", "Steeple ", "Monks ", "Abbots ",
-    "Temple ", "Mid ", "Over ", "Far ", "Bran ", "Saint-", "Sainte-", "St-", "Mount ", "Isle ", "Port "};
+    "",         "St ",     "Saint ",  "St. ",    "Ste-",      "Mt ",     "Great ",   "Little ", "Upper ",  "Lower ",
+    "North ",   "South ",  "East ",   "West ",   "Nether ",   "Old ",    "New ",     "Long ",   "High ",   "Kings ",
+    "Bishops ", "Market ", "Castle ", "Church ", "Chipping ", "Much ",   "Steeple ", "Monks ",  "Abbots ", "Temple ",
+    "Mid ",     "Over ",   "Far ",    "Bran ",   "Saint-",    "Sainte-", "St-",      "Mount ",  "Isle ",   "Port "};
 const std::vector<std::string> kStems = {
-    "Ash", "Bar", "Car", "Dun", "El", "Fen", "Glen", "Hol", "Ing", "Kir", "Lang", "Mar", "Nor",
-    "Ol", "Pen", "Ris", "Sut", "Thorn", "Up", "Wes", "Br\xE9", "Ch\xE2t", "M\xFCn", "\xC9t",
-    "Ros", "Sk\xF8", "Tr\xE9", "Vil", "Wy", "Yar", "Ab", "Bec", "Cl\xE6", "Dal", "Ev", "Fr\xF6",
-    "Gra\xDF", "Hal", "Ips", "Jes", "Kel", "Lyn", "Mel", "Nan", "Ox", "Pol", "Quen", "Rad",
-    "Sel", "Tav", "Ul", "Ven", "Whit", "Yel", "Zel", "Brant", "Cress", "Dray", "Ebb", "Fox"};
+    "Ash",     "Bar",    "Car",    "Dun", "El",   "Fen",   "Glen", "Hol",   "Ing",    "Kir",     "Lang",   "Mar",
+    "Nor",     "Ol",     "Pen",    "Ris", "Sut",  "Thorn", "Up",   "Wes",   "Br\xE9", "Ch\xE2t", "M\xFCn", "\xC9t",
+    "Ros",     "Sk\xF8", "Tr\xE9", "Vil", "Wy",   "Yar",   "Ab",   "Bec",   "Cl\xE6", "Dal",     "Ev",     "Fr\xF6",
+    "Gra\xDF", "Hal",    "Ips",    "Jes", "Kel",  "Lyn",   "Mel",  "Nan",   "Ox",     "Pol",     "Quen",   "Rad",
+    "Sel",     "Tav",    "Ul",     "Ven", "Whit", "Yel",   "Zel",  "Brant", "Cress",  "Dray",    "Ebb",    "Fox"};
 const std::vector<std::string> kSuffixes = {
-    "by", "ton", "ford", "ham", "ley", "wick", "field", "bury", "thorpe", "combe", "mouth",
-    "stead", "wood", "brook", "gate", "ienne", "\xE8s", "heim", "stad", "well", "den", "hurst",
-    "more", "ness", "worth"};
-const std::vector<std::string> kRegions = {
-    "Kent", "Devon", "Essex", "Cumbria", "Powys", "Fife", "Gwent", "Herts", "Norfolk", "Dorset",
-    "Avon", "Leics", "Lancs", "Oxon", "Salop", "Notts", "Wilts", "Bucks", "Beds", "Durham"};
+    "by",    "ton",  "ford",  "ham",   "ley",  "wick", "field", "bury", "thorpe", "combe", "mouth", "stead", "wood",
+    "brook", "gate", "ienne", "\xE8s", "heim", "stad", "well",  "den",  "hurst",  "more",  "ness",  "worth"};
+const std::vector<std::string> kRegions = {"Kent",  "Devon",   "Essex",  "Cumbria", "Powys", "Fife",  "Gwent",
+                                           "Herts", "Norfolk", "Dorset", "Avon",    "Leics", "Lancs", "Oxon",
+                                           "Salop", "Notts",   "Wilts",  "Bucks",   "Beds",  "Durham"};
 
 std::string NameOf(std::size_t n) {
     const std::size_t names = kQualifiers.size() * kStems.size() * kSuffixes.size();
@@ -64,9 +63,7 @@ std::vector<netwriter::GazetteerPlace> MakePlaces(std::size_t count) {
 }
 
 struct GazetteerOnDisk {
-    explicit GazetteerOnDisk(std::size_t count) {
-        netwriter::WriteGazetteer(MakePlaces(count), data, index);
-    }
+    explicit GazetteerOnDisk(std::size_t count) { netwriter::WriteGazetteer(MakePlaces(count), data, index); }
     test::TempFolder folder;
     std::filesystem::path data = folder / "BENCH.GAZ";
     std::filesystem::path index = folder / "BENCH.GDX";
@@ -108,8 +105,13 @@ void BM_OpenGazetteer(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_OpenGazetteer)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_OpenGazetteer)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_FindEntry(benchmark::State& state) {
     auto gazetteer = Open(kFullSize);

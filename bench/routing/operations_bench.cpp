@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/routing/recording_reporter.h"
 #include "tarvo/routing/chart_output.h"
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
@@ -23,7 +24,6 @@
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
 #include "tests/support/temp_dir.h"
-#include "bench/routing/recording_reporter.h"
 
 namespace tarvo {
 namespace {
@@ -31,7 +31,7 @@ namespace {
 constexpr std::uint32_t kSeed = 20261215;
 constexpr int kChartPlaces = 100;
 constexpr int kVias = 18;
-constexpr std::uint16_t kIsochroneLimit = 300;        // tenths of a minute
+constexpr std::uint16_t kIsochroneLimit = 300;  // tenths of a minute
 constexpr std::uint16_t kLargeIsochroneLimit = 3000;
 
 /// Everything the benchmarks share, made once before they run.
@@ -123,8 +123,8 @@ void RegisterAll(Bench& bench) {
             }
             state.counters["nodes"] = static_cast<double>(nodes.size());
         })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Isochrone/LimitedTree/" + minutes).c_str(),
-                                     [&bench, limit](benchmark::State& state) {
+        benchmark::RegisterBenchmark(("Isochrone/LimitedTree/" + minutes).c_str(), [&bench,
+                                                                                    limit](benchmark::State& state) {
             for (auto _ : state) {
                 bench.tree.SetPendingLimit(limit);
                 benchmark::DoNotOptimize(bench.tree.Build(Middle()));

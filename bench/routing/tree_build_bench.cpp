@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/routing/recording_reporter.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/heap_reference.h"
 #include "tests/routing/test_network.h"
-#include "bench/routing/recording_reporter.h"
 
 namespace tarvo {
 namespace {

@@ -58,8 +58,7 @@ TARVO_API void RouteReset(void* route);
 TARVO_API void* GazetteerFindEntry(void* engine, const char* name, int* unique);
 TARVO_API void* GazetteerFindPrev(void* engine);
 TARVO_API void* GazetteerFindNext(void* engine);
-TARVO_API void* GazetteerFindExact(void* engine, const char* name, unsigned short easting,
-                                   unsigned short northing);
+TARVO_API void* GazetteerFindExact(void* engine, const char* name, unsigned short easting, unsigned short northing);
 
 /* Destroys an engine or a route; anything else is refused with a report. */
 TARVO_API void DestroyObject(void* handle);

@@ -41,7 +41,7 @@ struct EngineComponents {
     std::unique_ptr<TextDatabase> textDatabase;  ///< null for a network without link text
     std::unique_ptr<RoadDatabase> roads;
     std::unique_ptr<TGTextGen> textGenerator;
-    std::unique_ptr<TokenExpander> tokens;       ///< null for a network without link text
+    std::unique_ptr<TokenExpander> tokens;  ///< null for a network without link text
     std::unique_ptr<GazetteerOwner> gazetteer;
     std::string networkPath;  ///< full path of the definition file; empty when closed
 };

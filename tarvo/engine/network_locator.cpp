@@ -11,9 +11,8 @@ namespace tarvo {
 namespace {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string Absolute(std::string path) {
@@ -57,9 +56,7 @@ std::optional<std::string> CurrentDirectorySearch(const std::string& name) {
     return FindFile(parts);
 }
 
-std::optional<std::string> ProgramDirectorySearch(const std::string& name) {
-    return FindIn(name, ProgramDirectory());
-}
+std::optional<std::string> ProgramDirectorySearch(const std::string& name) { return FindIn(name, ProgramDirectory()); }
 
 std::optional<std::string> NetpathSearch(const std::string& name) {
     const auto netpath = Environment("NETPATH");

@@ -19,14 +19,13 @@
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
-#include "tarvo/routing/visit_order_optimisation.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
+#include "tarvo/routing/visit_order_optimisation.h"
 
 namespace tarvo {
 
-RouteingEngine::RouteingEngine(const std::string& networkName)
-    : m_components(std::make_unique<EngineComponents>()) {
+RouteingEngine::RouteingEngine(const std::string& networkName) : m_components(std::make_unique<EngineComponents>()) {
     if (!Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
 }
 
@@ -100,10 +99,9 @@ void RouteingEngine::OpenComponents(const std::string& path) {
 
     auto importance = std::make_unique<NodeImportance>();
     importance->Open(c.definition->FileName(NetworkFileKind::Importance));
-    c.gazetteer = std::make_unique<GazetteerOwner>(
-        std::make_unique<GazetteerCTree>(c.definition->FileName(NetworkFileKind::GazetteerData),
-                                         c.definition->FileName(NetworkFileKind::GazetteerIndex),
-                                         std::move(importance)));
+    c.gazetteer = std::make_unique<GazetteerOwner>(std::make_unique<GazetteerCTree>(
+        c.definition->FileName(NetworkFileKind::GazetteerData), c.definition->FileName(NetworkFileKind::GazetteerIndex),
+        std::move(importance)));
 
     try {
         OpenRouteText();
@@ -120,8 +118,9 @@ void RouteingEngine::OpenRouteText() {
     // A network without link text files still opens: its directions come
     // from the road names alone.
     try {
-        c.textDatabase = std::make_unique<FileTextDatabase>(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
-                                                            c.definition->FileName(NetworkFileKind::LinkTextIndex));
+        c.textDatabase =
+            std::make_unique<FileTextDatabase>(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
+                                               c.definition->FileName(NetworkFileKind::LinkTextIndex));
     } catch (const TextDatabase::xTextDBMsg&) {
         c.textDatabase.reset();
     }
@@ -131,14 +130,14 @@ void RouteingEngine::OpenRouteText() {
     } else {
         switch (c.definition->TextFormat()) {
             case 0:
-                c.textGenerator = std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), c.network.get(),
-                                                                  c.roads.get(), c.textDatabase.get(), gazetteer,
-                                                                  c.treeBuild.get());
+                c.textGenerator =
+                    std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), c.network.get(),
+                                                    c.roads.get(), c.textDatabase.get(), gazetteer, c.treeBuild.get());
                 break;
             case 1:
-                c.textGenerator = std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), c.network.get(),
-                                                                 c.roads.get(), c.textDatabase.get(), gazetteer,
-                                                                 c.treeBuild.get());
+                c.textGenerator =
+                    std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), c.network.get(),
+                                                   c.roads.get(), c.textDatabase.get(), gazetteer, c.treeBuild.get());
                 break;
             default:
                 throw std::logic_error(kMsgInvalidTextFormat);

@@ -21,7 +21,7 @@ constexpr char kErrorInitialising[] = "Error initialising CTree";
 constexpr char kUnableToOpenIndex[] = "Unable to open Gazetteer Index File: ";
 constexpr char kNoMoreFiles[] = "No more CTree Files available";
 
-constexpr double kNearestLimit = 5000.0;    // grid units; nothing this far counts as near
+constexpr double kNearestLimit = 5000.0;  // grid units; nothing this far counts as near
 constexpr double kAccessDistanceFactor = 0.8073;
 constexpr double kMinutesPerDistance = 0.03333333333333333;
 constexpr double kTimeScale = 60.0;
@@ -58,8 +58,7 @@ GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::strin
             m_nodeIndex = static_cast<std::uint16_t>(fileNumber + 1);
             return;
         }
-        if (result != keyed_index_code::kFileNumberInUse)
-            throw std::logic_error(kUnableToOpenIndex + CodeText(result));
+        if (result != keyed_index_code::kFileNumberInUse) throw std::logic_error(kUnableToOpenIndex + CodeText(result));
     }
     throw std::logic_error(std::string(kUnableToOpenIndex) + kNoMoreFiles);
 }
@@ -75,8 +74,7 @@ bool GazetteerCTree::ReadRecord(std::uint32_t offset, PlaceRecord& record) {
 
 Place* GazetteerCTree::ReadPlaceAt(std::uint32_t offset) {
     if (offset == 0) {
-        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
-            throw xGazetteerCTree(code);
+        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk) throw xGazetteerCTree(code);
         return nullptr;
     }
     PlaceRecord record;
@@ -107,11 +105,9 @@ void GazetteerCTree::FillPlace(const PlaceRecord& record) {
 Place* GazetteerCTree::FindEntry(const std::string& name, int* unique) {
     const NameKey key(name);
     const IndexKey target = NameIndexKey(key, 0);
-    const std::uint32_t found =
-        m_indexes.FirstKeyAtOrAfter(m_nameIndex, target.data(), m_nameKey.data());
+    const std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nameIndex, target.data(), m_nameKey.data());
     if (found == 0) {
-        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
-            throw xGazetteerCTree(code);
+        if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk) throw xGazetteerCTree(code);
         // Beyond every key: the last place in name order is the nearest answer.
         if (unique != nullptr) *unique = 0;
         return ReadPlaceAt(m_indexes.Last(m_nameIndex, m_nameKey.data()));
@@ -125,8 +121,7 @@ Place* GazetteerCTree::FindEntry(const std::string& name, int* unique) {
             // Next and Previous continue from there.
             IndexKey probe{};
             if (m_indexes.Next(m_nameIndex, probe.data()) == 0) {
-                if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk)
-                    throw xGazetteerCTree(code);
+                if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk) throw xGazetteerCTree(code);
                 *unique = 1;
                 m_indexes.Last(m_nameIndex, probe.data());
             } else {
@@ -137,8 +132,7 @@ Place* GazetteerCTree::FindEntry(const std::string& name, int* unique) {
     return ReadPlaceAt(found);
 }
 
-Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting,
-                                 std::uint16_t northing) {
+Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting, std::uint16_t northing) {
     const NameKey key(name);
     const IndexKey target = NameIndexKey(key, 0);
     std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nameIndex, target.data(), m_nameKey.data());
@@ -153,8 +147,7 @@ Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting,
 
     while (true) {
         PlaceRecord record;
-        if (ReadRecord(found, record) &&
-            WithinTolerance(easting, record.easting, m_coordinateTolerance) &&
+        if (ReadRecord(found, record) && WithinTolerance(easting, record.easting, m_coordinateTolerance) &&
             WithinTolerance(northing, record.northing, m_coordinateTolerance)) {
             FillPlace(record);
             return &m_currentPlace;
@@ -194,12 +187,9 @@ Place* GazetteerCTree::FindByNode(std::uint32_t node) {
     return place;
 }
 
-void GazetteerCTree::ResyncNameCursor(const Place& place) {
-    FindExact(place.name, place.easting, place.northing);
-}
+void GazetteerCTree::ResyncNameCursor(const Place& place) { FindExact(place.name, place.easting, place.northing); }
 
-Place* GazetteerCTree::FindPlace(const std::string& name, const std::string& region,
-                                 std::uint32_t node, int toLast) {
+Place* GazetteerCTree::FindPlace(const std::string& name, const std::string& region, std::uint32_t node, int toLast) {
     int unique = 0;
     Place* place = FindEntry(name, &unique);
     if (place == nullptr) return nullptr;
@@ -215,20 +205,18 @@ Place* GazetteerCTree::FindPlace(const std::string& name, const std::string& reg
     return toLast != 0 ? ScanToLast(name, region, node) : place;
 }
 
-Place* GazetteerCTree::ScanToLast(const std::string& name, const std::string& region,
-                                  std::uint32_t node) {
+Place* GazetteerCTree::ScanToLast(const std::string& name, const std::string& region, std::uint32_t node) {
     const NameKey key(name);
     while (true) {
         Place* place = StepNextByName();
         if (place == nullptr) return LastByName();
-        if (!SameName(m_nameKey, key) || place->node != node ||
-            (!region.empty() && place->region != region))
+        if (!SameName(m_nameKey, key) || place->node != node || (!region.empty() && place->region != region))
             return StepPrevByName();
     }
 }
 
-std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t northing,
-                                          std::uint16_t* distance, std::uint16_t* time) {
+std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+                                          std::uint16_t* time) {
     if (distance != nullptr) *distance = 0;
     if (time != nullptr) *time = 0;
     double best = kNearestLimit;
@@ -242,8 +230,7 @@ std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t n
         const std::size_t count = bytes / sizeof(PlaceRecord);
         for (std::size_t i = 0; i < count; ++i) {
             const PlaceRecord& record = records[i];
-            if ((record.flags & Place::kOffNetwork) != 0 || record.easting == 0 || record.northing == 0)
-                continue;
+            if ((record.flags & Place::kOffNetwork) != 0 || record.easting == 0 || record.northing == 0) continue;
             const double dx = static_cast<double>(record.easting) - static_cast<double>(easting);
             const double dy = static_cast<double>(record.northing) - static_cast<double>(northing);
             const double d = std::sqrt(dx * dx + dy * dy);
@@ -256,8 +243,7 @@ std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t n
         if (bytes < records.size() * sizeof(PlaceRecord)) break;  // the end, or a failed read
     }
     if (!taken) return 0;
-    if (distance != nullptr)
-        *distance = static_cast<std::uint16_t>(std::floor(best * kAccessDistanceFactor + 0.5));
+    if (distance != nullptr) *distance = static_cast<std::uint16_t>(std::floor(best * kAccessDistanceFactor + 0.5));
     if (time != nullptr) {
         *time = static_cast<std::uint16_t>(
             std::floor(best * kAccessDistanceFactor * kMinutesPerDistance * kTimeScale + 0.5));
@@ -265,30 +251,14 @@ std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t n
     return nearest;
 }
 
-Place* GazetteerCTree::NextByName() {
-    return ReadPlaceAt(m_indexes.Next(m_nameIndex, m_nameKey.data()));
-}
-Place* GazetteerCTree::PrevByName() {
-    return ReadPlaceAt(m_indexes.Previous(m_nameIndex, m_nameKey.data()));
-}
-Place* GazetteerCTree::FirstByName() {
-    return ReadPlaceAt(m_indexes.First(m_nameIndex, m_nameKey.data()));
-}
-Place* GazetteerCTree::LastByName() {
-    return ReadPlaceAt(m_indexes.Last(m_nameIndex, m_nameKey.data()));
-}
-Place* GazetteerCTree::FirstByNode() {
-    return ReadPlaceAt(m_indexes.First(m_nodeIndex, m_nodeKey.data()));
-}
-Place* GazetteerCTree::NextByNode() {
-    return ReadPlaceAt(m_indexes.Next(m_nodeIndex, m_nodeKey.data()));
-}
-Place* GazetteerCTree::PrevByNode() {
-    return ReadPlaceAt(m_indexes.Previous(m_nodeIndex, m_nodeKey.data()));
-}
-Place* GazetteerCTree::LastByNode() {
-    return ReadPlaceAt(m_indexes.Last(m_nodeIndex, m_nodeKey.data()));
-}
+Place* GazetteerCTree::NextByName() { return ReadPlaceAt(m_indexes.Next(m_nameIndex, m_nameKey.data())); }
+Place* GazetteerCTree::PrevByName() { return ReadPlaceAt(m_indexes.Previous(m_nameIndex, m_nameKey.data())); }
+Place* GazetteerCTree::FirstByName() { return ReadPlaceAt(m_indexes.First(m_nameIndex, m_nameKey.data())); }
+Place* GazetteerCTree::LastByName() { return ReadPlaceAt(m_indexes.Last(m_nameIndex, m_nameKey.data())); }
+Place* GazetteerCTree::FirstByNode() { return ReadPlaceAt(m_indexes.First(m_nodeIndex, m_nodeKey.data())); }
+Place* GazetteerCTree::NextByNode() { return ReadPlaceAt(m_indexes.Next(m_nodeIndex, m_nodeKey.data())); }
+Place* GazetteerCTree::PrevByNode() { return ReadPlaceAt(m_indexes.Previous(m_nodeIndex, m_nodeKey.data())); }
+Place* GazetteerCTree::LastByNode() { return ReadPlaceAt(m_indexes.Last(m_nodeIndex, m_nodeKey.data())); }
 
 Place* GazetteerCTree::StepByName(bool forward) {
     // Back onto the entry last reached first: another search may have moved

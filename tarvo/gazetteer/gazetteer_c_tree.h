@@ -35,14 +35,12 @@ public:
                    std::unique_ptr<NodeImportance> importance);
     ~GazetteerCTree() override;
 
-    Place* FindPlace(const std::string& name, const std::string& region, std::uint32_t node,
-                     int toLast) override;
+    Place* FindPlace(const std::string& name, const std::string& region, std::uint32_t node, int toLast) override;
     Place* FindEntry(const std::string& name, int* unique) override;
     Place* FindByNode(std::uint32_t node) override;
-    Place* FindExact(const std::string& name, std::uint16_t easting,
-                     std::uint16_t northing) override;
-    std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing,
-                              std::uint16_t* distance, std::uint16_t* time) override;
+    Place* FindExact(const std::string& name, std::uint16_t easting, std::uint16_t northing) override;
+    std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+                              std::uint16_t* time) override;
     Place* NextByName() override;
     Place* PrevByName() override;
     Place* FirstByName() override;

@@ -20,8 +20,7 @@ public:
 
     /// The place called name on node, in region unless region is empty; with
     /// toLast the last such entry of the run in name order.
-    virtual Place* FindPlace(const std::string& name, const std::string& region,
-                             std::uint32_t node, int toLast) = 0;
+    virtual Place* FindPlace(const std::string& name, const std::string& region, std::uint32_t node, int toLast) = 0;
     /// The first place whose name key is at or after name's. *unique, when
     /// unique is given, tells whether exactly one entry has name's key.
     virtual Place* FindEntry(const std::string& name, int* unique) = 0;
@@ -29,12 +28,11 @@ public:
     virtual Place* FindByNode(std::uint32_t node) = 0;
     /// The place with name at the coordinates (within the tolerance), or the
     /// only place with name when easting or northing is 0.
-    virtual Place* FindExact(const std::string& name, std::uint16_t easting,
-                             std::uint16_t northing) = 0;
+    virtual Place* FindExact(const std::string& name, std::uint16_t easting, std::uint16_t northing) = 0;
     /// The node of the nearest on-network place to the point; 0 for none.
     /// distance and time (either may be null) receive the access leg.
-    virtual std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing,
-                                      std::uint16_t* distance, std::uint16_t* time) = 0;
+    virtual std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+                                      std::uint16_t* time) = 0;
     virtual Place* NextByName() = 0;
     virtual Place* PrevByName() = 0;
     virtual Place* FirstByName() = 0;

@@ -108,8 +108,7 @@ int KeyedIndexFile::Check() {
     for (const SortedKeys& index : m_indexes) {
         for (std::size_t i = 0; i < index.Count(); ++i) {
             if (index.Offset(i) == 0) return code::kDamaged;
-            if (i > 0 && std::memcmp(index.Key(i - 1), index.Key(i), index.KeyLength()) > 0)
-                return code::kDamaged;
+            if (i > 0 && std::memcmp(index.Key(i - 1), index.Key(i), index.KeyLength()) > 0) return code::kDamaged;
         }
     }
     return code::kOk;

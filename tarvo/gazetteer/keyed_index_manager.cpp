@@ -38,8 +38,7 @@ int KeyedIndexManager::OpenIndexFile(std::uint16_t fileNumber, const std::string
 
 int KeyedIndexManager::CloseFile(std::uint16_t fileNumber) {
     if (fileNumber >= kFileNumbers || !m_files[fileNumber]) return m_errorCode = code::kBadFileNumber;
-    for (std::uint16_t i = 0; i < keyed_index_format::kIndexCount; ++i)
-        m_indexes[fileNumber + i] = IndexSlot{};
+    for (std::uint16_t i = 0; i < keyed_index_format::kIndexCount; ++i) m_indexes[fileNumber + i] = IndexSlot{};
     m_files[fileNumber].reset();
     return m_errorCode = code::kOk;
 }
@@ -65,8 +64,7 @@ std::uint32_t KeyedIndexManager::NotFound() {
     return 0;
 }
 
-std::uint32_t KeyedIndexManager::FirstKeyAtOrAfter(std::uint16_t index, const std::uint8_t* target,
-                                                   std::uint8_t* key) {
+std::uint32_t KeyedIndexManager::FirstKeyAtOrAfter(std::uint16_t index, const std::uint8_t* target, std::uint8_t* key) {
     IndexSlot* slot = OpenSlot(index);
     if (slot == nullptr) return 0;
     return MoveTo(*slot, slot->keys->LowerBound(target), key);
@@ -76,8 +74,7 @@ std::uint32_t KeyedIndexManager::KeyEqual(std::uint16_t index, const std::uint8_
     IndexSlot* slot = OpenSlot(index);
     if (slot == nullptr) return 0;
     const std::size_t position = slot->keys->LowerBound(key);
-    if (position >= slot->keys->Count() ||
-        std::memcmp(slot->keys->Key(position), key, slot->keys->KeyLength()) != 0)
+    if (position >= slot->keys->Count() || std::memcmp(slot->keys->Key(position), key, slot->keys->KeyLength()) != 0)
         return NotFound();
     slot->position = position;
     return slot->keys->Offset(position);

@@ -46,8 +46,7 @@ public:
     /// Releases the file opened at fileNumber and both its index numbers.
     int CloseFile(std::uint16_t fileNumber);
 
-    std::uint32_t FirstKeyAtOrAfter(std::uint16_t index, const std::uint8_t* target,
-                                    std::uint8_t* key);
+    std::uint32_t FirstKeyAtOrAfter(std::uint16_t index, const std::uint8_t* target, std::uint8_t* key);
     /// The first entry whose whole key equals key.
     std::uint32_t KeyEqual(std::uint16_t index, const std::uint8_t* key);
     std::uint32_t Next(std::uint16_t index, std::uint8_t* key);

@@ -42,13 +42,11 @@ std::string KeyedIndexWriter::SortedBytes(const Entries& entries) const {
     std::vector<std::size_t> order(entries.count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::memcmp(&entries.bytes[a * entrySize], &entries.bytes[b * entrySize],
-                           entries.keyLength) < 0;
+        return std::memcmp(&entries.bytes[a * entrySize], &entries.bytes[b * entrySize], entries.keyLength) < 0;
     });
     std::string sorted;
     sorted.reserve(entries.bytes.size());
-    for (std::size_t i : order)
-        sorted.append(reinterpret_cast<const char*>(&entries.bytes[i * entrySize]), entrySize);
+    for (std::size_t i : order) sorted.append(reinterpret_cast<const char*>(&entries.bytes[i * entrySize]), entrySize);
     return sorted;
 }
 
@@ -71,8 +69,7 @@ void KeyedIndexWriter::Write(const std::string& fileName) const {
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();
     if (!out) {
-        throw std::runtime_error("Unable to write index file " + fileName + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("Unable to write index file " + fileName + ": " + std::strerror(errno));
     }
 }
 

@@ -6,7 +6,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::size_t kCopyLimit = 36;  // the working copy stops taking characters here
+constexpr std::size_t kCopyLimit = 36;             // the working copy stops taking characters here
 constexpr std::size_t kCopySize = kCopyLimit + 3;  // an "AND" may overrun the limit by two
 constexpr std::uint8_t kLastExpansionCode = 31;
 constexpr char kSeparators[] = " ,.-/";
@@ -15,8 +15,7 @@ constexpr char kSeparators[] = " ,.-/";
 constexpr std::array<std::uint8_t, 128> MakeFoldTable() {
     std::array<std::uint8_t, 128> table{};
     auto set = [&table](unsigned first, unsigned last, char replacement) {
-        for (unsigned code = first; code <= last; ++code)
-            table[code - 0x80] = static_cast<std::uint8_t>(replacement);
+        for (unsigned code = first; code <= last; ++code) table[code - 0x80] = static_cast<std::uint8_t>(replacement);
     };
     set(0x91, 0x91, '`');  // left single quotation mark
     set(0xB4, 0xB4, 'u');  // acute accent
@@ -34,7 +33,7 @@ constexpr std::array<std::uint8_t, 128> MakeFoldTable() {
     set(0xDE, 0xDE, 'p');
     set(0xDF, 0xDF, 'B');  // sharp s
     set(0xE0, 0xE5, 'a');
-    set(0xE6, 0xE6, 1);    // ae ligature: expansion "ae"
+    set(0xE6, 0xE6, 1);  // ae ligature: expansion "ae"
     set(0xE7, 0xE7, 'c');
     set(0xE8, 0xEB, 'e');
     set(0xEC, 0xEF, 'i');
@@ -167,8 +166,6 @@ void BuildNameKey(char* key, const char* name, const std::uint8_t* table) {
     writer.Fill();
 }
 
-NameKey::NameKey(const std::string& name) {
-    BuildNameKey(reinterpret_cast<char*>(m_bytes.data()), name.c_str());
-}
+NameKey::NameKey(const std::string& name) { BuildNameKey(reinterpret_cast<char*>(m_bytes.data()), name.c_str()); }
 
 }  // namespace tarvo

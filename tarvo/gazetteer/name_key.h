@@ -41,9 +41,7 @@ public:
 
     const std::uint8_t* Data() const { return m_bytes.data(); }
     /// The 12 key characters.
-    std::string_view Text() const {
-        return {reinterpret_cast<const char*>(m_bytes.data()), kLength};
-    }
+    std::string_view Text() const { return {reinterpret_cast<const char*>(m_bytes.data()), kLength}; }
 
 private:
     std::array<std::uint8_t, kBufferSize> m_bytes{};

@@ -35,9 +35,8 @@ public:
     /// names and regions take no further part.
     friend bool operator==(const Place& a, const Place& b) {
         if (&a == &b) return true;
-        return a.Usable() && b.Usable() && a.node == b.node && a.easting == b.easting &&
-               a.northing == b.northing && a.importanceLow == b.importanceLow &&
-               a.importanceHigh == b.importanceHigh && a.flags == b.flags &&
+        return a.Usable() && b.Usable() && a.node == b.node && a.easting == b.easting && a.northing == b.northing &&
+               a.importanceLow == b.importanceLow && a.importanceHigh == b.importanceHigh && a.flags == b.flags &&
                a.accessDistance == b.accessDistance && a.accessTime == b.accessTime;
     }
 };

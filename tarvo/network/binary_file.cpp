@@ -11,8 +11,7 @@ namespace tarvo {
 
 BinaryFile::~BinaryFile() { Close(); }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {

@@ -24,9 +24,9 @@ constexpr int kNodeFileOpenAttempts = 5;
 /// file before any storage is taken, so a corrupt count cannot ask for an
 /// absurd allocation.
 template <class Record>
-std::int32_t ReadRecordFile(BinaryFile& file, const char (&type)[4], std::uint32_t countOffset,
-                            std::uint32_t maxCount, std::uint32_t extraRecords, std::uint32_t& count,
-                            std::int64_t& fileTime, std::vector<Record>& records) {
+std::int32_t ReadRecordFile(BinaryFile& file, const char (&type)[4], std::uint32_t countOffset, std::uint32_t maxCount,
+                            std::uint32_t extraRecords, std::uint32_t& count, std::int64_t& fileTime,
+                            std::vector<Record>& records) {
     if (!file.IsOpen()) return BuiltNetwork::kShortRecords;
     const auto size = file.Size();
     if (!size) return BuiltNetwork::kShortRecords;
@@ -112,13 +112,13 @@ std::int32_t BuiltNetwork::Load() {
 
     std::int32_t result = kLoaded;
     if ((m_loaded & 1) == 0) {
-        result = ReadRecordFile(m_nodeFile, kNodeType, kNodeCountOffset, kMaxNodes, 2, m_nodeCount,
-                                m_nodeFileTime, m_nodes);
+        result =
+            ReadRecordFile(m_nodeFile, kNodeType, kNodeCountOffset, kMaxNodes, 2, m_nodeCount, m_nodeFileTime, m_nodes);
         if (result == kLoaded) m_loaded |= 1;
     }
     if (result == kLoaded) {
-        result = ReadRecordFile(m_linkFile, kLinkType, kLinkCountOffset, kMaxLinks, 1, m_linkCount,
-                                m_linkFileTime, m_links);
+        result =
+            ReadRecordFile(m_linkFile, kLinkType, kLinkCountOffset, kMaxLinks, 1, m_linkCount, m_linkFileTime, m_links);
         if (result == kLoaded) m_loaded |= 2;
     }
     CloseFiles();
@@ -169,9 +169,7 @@ void BuiltNetwork::CopyFrom(const BuiltNetwork& other) {
     m_linkCount = other.m_linkCount;
 }
 
-std::string BuiltNetwork::ErrorText() const {
-    return HostString(static_cast<unsigned>(1000 - m_status));
-}
+std::string BuiltNetwork::ErrorText() const { return HostString(static_cast<unsigned>(1000 - m_status)); }
 
 std::uint32_t BuiltNetwork::FromNode(std::uint32_t link) const {
     if (m_nodeCount == 0 || link == 0 || link > m_linkCount) return 0;

@@ -22,7 +22,7 @@ public:
         kLoaded = 0,
         kDestroyed = -2,
         kNoStorage = -3,
-        kShortRecords = -6,     ///< file not open, status unreadable or records short
+        kShortRecords = -6,  ///< file not open, status unreadable or records short
         kNoHeader = -9,
         kBadMagic = -10,
         kWrongFileType = -11,
@@ -100,7 +100,7 @@ private:
     std::vector<NodeRecord> m_nodes;
     std::int64_t m_linkFileTime = 0;
     std::int64_t m_nodeFileTime = 0;
-    std::uint32_t m_loaded = 0;     ///< bit 0: nodes loaded, bit 1: links loaded
+    std::uint32_t m_loaded = 0;  ///< bit 0: nodes loaded, bit 1: links loaded
     std::uint32_t m_openCount = 0;
     BinaryFile m_nodeFile;
     BinaryFile m_linkFile;

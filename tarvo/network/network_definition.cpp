@@ -13,17 +13,28 @@ namespace {
 
 const char* Extension(NetworkFileKind kind) {
     switch (kind) {
-        case NetworkFileKind::Definition: return "NET";
-        case NetworkFileKind::Nodes: return "NOD";
-        case NetworkFileKind::Links: return "LNK";
-        case NetworkFileKind::LinkText: return "TXT";
-        case NetworkFileKind::LinkTextIndex: return "TDX";
-        case NetworkFileKind::Tokens: return "TOK";
-        case NetworkFileKind::GazetteerData: return "GAZ";
-        case NetworkFileKind::GazetteerIndex: return "GDX";
-        case NetworkFileKind::Importance: return "IMP";
-        case NetworkFileKind::RoadNames: return "RNS";
-        case NetworkFileKind::RoadNumbers: return "RNM";
+        case NetworkFileKind::Definition:
+            return "NET";
+        case NetworkFileKind::Nodes:
+            return "NOD";
+        case NetworkFileKind::Links:
+            return "LNK";
+        case NetworkFileKind::LinkText:
+            return "TXT";
+        case NetworkFileKind::LinkTextIndex:
+            return "TDX";
+        case NetworkFileKind::Tokens:
+            return "TOK";
+        case NetworkFileKind::GazetteerData:
+            return "GAZ";
+        case NetworkFileKind::GazetteerIndex:
+            return "GDX";
+        case NetworkFileKind::Importance:
+            return "IMP";
+        case NetworkFileKind::RoadNames:
+            return "RNS";
+        case NetworkFileKind::RoadNumbers:
+            return "RNM";
     }
     return "";
 }

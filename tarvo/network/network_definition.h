@@ -8,17 +8,17 @@ namespace tarvo {
 /// The files of one network, each named after the definition file with its
 /// own extension.
 enum class NetworkFileKind {
-    Definition,     // NET
-    Nodes,          // NOD
-    Links,          // LNK
-    LinkText,       // TXT
-    LinkTextIndex,  // TDX
-    Tokens,         // TOK
-    GazetteerData,  // GAZ
-    GazetteerIndex, // GDX
-    Importance,     // IMP
-    RoadNames,      // RNS
-    RoadNumbers,    // RNM
+    Definition,      // NET
+    Nodes,           // NOD
+    Links,           // LNK
+    LinkText,        // TXT
+    LinkTextIndex,   // TDX
+    Tokens,          // TOK
+    GazetteerData,   // GAZ
+    GazetteerIndex,  // GDX
+    Importance,      // IMP
+    RoadNames,       // RNS
+    RoadNumbers,     // RNM
 };
 
 /// The network definition file: six numbers that say how the network is to be
@@ -57,7 +57,7 @@ private:
     std::string m_drive;
     std::string m_baseName;
     bool m_lowerCaseExtensions = false;
-    std::int32_t m_metric = 0;         ///< 0: miles; otherwise kilometres
+    std::int32_t m_metric = 0;  ///< 0: miles; otherwise kilometres
     std::int32_t m_reserved2 = 0;
     std::int32_t m_textFormat = 0;     ///< which route text generator: 0 or 1
     std::int32_t m_generatorFlag = 1;  ///< handed to the route text generator

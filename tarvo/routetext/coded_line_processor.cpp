@@ -9,9 +9,7 @@ void CodedLineProcessor::reset() {
     m_roadLabel.clear();
 }
 
-std::unique_ptr<LineProcessor> CodedLineProcessor::clone() const {
-    return std::make_unique<CodedLineProcessor>();
-}
+std::unique_ptr<LineProcessor> CodedLineProcessor::clone() const { return std::make_unique<CodedLineProcessor>(); }
 
 bool CodedLineProcessor::decode(const TextData& line) {
     if (!line.hasData()) {
@@ -58,35 +56,50 @@ bool CodedLineProcessor::decode(const TextData& line) {
 bool CodedLineProcessor::process(const TextData& line) {
     if (!LineProcessor::process(line)) return false;
     switch (m_code) {
-    case '@':
-        if (m_distance != 0.0f) {
-            m_kind = kKindDistance;
-        } else {
-            m_kind = hasRoadLabel() ? kKindAtWithLabel : kKindAtPlain;
+        case '@':
+            if (m_distance != 0.0f) {
+                m_kind = kKindDistance;
+            } else {
+                m_kind = hasRoadLabel() ? kKindAtWithLabel : kKindAtPlain;
+            }
+            break;
+        case '!': {
+            const unsigned char* text = m_text.bytes();
+            const bool two = m_text.length() >= 2 && text[0] == 'O';
+            if (two && text[1] == 'N') {
+                m_kind = kKindLabelModeOn;
+                m_labelMode = 1;
+            } else if (two && text[1] == 'F') {
+                m_kind = kKindLabelModeOff;
+                m_labelMode = 0;
+            } else {
+                m_kind = 0;
+            }
+            break;
         }
-        break;
-    case '!': {
-        const unsigned char* text = m_text.bytes();
-        const bool two = m_text.length() >= 2 && text[0] == 'O';
-        if (two && text[1] == 'N') {
-            m_kind = kKindLabelModeOn;
-            m_labelMode = 1;
-        } else if (two && text[1] == 'F') {
-            m_kind = kKindLabelModeOff;
-            m_labelMode = 0;
-        } else {
-            m_kind = 0;
-        }
-        break;
-    }
-    case '*': m_kind = kKindRoadLabel; break;
-    case 'D': m_kind = kKindCodeD; break;
-    case 'E': m_kind = kKindCodeE; break;
-    case 'N': m_kind = kKindCodeN; break;
-    case 'S': m_kind = kKindCodeS; break;
-    case 'T': m_kind = kKindCodeT; break;
-    case 'X': m_kind = kKindCodeX; break;
-    default: break;
+        case '*':
+            m_kind = kKindRoadLabel;
+            break;
+        case 'D':
+            m_kind = kKindCodeD;
+            break;
+        case 'E':
+            m_kind = kKindCodeE;
+            break;
+        case 'N':
+            m_kind = kKindCodeN;
+            break;
+        case 'S':
+            m_kind = kKindCodeS;
+            break;
+        case 'T':
+            m_kind = kKindCodeT;
+            break;
+        case 'X':
+            m_kind = kKindCodeX;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -152,8 +165,8 @@ void CodedLineProcessor::splitLabel() {
             ++i;
         }
     }
-    std::copy(m_line.begin() + static_cast<std::ptrdiff_t>(i), m_line.begin() + static_cast<std::ptrdiff_t>(m_lineLength + 2),
-              m_line.begin());
+    std::copy(m_line.begin() + static_cast<std::ptrdiff_t>(i),
+              m_line.begin() + static_cast<std::ptrdiff_t>(m_lineLength + 2), m_line.begin());
     m_lineLength -= i;
 }
 

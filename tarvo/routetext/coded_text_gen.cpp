@@ -11,51 +11,51 @@ void CodedTextGen::EmitLine(TextSink& output) {
     if (!m_processor->isValid()) return;
     const std::uint32_t kind = m_processor->kind();
     switch (kind) {
-    case kKindText:
-    case kKindAtPlain:
-    case kKindAtWithLabel:
-        output << EndLine << Field<5> << m_processor->roadLabelText() << Field<6> << m_processor->textData();
-        m_emittedKinds |= kind;
-        break;
-    case kKindDistance:
-        DistanceLineText(output, m_processor->distance(), m_processor->roadLabelText(), m_processor->textData(),
-                         true);
-        m_emittedKinds |= kind;
-        break;
-    case kKindCodeT:
-        if ((m_options & kShowT) == 0) break;
-        output << EndLine;
-        EmitText(output, Field<0>);
-        break;
-    case kKindCodeN:
-        if ((m_options & kShowN) != 0) EmitText(output, Field<0>);
-        break;
-    case kKindCodeS:
-        if ((m_options & kShowS) != 0) EmitText(output, Field<0>);
-        break;
-    case kKindCodeE:
-        if ((m_options & kShowE) != 0) EmitText(output, Field<0>);
-        break;
-    case kKindCodeX: {
-        // The distance counts whether or not the line is shown; the line is
-        // no leg line.
-        const float distance = m_processor->distance();
-        AddDistance(distance);
-        if ((m_options & kShowX) == 0) break;
-        output << EndLine;
-        if (distance != 0.0f) {
-            WriteTotals(output);
-            output << Field<5> << m_processor->roadLabelText();
+        case kKindText:
+        case kKindAtPlain:
+        case kKindAtWithLabel:
+            output << EndLine << Field<5> << m_processor->roadLabelText() << Field<6> << m_processor->textData();
+            m_emittedKinds |= kind;
+            break;
+        case kKindDistance:
+            DistanceLineText(output, m_processor->distance(), m_processor->roadLabelText(), m_processor->textData(),
+                             true);
+            m_emittedKinds |= kind;
+            break;
+        case kKindCodeT:
+            if ((m_options & kShowT) == 0) break;
+            output << EndLine;
+            EmitText(output, Field<0>);
+            break;
+        case kKindCodeN:
+            if ((m_options & kShowN) != 0) EmitText(output, Field<0>);
+            break;
+        case kKindCodeS:
+            if ((m_options & kShowS) != 0) EmitText(output, Field<0>);
+            break;
+        case kKindCodeE:
+            if ((m_options & kShowE) != 0) EmitText(output, Field<0>);
+            break;
+        case kKindCodeX: {
+            // The distance counts whether or not the line is shown; the line is
+            // no leg line.
+            const float distance = m_processor->distance();
+            AddDistance(distance);
+            if ((m_options & kShowX) == 0) break;
+            output << EndLine;
+            if (distance != 0.0f) {
+                WriteTotals(output);
+                output << Field<5> << m_processor->roadLabelText();
+            }
+            output << Field<6> << m_processor->textData();
+            m_emittedKinds |= kind;
+            break;
         }
-        output << Field<6> << m_processor->textData();
-        m_emittedKinds |= kind;
-        break;
-    }
-    case kKindRoadLabel:
-        if ((m_options & kAcceptStar) != 0) m_emittedKinds |= kind;
-        break;
-    default:
-        break;
+        case kKindRoadLabel:
+            if ((m_options & kAcceptStar) != 0) m_emittedKinds |= kind;
+            break;
+        default:
+            break;
     }
 }
 

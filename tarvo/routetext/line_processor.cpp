@@ -18,9 +18,7 @@ bool LineProcessor::process(const TextData& line) {
     return m_valid != 0;
 }
 
-bool LineProcessor::hasText() const {
-    return m_text.hasData() && m_text.bytes()[0] != kCodeEnd;
-}
+bool LineProcessor::hasText() const { return m_text.hasData() && m_text.bytes()[0] != kCodeEnd; }
 
 void LineProcessor::Put(unsigned char c) {
     if (m_lineLength < kMaxDecoded) m_line[m_lineLength++] = c;

@@ -12,11 +12,11 @@
 namespace tarvo {
 
 // Kinds of decoded lines. Text format 0:
-inline constexpr std::uint32_t kKindNextLink = 0x1;        ///< tagged for the next link
-inline constexpr std::uint32_t kKindOwnLink = 0x2;         ///< tagged for its own link
-inline constexpr std::uint32_t kKindInstruction = 0x4;     ///< instruction start
-inline constexpr std::uint32_t kKindText = 0x10;           ///< plain text (both formats)
-inline constexpr std::uint32_t kKindDistance = 0x20;       ///< carries a distance (both formats)
+inline constexpr std::uint32_t kKindNextLink = 0x1;     ///< tagged for the next link
+inline constexpr std::uint32_t kKindOwnLink = 0x2;      ///< tagged for its own link
+inline constexpr std::uint32_t kKindInstruction = 0x4;  ///< instruction start
+inline constexpr std::uint32_t kKindText = 0x10;        ///< plain text (both formats)
+inline constexpr std::uint32_t kKindDistance = 0x20;    ///< carries a distance (both formats)
 inline constexpr std::uint32_t kKindMarker = 0x1000;
 // Text format 1, by the line's code character:
 inline constexpr std::uint32_t kKindCodeT = 0x10000;

@@ -14,12 +14,12 @@ inline constexpr unsigned char kCodeInstruction = 0x82;  ///< instruction-start 
 inline constexpr unsigned char kCodeLiteral = 0x83;      ///< + x: the byte x itself
 inline constexpr unsigned char kCodeTokenFirst = 0x85;   ///< 0x85 to 0x88 + b: token reference
 inline constexpr unsigned char kCodeTokenLast = 0x88;
-inline constexpr unsigned char kCodeDistance = 0x89;     ///< + b, or + 0xFF lo hi: tenths of a distance unit
+inline constexpr unsigned char kCodeDistance = 0x89;  ///< + b, or + 0xFF lo hi: tenths of a distance unit
 inline constexpr unsigned char kDistanceWide = 0xFF;
-inline constexpr unsigned char kCodeTextLine = 0x8A;     ///< plain text line
-inline constexpr unsigned char kCodeEnd = 0x8B;          ///< end of the whole text
-inline constexpr unsigned char kCodeNextLink = 0x8C;     ///< + tag byte: line for the next link (format 0)
-inline constexpr unsigned char kCodeTagFirst = 0x8D;     ///< 0x8D to 0x94: tag 0 to 7 (format 0)
+inline constexpr unsigned char kCodeTextLine = 0x8A;  ///< plain text line
+inline constexpr unsigned char kCodeEnd = 0x8B;       ///< end of the whole text
+inline constexpr unsigned char kCodeNextLink = 0x8C;  ///< + tag byte: line for the next link (format 0)
+inline constexpr unsigned char kCodeTagFirst = 0x8D;  ///< 0x8D to 0x94: tag 0 to 7 (format 0)
 inline constexpr unsigned char kCodeTagLast = 0x94;
 
 /// Tag and selector value meaning "none".

@@ -13,7 +13,8 @@ std::string UpToZero(const TextData& text) {
     const unsigned char* bytes = text.bytes();
     if (bytes == nullptr) return {};
     const void* zero = std::memchr(bytes, 0, text.length());
-    const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) : text.length();
+    const std::size_t n =
+        zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) : text.length();
     return std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
@@ -21,20 +22,29 @@ std::string UpToZero(const TextData& text) {
 
 TextSink& RouteTextOutput::WriteNumber(float value, const char* format, ...) {
     switch (m_field) {
-    case 1: m_pending.distanceSoFar = value; break;
-    case 2: m_pending.legDistance = value; break;
-    case 3: m_pending.timeSoFar = value; break;
-    case 4: m_pending.legTime = value; break;
-    case 6: {
-        char buffer[64];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(buffer, sizeof buffer, format, arguments);
-        va_end(arguments);
-        m_pending.directions += buffer;
-        break;
-    }
-    default: break;
+        case 1:
+            m_pending.distanceSoFar = value;
+            break;
+        case 2:
+            m_pending.legDistance = value;
+            break;
+        case 3:
+            m_pending.timeSoFar = value;
+            break;
+        case 4:
+            m_pending.legTime = value;
+            break;
+        case 6: {
+            char buffer[64];
+            va_list arguments;
+            va_start(arguments, format);
+            std::vsnprintf(buffer, sizeof buffer, format, arguments);
+            va_end(arguments);
+            m_pending.directions += buffer;
+            break;
+        }
+        default:
+            break;
     }
     return *this;
 }
@@ -45,9 +55,7 @@ TextSink& RouteTextOutput::Write(std::uint16_t value) {
 
 TextSink& RouteTextOutput::Write(int value) { return WriteNumber(static_cast<float>(value), "%d", value); }
 
-TextSink& RouteTextOutput::Write(float value) {
-    return WriteNumber(value, "%.1f", static_cast<double>(value));
-}
+TextSink& RouteTextOutput::Write(float value) { return WriteNumber(value, "%.1f", static_cast<double>(value)); }
 
 TextSink& RouteTextOutput::Write(char c) {
     AppendText(std::string(1, c));
@@ -86,11 +94,20 @@ TextSink& RouteTextOutput::WriteLiteral(const std::string& text) {
 
 void RouteTextOutput::AppendText(const std::string& text) {
     switch (m_field) {
-    case 0: m_pending.text += text; break;
-    case 5: m_pending.road = text; break;
-    case 6: m_pending.directions += text; break;
-    case 7: m_pending.extra += text; break;
-    default: break;
+        case 0:
+            m_pending.text += text;
+            break;
+        case 5:
+            m_pending.road = text;
+            break;
+        case 6:
+            m_pending.directions += text;
+            break;
+        case 7:
+            m_pending.extra += text;
+            break;
+        default:
+            break;
     }
 }
 

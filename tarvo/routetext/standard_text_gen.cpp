@@ -90,8 +90,7 @@ void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
     DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", PlaceText(place));
 }
 
-void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::string& road,
-                                   bool roadFromLinkText) {
+void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::string& road, bool roadFromLinkText) {
     AddDistance(distance);
     output << EndLine << MarkLeg;
     WriteTotals(output);
@@ -104,14 +103,13 @@ void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::
     output << Field<6>;
 }
 
-void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road,
-                                   const std::string& text) {
+void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text) {
     BeginLegLine(output, distance, road, false);
     output.WriteLiteral(text);
 }
 
-void StandardTextGen::DistanceLineText(TextSink& output, float distance, const std::string& road,
-                                       const TextData& text, bool roadFromLinkText) {
+void StandardTextGen::DistanceLineText(TextSink& output, float distance, const std::string& road, const TextData& text,
+                                       bool roadFromLinkText) {
     BeginLegLine(output, distance, road, roadFromLinkText);
     output << text;
 }

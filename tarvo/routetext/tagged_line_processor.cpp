@@ -2,9 +2,7 @@
 
 namespace tarvo {
 
-std::unique_ptr<LineProcessor> TaggedLineProcessor::clone() const {
-    return std::make_unique<TaggedLineProcessor>();
-}
+std::unique_ptr<LineProcessor> TaggedLineProcessor::clone() const { return std::make_unique<TaggedLineProcessor>(); }
 
 bool TaggedLineProcessor::decode(const TextData& line) {
     if (!line.hasData()) {

@@ -28,38 +28,38 @@ void TaggedTextGen::EmitLine(TextSink& output) {
     const std::uint32_t kind = m_processor->kind();
     const std::uint32_t tag = m_processor->tag();
     switch (kind) {
-    case kKindNextLink:
-        if (m_nextSelectorB != kNoTag && tag == m_nextSelectorB) EmitTextLine(output);
-        break;
-    case kKindOwnLink:
-        if (m_curSelectorA != kNoTag && tag == m_curSelectorA && m_newInstruction == 0) EmitTextLine(output);
-        break;
-    case kKindInstruction:
-        if (m_curSelectorA == kNoTag && m_newInstruction == 1) EmitTextLine(output);
-        break;
-    case kKindText:
-        EmitTextLine(output);
-        break;
-    case kKindDistance: {
-        if (MergesIntoNextLink()) {
-            AddDistance(m_processor->distance());
+        case kKindNextLink:
+            if (m_nextSelectorB != kNoTag && tag == m_nextSelectorB) EmitTextLine(output);
+            break;
+        case kKindOwnLink:
+            if (m_curSelectorA != kNoTag && tag == m_curSelectorA && m_newInstruction == 0) EmitTextLine(output);
+            break;
+        case kKindInstruction:
+            if (m_curSelectorA == kNoTag && m_newInstruction == 1) EmitTextLine(output);
+            break;
+        case kKindText:
+            EmitTextLine(output);
+            break;
+        case kKindDistance: {
+            if (MergesIntoNextLink()) {
+                AddDistance(m_processor->distance());
+                break;
+            }
+            std::string label = RoadLabel(m_fromNode, m_currentLink);
+            if (label == m_lastRoadLabel) {
+                label.clear();
+            } else {
+                m_lastRoadLabel = label;
+            }
+            DistanceLineText(output, m_processor->distance(), label, m_processor->textData(), false);
+            m_emittedKinds |= kind;
             break;
         }
-        std::string label = RoadLabel(m_fromNode, m_currentLink);
-        if (label == m_lastRoadLabel) {
-            label.clear();
-        } else {
-            m_lastRoadLabel = label;
-        }
-        DistanceLineText(output, m_processor->distance(), label, m_processor->textData(), false);
-        m_emittedKinds |= kind;
-        break;
-    }
-    case kKindMarker:
-        m_emittedKinds |= kind;
-        break;
-    default:
-        break;
+        case kKindMarker:
+            m_emittedKinds |= kind;
+            break;
+        default:
+            break;
     }
 }
 

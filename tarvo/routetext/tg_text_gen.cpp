@@ -15,9 +15,8 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 }  // namespace
 
-TGTextGen::TGTextGen(std::unique_ptr<LineProcessor> processor, const BuiltNetwork* network,
-                     const RoadDatabase* roads, TextDatabase* texts, GazetteerManager* gazetteer,
-                     const TreeBuild* treeBuild)
+TGTextGen::TGTextGen(std::unique_ptr<LineProcessor> processor, const BuiltNetwork* network, const RoadDatabase* roads,
+                     TextDatabase* texts, GazetteerManager* gazetteer, const TreeBuild* treeBuild)
     : m_processor(std::move(processor)),
       m_network(network),
       m_roads(roads),
@@ -213,8 +212,7 @@ bool TGTextGen::ReadLookAhead(std::uint32_t link) {
     try {
         return Texts().readText(link, *m_lookAheadRequest) != 0;
     } catch (const TextDatabase::xLink&) {
-    } catch (const TextDatabase::xTextDBMsg&) {
-    }
+    } catch (const TextDatabase::xTextDBMsg&) {}
     return false;
 }
 
@@ -241,7 +239,8 @@ int TGTextGen::Error(TextSink& output, const std::string& message) {
 }
 
 void TGTextGen::WriteTotals(TextSink& output) {
-    output << Field<1> << m_distanceTotal << Field<2> << m_distanceLeg << Field<3> << m_timeTotal << Field<4> << m_timeLeg;
+    output << Field<1> << m_distanceTotal << Field<2> << m_distanceLeg << Field<3> << m_timeTotal
+           << Field<4> << m_timeLeg;
     m_distanceLeg = 0.0f;
     m_timeLeg = 0.0f;
 }

@@ -1,7 +1,6 @@
 // The generator's questions to the network, the road database and the
 // gazetteer, with the errors a route text reports for bad numbers.
 
-
 #include "tarvo/gazetteer/gazetteer_manager.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/road_database.h"

@@ -49,7 +49,7 @@ private:
     void Load(const std::string& fileName);
     bool Defined(std::uint32_t token) const { return token < kTokenCount && m_index[token] >= 0; }
 
-    std::vector<char> m_text;  ///< the whole file, unscrambled, every line end a zero byte
+    std::vector<char> m_text;                       ///< the whole file, unscrambled, every line end a zero byte
     std::array<std::int32_t, kTokenCount> m_index;  ///< offset of each phrase in m_text, -1 when undefined
 };
 

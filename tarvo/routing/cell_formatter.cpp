@@ -42,8 +42,9 @@ std::string TimeFormatter::Format(const ChartCell& cell) const {
 std::string CostFormatter::Format(const ChartCell& cell) const {
     const double distance = DisplayedDistance(cell.distance, m_networkInMiles, m_useMiles);
     const std::uint64_t minutes = static_cast<std::uint64_t>((static_cast<std::uint64_t>(cell.time) + 5) * 0.1);
-    const double amount = (m_fixedCost + m_costPerDistance * distance +
-                           m_costPerHour * kHoursPerMinute * static_cast<double>(minutes)) * 0.01;
+    const double amount =
+        (m_fixedCost + m_costPerDistance * distance + m_costPerHour * kHoursPerMinute * static_cast<double>(minutes)) *
+        0.01;
     return Printed("%.2f", amount);
 }
 

@@ -50,8 +50,11 @@ class CostFormatter : public CellFormatter {
 public:
     CostFormatter(std::int32_t networkInMiles, std::int32_t useMiles, std::uint32_t fixedCost,
                   std::uint32_t costPerDistance, std::uint32_t costPerHour)
-        : m_networkInMiles(networkInMiles), m_useMiles(useMiles), m_fixedCost(fixedCost),
-          m_costPerDistance(costPerDistance), m_costPerHour(costPerHour) {}
+        : m_networkInMiles(networkInMiles),
+          m_useMiles(useMiles),
+          m_fixedCost(fixedCost),
+          m_costPerDistance(costPerDistance),
+          m_costPerHour(costPerHour) {}
     std::string Format(const ChartCell& cell) const override;
 
 private:

@@ -36,15 +36,15 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 /// that names no table.
 std::unique_ptr<CellFormatter> FormatterFor(char letter, const MileageChart& chart, std::int32_t networkInMiles) {
     switch (letter) {
-    case 'D':
-        return std::make_unique<DistanceFormatter>(networkInMiles, chart.useMiles);
-    case 'T':
-        return std::make_unique<TimeFormatter>();
-    case 'C':
-        return std::make_unique<CostFormatter>(networkInMiles, chart.useMiles, chart.fixedCost,
-                                               chart.costPerDistance, chart.costPerHour);
-    default:
-        return nullptr;
+        case 'D':
+            return std::make_unique<DistanceFormatter>(networkInMiles, chart.useMiles);
+        case 'T':
+            return std::make_unique<TimeFormatter>();
+        case 'C':
+            return std::make_unique<CostFormatter>(networkInMiles, chart.useMiles, chart.fixedCost,
+                                                   chart.costPerDistance, chart.costPerHour);
+        default:
+            return nullptr;
     }
 }
 

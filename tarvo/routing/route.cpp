@@ -18,9 +18,7 @@ Route::Route() = default;
 
 Route::~Route() = default;
 
-bool Route::IsValid() const {
-    return !m_sections.empty() && GetStart().Usable() && GetEnd().Usable();
-}
+bool Route::IsValid() const { return !m_sections.empty() && GetStart().Usable() && GetEnd().Usable(); }
 
 void Route::Reset() {
     RouteBase::Reset();

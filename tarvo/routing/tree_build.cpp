@@ -81,10 +81,16 @@ void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& 
     std::uint32_t* lower = top;     // the lower stack's last entry
     bool currentIsUpper = true;
     const auto pushCurrent = [&](std::uint32_t link) {
-        if (currentIsUpper) *upper++ = link; else *--lower = link;
+        if (currentIsUpper)
+            *upper++ = link;
+        else
+            *--lower = link;
     };
     const auto pushNext = [&](std::uint32_t link) {
-        if (currentIsUpper) *--lower = link; else *upper++ = link;
+        if (currentIsUpper)
+            *--lower = link;
+        else
+            *upper++ = link;
     };
 
     for (std::uint32_t m = m_network.FirstLink(start); m < m_network.EndLink(start); ++m) {

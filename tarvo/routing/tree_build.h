@@ -35,11 +35,11 @@ public:
     /// How the options treat a link. The values matter: ReopenAvoided
     /// compares a class with a level.
     enum LinkClass : std::uint32_t {
-        Normal = 0,             ///< base cost
-        Favoured = 1,           ///< base cost halved, at least 1
-        Penalised = 2,          ///< three times the base cost
-        Avoided = 3,            ///< unusable until reopened
-        Closed = 0x40000000,    ///< never used
+        Normal = 0,           ///< base cost
+        Favoured = 1,         ///< base cost halved, at least 1
+        Penalised = 2,        ///< three times the base cost
+        Avoided = 3,          ///< unusable until reopened
+        Closed = 0x40000000,  ///< never used
     };
 
     /// Label of a link not reached (0x80000001 as a signed number).

@@ -56,8 +56,7 @@ private:
     std::size_t m_count = 0;
 };
 
-BeamSearch::BeamSearch(const CostMatrix& matrix, std::size_t placeCount)
-    : m_matrix(matrix), m_placeCount(placeCount) {
+BeamSearch::BeamSearch(const CostMatrix& matrix, std::size_t placeCount) : m_matrix(matrix), m_placeCount(placeCount) {
     try {
         m_pool.resize(kPoolSize);
     } catch (const std::bad_alloc&) {

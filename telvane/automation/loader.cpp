@@ -25,8 +25,7 @@ HRESULT Loader::ClassIdFromProgId(const std::string& progId, Guid& clsid) const 
         return kInvalidClassString;
     }
     std::string text;
-    if (const HRESULT read = m_registry.ReadDefault(kClassesRoot + progId + "\\CLSID", text);
-        Failed(read)) {
+    if (const HRESULT read = m_registry.ReadDefault(kClassesRoot + progId + "\\CLSID", text); Failed(read)) {
         return read;
     }
     const std::optional<Guid> parsed = Guid::Parse(text);
@@ -44,8 +43,7 @@ HRESULT Loader::GetClassObject(const Guid& clsid, const Guid& iid, void** object
     *object = nullptr;
     std::string modulePath;
     if (const HRESULT read = m_registry.ReadDefault(
-            std::string(kClassesRoot) + "CLSID\\" + clsid.ToString() + "\\InprocServer32",
-            modulePath);
+            std::string(kClassesRoot) + "CLSID\\" + clsid.ToString() + "\\InprocServer32", modulePath);
         Failed(read)) {
         return read;
     }
@@ -53,8 +51,7 @@ HRESULT Loader::GetClassObject(const Guid& clsid, const Guid& iid, void** object
     if (module == nullptr) {
         return kModuleNotFound;
     }
-    const auto getClassObject =
-        reinterpret_cast<DllGetClassObjectFunction>(::dlsym(module, kDllGetClassObjectName));
+    const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(module, kDllGetClassObjectName));
     if (getClassObject == nullptr) {
         return kErrorInModule;
     }

@@ -201,8 +201,7 @@ HRESULT Registry::Parse(const std::string& text, RegistryData& data) {
         std::string value;
         std::size_t pos = line.front() == '@' ? 1 : 0;
         wellFormed = current != nullptr && (pos == 1 || (Unquote(line, pos, name) && !name.empty())) &&
-                     pos < line.size() && line[pos] == '=' && Unquote(line, ++pos, value) &&
-                     pos == line.size();
+                     pos < line.size() && line[pos] == '=' && Unquote(line, ++pos, value) && pos == line.size();
         if (wellFormed) {
             (*current)[name] = std::move(value);
         }
@@ -230,8 +229,7 @@ bool Registry::DeleteTree(RegistryData& data, const std::string& key) {
     bool removed = false;
     for (auto it = data.begin(); it != data.end();) {
         const std::string& candidate = it->first;
-        const bool below = candidate.size() > prefix.size() &&
-                           !KeyLess{}(candidate.substr(0, prefix.size()), prefix) &&
+        const bool below = candidate.size() > prefix.size() && !KeyLess{}(candidate.substr(0, prefix.size()), prefix) &&
                            !KeyLess{}(prefix, candidate.substr(0, prefix.size()));
         const bool same = !KeyLess{}(candidate, key) && !KeyLess{}(key, candidate);
         if (same || below) {

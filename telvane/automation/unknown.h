@@ -89,8 +89,7 @@ inline constexpr std::int32_t kVerbProperties = -7;
 inline constexpr Guid kIidIUnknown = *Guid::Parse("{00000000-0000-0000-C000-000000000046}");
 inline constexpr Guid kIidIClassFactory = *Guid::Parse("{00000001-0000-0000-C000-000000000046}");
 inline constexpr Guid kIidIDispatch = *Guid::Parse("{00020400-0000-0000-C000-000000000046}");
-inline constexpr Guid kIidIConnectionPointContainer =
-    *Guid::Parse("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr Guid kIidIConnectionPointContainer = *Guid::Parse("{B196B284-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr Guid kIidIConnectionPoint = *Guid::Parse("{B196B286-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr Guid kIidIWidgetObject = *Guid::Parse("{3E1D7A40-8C55-4F0B-9D2E-7B61A4C0F5D3}");
 

@@ -34,16 +34,16 @@ Variant Variant::I2Ref(std::int16_t* target) {
 
 Variant::Type Variant::GetType() const {
     switch (m_value.index()) {
-    case 1:
-        return Type::I2;
-    case 2:
-        return Type::Bool;
-    case 3:
-        return Type::Text;
-    case 4:
-        return Type::I2Ref;
-    default:
-        return Type::Empty;
+        case 1:
+            return Type::I2;
+        case 2:
+            return Type::Bool;
+        case 3:
+            return Type::Text;
+        case 4:
+            return Type::I2Ref;
+        default:
+            return Type::Empty;
     }
 }
 

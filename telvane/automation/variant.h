@@ -24,10 +24,10 @@ public:
     static Variant I2Ref(std::int16_t* target);
 
     Type GetType() const;
-    std::int16_t AsI2() const;        // precondition: I2 or Bool
-    bool AsBool() const;              // precondition: Bool or I2; non-zero is true
+    std::int16_t AsI2() const;          // precondition: I2 or Bool
+    bool AsBool() const;                // precondition: Bool or I2; non-zero is true
     const std::string& AsText() const;  // precondition: Text
-    std::int16_t* AsI2Ref() const;    // precondition: I2Ref; may be null
+    std::int16_t* AsI2Ref() const;      // precondition: I2Ref; may be null
 
     friend bool operator==(const Variant&, const Variant&) = default;
 

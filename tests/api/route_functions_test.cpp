@@ -45,7 +45,8 @@ TEST(RouteFunctions, BadHandlesAreReportedWithTheFailureValue) {
             {"Tarvo.DLL: Caught Exception in RouteAddSection()\n", [](void* h) { return RouteAddSection(h, h); }},
             {"Tarvo.DLL: Caught Exception in RouteingEngineBuild()\n",
              [](void* h) { return RouteingEngineBuild(h, h); }},
-            {"Tarvo.DLL: Caught Exception in RouteReset()\n", [](void* h) {
+            {"Tarvo.DLL: Caught Exception in RouteReset()\n",
+             [](void* h) {
                  RouteReset(h);
                  return 0;
              }},
@@ -71,9 +72,10 @@ TEST(RouteFunctions, AnEngineIsNoRouteAndARouteIsNoEngine) {
     EXPECT_EQ(RouteGetDistance(engine), 0);
     EXPECT_EQ(RouteingEngineIsOkay(route), 0);
     EXPECT_EQ(RouteingEngineBuild(route, engine), 0);
-    EXPECT_EQ(GetCapturedStderr(), "Tarvo.DLL: Caught Exception in RouteDistance()\n"
-                                   "Tarvo.DLL: Caught Exception in RouteingEngineIsOkay()\n"
-                                   "Tarvo.DLL: Caught Exception in RouteingEngineBuild()\n");
+    EXPECT_EQ(GetCapturedStderr(),
+              "Tarvo.DLL: Caught Exception in RouteDistance()\n"
+              "Tarvo.DLL: Caught Exception in RouteingEngineIsOkay()\n"
+              "Tarvo.DLL: Caught Exception in RouteingEngineBuild()\n");
     DestroyObject(route);
     DestroyObject(engine);
 }

@@ -1,8 +1,8 @@
 // The engine's isochrone, mileage chart and visit-order operations: what the
 // engine adds around the calculations (opening, checks, conversions).
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -154,8 +154,7 @@ TEST_F(EngineCalculations, EveryOperationNeedsAnOpenNetwork) {
     Route route;
     for (const auto& operation : std::vector<std::function<void()>>{
              [&] { broken->MakeIsochrone(request, nodes); },
-             [&] { broken->MakeMileageChart(chart, m_dir.File("c.bin")); },
-             [&] { broken->OptimiseRoute(route); }}) {
+             [&] { broken->MakeMileageChart(chart, m_dir.File("c.bin")); }, [&] { broken->OptimiseRoute(route); }}) {
         try {
             operation();
             ADD_FAILURE() << "no exception";

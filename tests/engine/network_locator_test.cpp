@@ -32,8 +32,8 @@ TEST_F(NetworkLocatorTest, OpenNetworkIsTakenByBaseNameWithoutTouchingTheDisk) {
         bool shortcut;
     };
     const Case cases[] = {
-        {"roads", true}, {"ROADS.XYZ", true}, {"Roads.net", true},
-        {"maps/ROADS", false}, {"/maps/ROADS", false}, {"other", false}, {"", false},
+        {"roads", true},        {"ROADS.XYZ", true}, {"Roads.net", true}, {"maps/ROADS", false},
+        {"/maps/ROADS", false}, {"other", false},    {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,8 +27,8 @@ struct PlaceSpec {
 inline std::vector<netwriter::GazetteerPlace> ToRecords(const std::vector<PlaceSpec>& places) {
     std::vector<netwriter::GazetteerPlace> records;
     for (const PlaceSpec& p : places) {
-        records.push_back({netwriter::ComposePlaceText(p.name, p.region), p.flags, p.node, p.easting,
-                           p.northing, p.accessDistance, p.accessTime});
+        records.push_back({netwriter::ComposePlaceText(p.name, p.region), p.flags, p.node, p.easting, p.northing,
+                           p.accessDistance, p.accessTime});
     }
     return records;
 }
@@ -36,8 +36,7 @@ inline std::vector<netwriter::GazetteerPlace> ToRecords(const std::vector<PlaceS
 /// A gazetteer data file and its index file written into a fresh folder.
 class GazetteerFiles {
 public:
-    explicit GazetteerFiles(const std::vector<PlaceSpec>& places)
-        : GazetteerFiles(ToRecords(places)) {}
+    explicit GazetteerFiles(const std::vector<PlaceSpec>& places) : GazetteerFiles(ToRecords(places)) {}
     explicit GazetteerFiles(const std::vector<netwriter::GazetteerPlace>& records) {
         netwriter::WriteGazetteer(records, data, index);
     }
@@ -52,8 +51,6 @@ public:
 };
 
 /// Record offsets in the data file: the first place is at 44.
-constexpr std::uint32_t OffsetOf(std::size_t placeIndex) {
-    return static_cast<std::uint32_t>((placeIndex + 1) * 44);
-}
+constexpr std::uint32_t OffsetOf(std::size_t placeIndex) { return static_cast<std::uint32_t>((placeIndex + 1) * 44); }
 
 }  // namespace tarvo::test

@@ -28,7 +28,8 @@ Key K(const std::string& text) {
 std::string Text(const Key& key, std::size_t length) { return std::string(key.begin(), key.begin() + length); }
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -43,8 +44,8 @@ struct RawEntry {
 
 // An index file laid out by hand, entries in the order given, with a correct
 // size and checksum: for files that the writer would never produce.
-std::string RawIndexFile(std::uint32_t keyLength0, const std::vector<RawEntry>& index0,
-                         std::uint32_t keyLength1, const std::vector<RawEntry>& index1) {
+std::string RawIndexFile(std::uint32_t keyLength0, const std::vector<RawEntry>& index0, std::uint32_t keyLength1,
+                         const std::vector<RawEntry>& index1) {
     std::string body;
     for (const auto* entries : {&index0, &index1}) {
         for (const RawEntry& entry : *entries) {

@@ -42,13 +42,25 @@ TEST(NameKey, BuildsTheKeyOfEachForm) {
         {"brace ends the key", "Newport {Shropshire}", "NEWPORT     "},
         {"brace inside a word", "Ab{cd", "AB          "},
         {"leading two spaces leave nothing", "  Leading", "            "},
-        {"sharp s", "Stra\xDF" "e", "STRABE      "},
+        {"sharp s",
+         "Stra\xDF"
+         "e",
+         "STRABE      "},
         {"ae ligature expands", "C\xE6n", "CAEN        "},
         {"capital AE dropped, o slash is zero", "\xC6r\xF8", "R0          "},
-        {"division sign dropped", "A\xF7" "B", "AB          "},
+        {"division sign dropped",
+         "A\xF7"
+         "B",
+         "AB          "},
         {"left quote kept as grave accent", "O\x91Neill", "O`NEILL     "},
-        {"acute accent becomes U", "A\xB4" "B", "AUB         "},
-        {"thorn becomes P", "\xDE" "ing", "PING        "},
+        {"acute accent becomes U",
+         "A\xB4"
+         "B",
+         "AUB         "},
+        {"thorn becomes P",
+         "\xDE"
+         "ing",
+         "PING        "},
         {"lower case accents upper-cased", "\xE0\xE7\xE8\xEC\xF1\xF2\xF9\xFD\xFF", "ACEINOUYY   "},
         {"ae at the twelfth place keeps only A", "ABCDEFGHIJK\xE6", "ABCDEFGHIJKA"},
         {"digits kept", "M25 J10", "M25J10      "},
@@ -85,7 +97,10 @@ TEST(NameKey, CallerTableUsesItsExpansionsAndDropsUnknownCodes) {
     table[0xC4 - 0x80] = 'q';  // replacement, upper-cased
     EXPECT_EQ(KeyOf("\xC0\xC1\xC2\xC3\xC4", table.data()), "AESSQ       ");
     // Characters the built-in table folds are dropped by a table that does not.
-    EXPECT_EQ(KeyOf("\xC9" "a", table.data()), "A           ");
+    EXPECT_EQ(KeyOf("\xC9"
+                    "a",
+                    table.data()),
+              "A           ");
 }
 
 TEST(NameKey, BuiltInTableFoldsOnlyTheListedCodes) {

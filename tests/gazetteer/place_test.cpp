@@ -28,8 +28,8 @@ TEST(Place, NewPlaceIsEmpty) {
     EXPECT_TRUE(place.region.empty());
     EXPECT_EQ(place.flags, 0);
     EXPECT_EQ(place.node, 0u);
-    EXPECT_EQ(place.easting + place.northing + place.importanceLow + place.importanceHigh +
-                  place.accessDistance + place.accessTime,
+    EXPECT_EQ(place.easting + place.northing + place.importanceLow + place.importanceHigh + place.accessDistance +
+                  place.accessTime,
               0);
 }
 

@@ -79,7 +79,7 @@ TEST_F(BuiltNetworkTest, MarksReverseLinksOfParallelTwins) {
     const BuiltNetwork network(Links(), Nodes());
     ASSERT_EQ(network.GetStatus(), BuiltNetwork::kLoaded);
     const std::uint16_t both = kReverseLinkExists | kReverseOnOtherRoad;
-    EXPECT_EQ(network.Link(1).flags & both, both);               // 1->2 road 5
+    EXPECT_EQ(network.Link(1).flags & both, both);                // 1->2 road 5
     EXPECT_EQ(network.Link(2).flags & both, kReverseLinkExists);  // 1->2 road 7
     EXPECT_EQ(network.Link(4).flags & both, kReverseLinkExists);  // 2->1 road 7
     EXPECT_EQ(network.Link(5).flags & both, kReverseLinkExists);  // 2->3 road 9
@@ -128,8 +128,8 @@ TEST_F(BuiltNetworkTest, IteratorVisitsNodesInOrderAndTheirRecords) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> visited;
     BuiltNetwork::LinkIterator it(network);
     while (it.Next()) visited.emplace_back(it.FromNode(), it.LinkNumber());
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
-        {1, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 6}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{1, 1}, {1, 2}, {2, 3},
+                                                                           {2, 4}, {2, 5}, {3, 6}};
     EXPECT_EQ(visited, expected);
 }
 
@@ -173,10 +173,8 @@ TEST_F(BuiltNetworkTest, ReportsEveryLoadFailure) {
          BuiltNetwork::kShortRecords},
         {"nodes short of their count", true, [](std::string& b) { b.resize(b.size() - 8); },
          BuiltNetwork::kShortRecords},
-        {"absurd link count", false, [](std::string& b) { Put16(b, 132 + 2, 0x7FFF); },
-         BuiltNetwork::kInconsistent},
-        {"node count beyond 16 bits", true, [](std::string& b) { Put16(b, 128 + 2, 1); },
-         BuiltNetwork::kInconsistent},
+        {"absurd link count", false, [](std::string& b) { Put16(b, 132 + 2, 0x7FFF); }, BuiltNetwork::kInconsistent},
+        {"node count beyond 16 bits", true, [](std::string& b) { Put16(b, 128 + 2, 1); }, BuiltNetwork::kInconsistent},
         {"link range running backwards", true, [](std::string& b) { Put16(b, NodeOffset(3), 2); },
          BuiltNetwork::kInconsistent},
         {"link range past the links", true, [](std::string& b) { Put16(b, NodeOffset(4), 9); },

@@ -32,8 +32,8 @@ protected:
 
 TEST_F(NodeImportanceTest, ReadsIndexThenOneBytePerNodeFromNodeZero) {
     NodeImportance importance;
-    ASSERT_TRUE(importance.Open(Write(ImportanceFile({2, 0, 0, 0, 0, 0, 0, 0, 1}, {5, 6, 9},
-                                                     std::string("\x10\xA3\x07", 3)))));
+    ASSERT_TRUE(
+        importance.Open(Write(ImportanceFile({2, 0, 0, 0, 0, 0, 0, 0, 1}, {5, 6, 9}, std::string("\x10\xA3\x07", 3)))));
     EXPECT_EQ(importance.ImportantCount(), 3u);
     EXPECT_EQ(importance.CumulativeCount(1), 2u);
     EXPECT_EQ(importance.CumulativeCount(8), 2u);

@@ -68,9 +68,9 @@ TEST_F(RoadDatabaseTest, TranslatesBothWays) {
         const char* name;
     };
     const Case cases[] = {
-        {7, 7, true, "A41"},     {20000, 20000, true, "A41"}, {12, 12, true, "M1"},
-        {30, 0, false, ""},      {31, 0, true, ""},           {0x7FFF, 0, false, ""},
-        {0xFFFF, 0, false, ""},  {99, 0, false, ""},          {45000, 0, false, ""},
+        {7, 7, true, "A41"},    {20000, 20000, true, "A41"}, {12, 12, true, "M1"},
+        {30, 0, false, ""},     {31, 0, true, ""},           {0x7FFF, 0, false, ""},
+        {0xFFFF, 0, false, ""}, {99, 0, false, ""},          {45000, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);

@@ -29,17 +29,26 @@ protected:
         net.names = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}, {4, "Delta"}};
         net.texts.tokens = {{0, "Exit"}, {1, "Junction"}};
         // 1-2: a 'T' line, then label mode for a text line and a distance line.
-        net.texts.linkTexts[0] = {"\x81T\x85\x01" "1\n\x81!ON\nA1        Beta road\n\x81@\x89\x0A" "A1        to Beta\n\x81!OF", 8, 8};
+        net.texts.linkTexts[0] = {
+            "\x81T\x85\x01"
+            "1\n\x81!ON\nA1        Beta road\n\x81@\x89\x0A"
+            "A1        to Beta\n\x81!OF",
+            8, 8};
         // 2-3: 'X' lines with and without distance, 'N', 'S', 'E', a 'D'
         // line that is never shown, a '*' line, an unkept code, an '@' line.
-        net.texts.linkTexts[2] = {"\x81XExit 2\n\x81X\x89\x05" "Slip road\n\x81NNorth\n\x81SSouth\n\x81" "EEast\n"
-                                  "\x81" "Dsaid nothing\n\x81*M99 \n\x81QHidden\n\x81@\x89\x05" "to Gamma",
-                                  8, 8};
+        net.texts.linkTexts[2] = {
+            "\x81XExit 2\n\x81X\x89\x05"
+            "Slip road\n\x81NNorth\n\x81SSouth\n\x81"
+            "EEast\n"
+            "\x81"
+            "Dsaid nothing\n\x81*M99 \n\x81QHidden\n\x81@\x89\x05"
+            "to Gamma",
+            8, 8};
         // 3-4 has no text.
         net.Open();
-        generator = std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), net.network.get(),
-                                                   net.roads.get(), net.textDatabase.get(), &net.gazetteer,
-                                                   net.tree.get());
+        generator =
+            std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), net.network.get(), net.roads.get(),
+                                           net.textDatabase.get(), &net.gazetteer, net.tree.get());
         generator->SetGeneratorFlag(1);
         generator->Prepare();
     }
@@ -57,19 +66,19 @@ protected:
 TEST_F(CodedTextGenTest, EveryCodedLineKind) {
     EXPECT_EQ(generator->Options(), 0x7Fu);
     const Lines expected = {
-        "",                                   // the 'T' line begins a line ...
-        "",                                   // ... and leaves an empty one
-        "{Junction 1}",                       // 'T': main text
-        "[A1] Beta road",                     // label mode: the label is the road
-        "L:1.0 1.0 20.0 20.0 [A1] to Beta",   // '@' with a distance: a leg line
-        "Exit 2",                             // 'X' without distance: the text alone
-        "1.5 0.5 40.0 20.0 Slip road",        // 'X' with distance: totals, no leg mark
+        "",                                  // the 'T' line begins a line ...
+        "",                                  // ... and leaves an empty one
+        "{Junction 1}",                      // 'T': main text
+        "[A1] Beta road",                    // label mode: the label is the road
+        "L:1.0 1.0 20.0 20.0 [A1] to Beta",  // '@' with a distance: a leg line
+        "Exit 2",                            // 'X' without distance: the text alone
+        "1.5 0.5 40.0 20.0 Slip road",       // 'X' with distance: totals, no leg mark
         "{North}",
         "{South}",
         "{East}",
-        "",                                   // the unkept code leaves an empty text line
+        "",  // the unkept code leaves an empty text line
         "L:2.0 0.5 40.0 0.0 to Gamma",
-        "L:3.0 1.0 60.0 20.0 [B2] Delta",     // no text: the road and the end node
+        "L:3.0 1.0 60.0 20.0 [B2] Delta",  // no text: the road and the end node
         "Section time 0:06, Total time 0:06",
         "",
     };
@@ -96,8 +105,7 @@ TEST_F(CodedTextGenTest, LabelModeCarriesOverToTheNextLink) {
     net.texts.linkTexts[2] = {"A1        Gamma road\n\x81!OF\nA1        plain", 8, 8};
     net.Open();
     generator = std::make_unique<CodedTextGen>(std::make_unique<CodedLineProcessor>(), net.network.get(),
-                                               net.roads.get(), net.textDatabase.get(), &net.gazetteer,
-                                               net.tree.get());
+                                               net.roads.get(), net.textDatabase.get(), &net.gazetteer, net.tree.get());
     generator->Prepare();
     const Lines lines = Run();
     ASSERT_GE(lines.size(), 4u);

@@ -33,8 +33,14 @@ protected:
         d.NameRoad(1, "A1");
         net.names = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}};
         net.texts.tokens = {{0, "Junction"}};
-        net.texts.linkTexts[0] = {"\x89\x0A" "to Beta", 8, 8};
-        net.texts.linkTexts[3] = {"\x85\x07" "bad", 8, 8};
+        net.texts.linkTexts[0] = {
+            "\x89\x0A"
+            "to Beta",
+            8, 8};
+        net.texts.linkTexts[3] = {
+            "\x85\x07"
+            "bad",
+            8, 8};
         net.Open();
         generator = MakeGenerator(net.textDatabase.get());
     }
@@ -144,7 +150,8 @@ TEST_F(DirectionsTableTest, TimeFactor) {
 /// A text database whose reads fail as the test asks.
 class FailingTexts : public TextDatabase {
 public:
-    FailingTexts(const BuiltNetwork& network, std::function<void()> fail) : TextDatabase(network), m_fail(std::move(fail)) {}
+    FailingTexts(const BuiltNetwork& network, std::function<void()> fail)
+        : TextDatabase(network), m_fail(std::move(fail)) {}
     int readText(std::uint32_t link, LinkTextRequest& request) override {
         TextDatabase::readText(link, request);
         m_fail();
@@ -210,7 +217,8 @@ TEST_F(DirectionsTableTest, FailuresBecomeEngineExceptions) {
     };
     const Case cases[] = {
         {"invalid route", [&] { Write(invalid); }, typeid(RouteingEngine::xRouteingEngine), "Route is invalid", 0, ""},
-        {"undefined token", [&] { Write(*badToken); }, typeid(RouteingEngine::xRouteingEngine), "Invalid token ID", 0, ""},
+        {"undefined token", [&] { Write(*badToken); }, typeid(RouteingEngine::xRouteingEngine), "Invalid token ID", 0,
+         ""},
         {"banned-turn record in the path", [&] { Write(*banned); }, typeid(RouteingEngine::xRouteingEngineCode),
          "Link is a banned link record", 5, ""},
         {"text files gone",

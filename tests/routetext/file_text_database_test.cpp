@@ -28,9 +28,15 @@ protected:
         m_description.AddTwoWay(2, 3, 10, 10, 1);
         m_description.AddTwoWay(2, 4, 10, 10, 2);
         m_description.bannedTurns.push_back({2, 1, 4, 1, 2});
-        m_texts.linkTexts[0] = {"Leave\n\x8D" "Left", 3, 5};          // link 1
-        m_texts.linkTexts[2] = {"\x89\x14" "To 3", 0, 8};              // link 4
-        m_texts.linkTexts[5] = {std::string(1500, 'x'), 8, 8};        // link 7, longer than one read
+        m_texts.linkTexts[0] = {
+            "Leave\n\x8D"
+            "Left",
+            3, 5};  // link 1
+        m_texts.linkTexts[2] = {
+            "\x89\x14"
+            "To 3",
+            0, 8};                                              // link 4
+        m_texts.linkTexts[5] = {std::string(1500, 'x'), 8, 8};  // link 7, longer than one read
         m_definition = m_dir.File("net.NET");
         netwriter::WriteNetwork(m_description, m_definition);
         netwriter::WriteTextFiles(m_description, m_texts, m_definition);
@@ -80,11 +86,25 @@ TEST_F(FileTextDatabaseTest, ReadsTextsAndSelectors) {
         std::uint32_t selectorB;
     };
     const Case cases[] = {
-        {1, {"Leave", "\x8D" "Left"}, 3, 5},
+        {1,
+         {"Leave",
+          "\x8D"
+          "Left"},
+         3,
+         5},
         {3, {}, 8, 8},  // no text: the shared empty text
-        {4, {"\x89\x14" "To 3"}, 0, 8},
+        {4,
+         {"\x89\x14"
+          "To 3"},
+         0,
+         8},
         {7, {std::string(kMaxLinkTextRead, 'x')}, 8, 8},
-        {1, {"Leave", "\x8D" "Left"}, 3, 5},  // again, after the long read at the end of the file
+        {1,
+         {"Leave",
+          "\x8D"
+          "Left"},
+         3,
+         5},  // again, after the long read at the end of the file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);

@@ -27,9 +27,9 @@ protected:
         d.roadNumbers.push_back({7, 5});
         net.names = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}};
         net.Open();
-        generator = std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), net.network.get(),
-                                                    net.roads.get(), net.textDatabase.get(), &net.gazetteer,
-                                                    net.tree.get());
+        generator =
+            std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), net.network.get(), net.roads.get(),
+                                            net.textDatabase.get(), &net.gazetteer, net.tree.get());
     }
 
     template <class F>
@@ -103,8 +103,8 @@ TEST_F(GeneratorQueries, WarningAndErrorLines) {
     EXPECT_EQ(generator->Warning(output, "Caf\xE9 closed"), 1);
     EXPECT_EQ(generator->Error(output, "Link 5 in the route is out of range!"), 1);
     output << EndLine;
-    EXPECT_EQ(test::Rows(lines),
-              (std::vector<std::string>{"pending", "{%wn WARNING: Caf\xE9 closed}", "{%er Link 5 in the route is out of range!}"}));
+    EXPECT_EQ(test::Rows(lines), (std::vector<std::string>{"pending", "{%wn WARNING: Caf\xE9 closed}",
+                                                           "{%er Link 5 in the route is out of range!}"}));
 }
 
 TEST_F(GeneratorQueries, MissingComponentsAreNamed) {

@@ -35,17 +35,51 @@ struct DecodeCase {
 
 const DecodeCase kTaggedCases[] = {
     {"plain text", "Turn left", kKindText, kNoTag, 0.0f, "Turn left"},
-    {"own-link tag", "\x8D" "Left", kKindOwnLink, 0, 0.0f, "Left"},
-    {"own-link tag 7", "\x94" "Right", kKindOwnLink, 7, 0.0f, "Right"},
-    {"next-link tag", "\x8C\x90" "Exit", kKindNextLink, 3, 0.0f, "Exit"},
-    {"next-link code without a tag byte", "\x8C" "AExit", kKindNextLink, kNoTag, 0.0f, "Exit"},
-    {"instruction start", "\x82" "Go", kKindInstruction, kNoTag, 0.0f, "Go"},
-    {"short distance", "\x89\x0F" "Town", kKindDistance, kNoTag, 1.5f, "Town"},
+    {"own-link tag",
+     "\x8D"
+     "Left",
+     kKindOwnLink, 0, 0.0f, "Left"},
+    {"own-link tag 7",
+     "\x94"
+     "Right",
+     kKindOwnLink, 7, 0.0f, "Right"},
+    {"next-link tag",
+     "\x8C\x90"
+     "Exit",
+     kKindNextLink, 3, 0.0f, "Exit"},
+    {"next-link code without a tag byte",
+     "\x8C"
+     "AExit",
+     kKindNextLink, kNoTag, 0.0f, "Exit"},
+    {"instruction start",
+     "\x82"
+     "Go",
+     kKindInstruction, kNoTag, 0.0f, "Go"},
+    {"short distance",
+     "\x89\x0F"
+     "Town",
+     kKindDistance, kNoTag, 1.5f, "Town"},
     {"wide distance", std::string("\x89\xFF\x2C\x01", 4), kKindDistance, kNoTag, 30.0f, ""},
-    {"text code after a distance", "\x89\x05\x8A" "X", kKindText, kNoTag, 0.5f, "X"},
-    {"token and column skip kept", "A\x85\x01\x80\x03" "B", kKindText, kNoTag, 0.0f, "A\x85\x01\x80\x03" "B"},
-    {"literal kept with its byte", "\x83\xE9" "t\x83\x8B", kKindText, kNoTag, 0.0f, "\x83\xE9" "t\x83\x8B"},
-    {"other codes become a character and a space", "\x84" "A\xA1", kKindText, kNoTag, 0.0f, "\x04 A! "},
+    {"text code after a distance",
+     "\x89\x05\x8A"
+     "X",
+     kKindText, kNoTag, 0.5f, "X"},
+    {"token and column skip kept",
+     "A\x85\x01\x80\x03"
+     "B",
+     kKindText, kNoTag, 0.0f,
+     "A\x85\x01\x80\x03"
+     "B"},
+    {"literal kept with its byte",
+     "\x83\xE9"
+     "t\x83\x8B",
+     kKindText, kNoTag, 0.0f,
+     "\x83\xE9"
+     "t\x83\x8B"},
+    {"other codes become a character and a space",
+     "\x84"
+     "A\xA1",
+     kKindText, kNoTag, 0.0f, "\x04 A! "},
     {"line feed dropped", "A\nB", kKindText, kNoTag, 0.0f, "AB"},
 };
 
@@ -74,7 +108,9 @@ TEST(TaggedLineProcessor, MarkerLineKeepsThePreviousText) {
 
 TEST(TaggedLineProcessor, EmptyLineFailsAndResets) {
     TaggedLineProcessor processor;
-    processor.process(Line("\x8D" "Left"));
+    processor.process(
+        Line("\x8D"
+             "Left"));
     EXPECT_FALSE(processor.process(TextData()));
     EXPECT_FALSE(processor.isValid());
     EXPECT_EQ(processor.kind(), 0u);
@@ -111,16 +147,31 @@ TEST(LineProcessor, TextWithoutEndCodeEndsWithItsBytes) {
 
 const DecodeCase kCodedCases[] = {
     {"plain text", "Turn left", kKindText, kNoTag, 0.0f, "Turn left"},
-    {"distance without code", "\x89\x14" "Town", kKindDistance, kNoTag, 2.0f, "Town"},
-    {"at sign with distance", "\x81@\x89\x14" "Town", kKindDistance, kNoTag, 2.0f, "Town"},
+    {"distance without code",
+     "\x89\x14"
+     "Town",
+     kKindDistance, kNoTag, 2.0f, "Town"},
+    {"at sign with distance",
+     "\x81@\x89\x14"
+     "Town",
+     kKindDistance, kNoTag, 2.0f, "Town"},
     {"at sign without distance", "\x81@Town", kKindAtPlain, kNoTag, 0.0f, "Town"},
     {"road label line", "\x81*A40 rest", kKindRoadLabel, kNoTag, 0.0f, "rest"},
     {"code T", "\x81TJunction", kKindCodeT, kNoTag, 0.0f, "Junction"},
-    {"code D", "\x81" "Dx", kKindCodeD, kNoTag, 0.0f, "x"},
-    {"code E", "\x81" "Ex", kKindCodeE, kNoTag, 0.0f, "x"},
+    {"code D",
+     "\x81"
+     "Dx",
+     kKindCodeD, kNoTag, 0.0f, "x"},
+    {"code E",
+     "\x81"
+     "Ex",
+     kKindCodeE, kNoTag, 0.0f, "x"},
     {"code N", "\x81Nx", kKindCodeN, kNoTag, 0.0f, "x"},
     {"code S", "\x81Sx", kKindCodeS, kNoTag, 0.0f, "x"},
-    {"code X", "\x81X\x89\x05" "Exit", kKindCodeX, kNoTag, 0.5f, "Exit"},
+    {"code X",
+     "\x81X\x89\x05"
+     "Exit",
+     kKindCodeX, kNoTag, 0.5f, "Exit"},
     {"unkept code skips the line", "\x81QSome text", kKindText, kNoTag, 0.0f, ""},
     {"unkept code after text keeps the text", "Ab\x81Qcd", kKindText, kNoTag, 0.0f, "Ab"},
     {"distance before an unkept code", "\x89\x05\x81Qx", kKindDistance, kNoTag, 0.5f, ""},
@@ -128,7 +179,10 @@ const DecodeCase kCodedCases[] = {
     {"command O with other letter", "\x81!OX", 0, kNoTag, 0.0f, "OX"},
     {"label mode off", "\x81!OF", kKindLabelModeOff, kNoTag, 0.0f, "OF"},
     {"code character missing", "ab\x81", kKindText, kNoTag, 0.0f, "ab"},
-    {"other codes", "\x82\x8C" "a", kKindText, kNoTag, 0.0f, "\x02 \x0C a"},
+    {"other codes",
+     "\x82\x8C"
+     "a",
+     kKindText, kNoTag, 0.0f, "\x02 \x0C a"},
     {"label cut at the end code", "\x81*A4", kKindRoadLabel, kNoTag, 0.0f, ""},
 };
 
@@ -172,12 +226,28 @@ TEST(CodedLineProcessor, LabelModeSplitsLabelsUntilSwitchedOff) {
     const std::vector<Step> steps = {
         {"\x81!ON", kKindLabelModeOn, "", "ON", true},
         {"A40       Town", kKindText, "A40", "Town", true},
-        {"A40" "\x80\x07" "Town", kKindText, "A40", "Town", true},
-        {"\x81@B1234" "\x80\x06" "Village", kKindAtWithLabel, "B1234", "Village", true},
-        {"\x81@" "\x80\x0A" "Road", kKindAtPlain, "", "Road", true},
-        {"\x81@\x89\x0A" "M1        Leeds", kKindDistance, "M1", "Leeds", true},
-        {"\x81" "D" "kept only outside label mode", kKindText, "", "", true},
-        {"\x81X" "A1        North", kKindCodeX, "A1", "North", true},
+        {"A40"
+         "\x80\x07"
+         "Town",
+         kKindText, "A40", "Town", true},
+        {"\x81@B1234"
+         "\x80\x06"
+         "Village",
+         kKindAtWithLabel, "B1234", "Village", true},
+        {"\x81@"
+         "\x80\x0A"
+         "Road",
+         kKindAtPlain, "", "Road", true},
+        {"\x81@\x89\x0A"
+         "M1        Leeds",
+         kKindDistance, "M1", "Leeds", true},
+        {"\x81"
+         "D"
+         "kept only outside label mode",
+         kKindText, "", "", true},
+        {"\x81X"
+         "A1        North",
+         kKindCodeX, "A1", "North", true},
         {"ABCDEFGHIJKLMN", kKindText, "ABCDEFGHIJ", "KLMN", true},
         {"short", kKindText, "short", "", true},
         {"\x81!OF", kKindLabelModeOff, "", "OF", false},

@@ -28,8 +28,8 @@ protected:
         d.NameRoad(2, "B2");
         net.names = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}, {4, "Delta"}, {5, "Epsilon"}, {6, "Zeta"}};
         net.Open(false);
-        generator = std::make_unique<PlainTextGen>(net.network.get(), net.roads.get(), &net.gazetteer,
-                                                   net.tree.get(), networkInMiles);
+        generator = std::make_unique<PlainTextGen>(net.network.get(), net.roads.get(), &net.gazetteer, net.tree.get(),
+                                                   networkInMiles);
         generator->Prepare();
     }
 

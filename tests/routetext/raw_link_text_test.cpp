@@ -27,14 +27,38 @@ const SplitCase kSplitCases[] = {
     {"empty line in the middle", "A\n\nB" + kEnd, {"A", "", "B"}},
     {"last line only a tag", "AB\n\x8D" + kEnd, {"AB"}},
     {"last line only tags", "AB\n\x8D\x94" + kEnd, {"AB"}},
-    {"tag with text", "\x8D" "Left" + kEnd, {"\x8D" "Left"}},
+    {"tag with text",
+     "\x8D"
+     "Left" +
+         kEnd,
+     {"\x8D"
+      "Left"}},
     {"line feed as a column skip", "A\x80\nB\nC" + kEnd, {"A\x80\nB", "C"}},
-    {"end code as a literal", "\x83\x8B" "A\nB" + kEnd, {"\x83\x8B" "A", "B"}},
+    {"end code as a literal",
+     "\x83\x8B"
+     "A\nB" +
+         kEnd,
+     {"\x83\x8B"
+      "A",
+      "B"}},
     {"end code as a token number", "\x85\x8B\nB" + kEnd, {"\x85\x8B", "B"}},
-    {"wide distance holding a line feed", std::string("\x89\xFF\x0A\x01", 4) + "X\nY" + kEnd,
+    {"wide distance holding a line feed",
+     std::string("\x89\xFF\x0A\x01", 4) + "X\nY" + kEnd,
      {std::string("\x89\xFF\x0A\x01", 4) + "X", "Y"}},
-    {"short distance", "\x89\x0A" "X\nY" + kEnd, {"\x89\x0A" "X", "Y"}},
-    {"next-link tag code", "\x8C\x90" "Exit\nZ" + kEnd, {"\x8C\x90" "Exit", "Z"}},
+    {"short distance",
+     "\x89\x0A"
+     "X\nY" +
+         kEnd,
+     {"\x89\x0A"
+      "X",
+      "Y"}},
+    {"next-link tag code",
+     "\x8C\x90"
+     "Exit\nZ" +
+         kEnd,
+     {"\x8C\x90"
+      "Exit",
+      "Z"}},
     {"no end code", "AB\nCD", {"AB", "CD"}},
     {"operand missing at the end", "AB\nC\x85", {"AB", "C"}},
     {"wide distance cut short", "AB\n\x89\xFF\x01", {"AB"}},

@@ -19,7 +19,8 @@ TEST(RouteTextOutput, FieldRuleAndNumbers) {
     RouteTextOutput output(lines, nullptr);
     output << Field<6> << "Turn" << 2.5f << EndLine;
     output << Field<2> << 3.0f << "dropped" << Field<1> << std::uint16_t{7} << Field<3> << 4 << Field<4> << 1.25f;
-    output << Field<5> << "A1" << Field<5> << std::string("B2") << Field<6> << std::uint16_t{12} << "/" << -3 << EndLine;
+    output << Field<5> << "A1" << Field<5> << std::string("B2") << Field<6> << std::uint16_t{12} << "/" << -3
+           << EndLine;
     output.SelectField(7);
     output << "x" << 'y';
     output.SelectField(0);
@@ -69,7 +70,12 @@ TEST(RouteTextOutput, TextPassesThroughTheFilter) {
     const TokenExpander expander(dir.File("t.TOK"));
     std::vector<DirectionLine> lines;
     RouteTextOutput output(lines, &expander);
-    output << Field<6> << "Take \x85\x01" << Bytes("then\x80\x02" "go\x8B" "ignored") << EndLine;
+    output << Field<6> << "Take \x85\x01"
+           << Bytes(
+                  "then\x80\x02"
+                  "go\x8B"
+                  "ignored")
+           << EndLine;
     output << Field<6> << '\x85' << EndLine;  // a character is never filtered
     output.WriteLiteral("Caf\xE9 \x85\x01");
     output << EndLine;

@@ -34,14 +34,31 @@ protected:
         net.names = {{1, "Alpha"}, {2, "Beta"}, {3, "Gamma"}, {4, "Delta"}, {5, "Epsilon"}};
         net.texts.tokens = {{0, "Junction"}, {1, "roundabout"}};
         // 1-2: an instruction start and a distance line.
-        net.texts.linkTexts[0] = {"\x82" "Leave Alpha\n\x89\x0A" "to Beta", 0, 8};
+        net.texts.linkTexts[0] = {
+            "\x82"
+            "Leave Alpha\n\x89\x0A"
+            "to Beta",
+            0, 8};
         // 2-3: a line for its own link after one with selector A 0, a line for
         // a next link with selector B 1, a distance line.
-        net.texts.linkTexts[2] = {"\x8D" "Keep ahead\n\x8C\x8E" "Turn right at the \x85\x01\n\x89\x0A" "to Gamma", 1, 5};
+        net.texts.linkTexts[2] = {
+            "\x8D"
+            "Keep ahead\n\x8C\x8E"
+            "Turn right at the \x85\x01\n\x89\x0A"
+            "to Gamma",
+            1, 5};
         // 3-4: lines for its own link after selector A 0 and 1.
-        net.texts.linkTexts[4] = {"\x8D" "Not after link 3\n\x8E" "Right onto B2\n\x89\x0A" "to Delta", 2, 1};
+        net.texts.linkTexts[4] = {
+            "\x8D"
+            "Not after link 3\n\x8E"
+            "Right onto B2\n\x89\x0A"
+            "to Delta",
+            2, 1};
         // 4-3: a reference to a token the token file lacks.
-        net.texts.linkTexts[5] = {"\x85\x07" "bad", 8, 8};
+        net.texts.linkTexts[5] = {
+            "\x85\x07"
+            "bad",
+            8, 8};
     }
 
     void Open() {
@@ -51,9 +68,9 @@ protected:
 
     /// A generator with no road label in its memory.
     void NewGenerator() {
-        generator = std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), net.network.get(),
-                                                    net.roads.get(), net.textDatabase.get(), &net.gazetteer,
-                                                    net.tree.get());
+        generator =
+            std::make_unique<TaggedTextGen>(std::make_unique<TaggedLineProcessor>(), net.network.get(), net.roads.get(),
+                                            net.textDatabase.get(), &net.gazetteer, net.tree.get());
         generator->SetGeneratorFlag(net.description.generatorFlag);
         generator->Prepare();
     }
@@ -94,11 +111,7 @@ TEST_F(TaggedTextGenTest, RoadLabelMemoryOutlivesTheRoute) {
     // The last road written was B2; the next route starts on B2. Starting a
     // new instruction, the lines tagged for the link before are not written.
     const Lines expected = {
-        "S:Gamma, Shire",
-        "",
-        "L:1.0 1.0 20.0 20.0 to Delta",
-        "Section time 0:02, Total time 0:02",
-        "",
+        "S:Gamma, Shire", "", "L:1.0 1.0 20.0 20.0 to Delta", "Section time 0:02, Total time 0:02", "",
     };
     EXPECT_EQ(Run({3, 4}), expected);
 }
@@ -111,9 +124,8 @@ TEST_F(TaggedTextGenTest, NextLinkLineNeedsTheNextLinksSelector) {
     // With no next link at all, the line is never written.
     net.texts.linkTexts[4].selectorB = 1;
     Open();
-    EXPECT_EQ(Run({1, 3}), (Lines{"S:Alpha, Shire", "", "Leave Alpha", "L:1.0 1.0 20.0 20.0 [A1] to Beta",
-                                  "Keep ahead", "L:2.0 1.0 40.0 20.0 to Gamma", "Section time 0:04, Total time 0:04",
-                                  ""}));
+    EXPECT_EQ(Run({1, 3}), (Lines{"S:Alpha, Shire", "", "Leave Alpha", "L:1.0 1.0 20.0 20.0 [A1] to Beta", "Keep ahead",
+                                  "L:2.0 1.0 40.0 20.0 to Gamma", "Section time 0:04, Total time 0:04", ""}));
 }
 
 TEST_F(TaggedTextGenTest, DistanceLineMergesIntoTheNextInstruction) {
@@ -125,10 +137,24 @@ TEST_F(TaggedTextGenTest, DistanceLineMergesIntoTheNextInstruction) {
         bool merges;
     };
     const Case cases[] = {
-        {"next link has only a distance line", "\x89\x0A" "to Gamma", true},
-        {"next link's own-link line has another tag", "\x8E" "Other\n\x89\x0A" "to Gamma", true},
-        {"next link has a text line", "Straight on\n\x89\x0A" "to Gamma", false},
-        {"next link has an own-link line for this link", "\x8D" "Ahead\n\x89\x0A" "to Gamma", false},
+        {"next link has only a distance line",
+         "\x89\x0A"
+         "to Gamma",
+         true},
+        {"next link's own-link line has another tag",
+         "\x8E"
+         "Other\n\x89\x0A"
+         "to Gamma",
+         true},
+        {"next link has a text line",
+         "Straight on\n\x89\x0A"
+         "to Gamma",
+         false},
+        {"next link has an own-link line for this link",
+         "\x8D"
+         "Ahead\n\x89\x0A"
+         "to Gamma",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,14 +163,18 @@ TEST_F(TaggedTextGenTest, DistanceLineMergesIntoTheNextInstruction) {
         Open();
         const Lines lines = Run({1, 3});
         // The first leg line either covers both links or only the first.
-        const std::string firstLeg = c.merges ? "L:2.0 2.0 40.0 40.0 [A1] to Gamma" : "L:1.0 1.0 20.0 20.0 [A1] to Beta";
+        const std::string firstLeg =
+            c.merges ? "L:2.0 2.0 40.0 40.0 [A1] to Gamma" : "L:1.0 1.0 20.0 20.0 [A1] to Beta";
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), firstLeg), 1) << testing::PrintToString(lines);
     }
 }
 
 TEST_F(TaggedTextGenTest, NoMergeWithoutTheJunctionFlagOrOnTheLastLink) {
-    net.texts.linkTexts[2] = {"\x89\x0A" "to Gamma", 1, 0};
+    net.texts.linkTexts[2] = {
+        "\x89\x0A"
+        "to Gamma",
+        1, 0};
     Open();
     const Lines lines = Run({1, 3});
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "L:1.0 1.0 20.0 20.0 [A1] to Beta"), 1);
@@ -198,9 +228,9 @@ TEST_F(TaggedTextGenTest, UTurnBetweenSections) {
 TEST_F(TaggedTextGenTest, NoRoutePossibleAndBannedTurnsAtTheStart) {
     Open();
     EXPECT_EQ(Run({1, 5}), (Lines{"S:Alpha, Shire", "{No route possible between Alpha, Shire and Epsilon, Shire}"}));
-    EXPECT_EQ(Run({5, 1}), (Lines{"S:Epsilon, Shire",
-                                  "{There are banned turns at Epsilon, Shire which may be ignored.}", "",
-                                  "{No route possible between Epsilon, Shire and Alpha, Shire}"}));
+    EXPECT_EQ(Run({5, 1}),
+              (Lines{"S:Epsilon, Shire", "{There are banned turns at Epsilon, Shire which may be ignored.}", "",
+                     "{No route possible between Epsilon, Shire and Alpha, Shire}"}));
 }
 
 TEST_F(TaggedTextGenTest, OffNetworkStartAndEnd) {
@@ -213,9 +243,8 @@ TEST_F(TaggedTextGenTest, OffNetworkStartAndEnd) {
     // The generator remembers A1 from the route before.
     route = net.MakeRoute({net.PlaceAt(1), net.OffNetworkPlace(2, "Mill", 5, 6)});
     EXPECT_EQ(test::Generate(*generator, *route, net.tokens.get()),
-              (Lines{"S:Alpha, Shire", "", "Leave Alpha", "L:1.0 1.0 20.0 20.0 to Beta",
-                     "Follow local signs to", "L:1.5 0.5 26.0 6.0 [Uncl.] Mill, Shire",
-                     "Section time 0:03, Total time 0:03", ""}));
+              (Lines{"S:Alpha, Shire", "", "Leave Alpha", "L:1.0 1.0 20.0 20.0 to Beta", "Follow local signs to",
+                     "L:1.5 0.5 26.0 6.0 [Uncl.] Mill, Shire", "Section time 0:03, Total time 0:03", ""}));
 }
 
 TEST_F(TaggedTextGenTest, OffNetworkPlacesWithoutAccessLeg) {
@@ -231,8 +260,8 @@ TEST_F(TaggedTextGenTest, OffNetworkPlacesWithoutAccessLeg) {
         // A start without an access leg is named after its node's place.
         {"start on a node", net.OffNetworkPlace(1, "Farm", 0, 0), net.PlaceAt(2), "S:Alpha, Shire",
          "L:1.0 1.0 20.0 20.0 [A1] to Beta"},
-        {"start named by itself", net.OffNetworkPlace(1, "Farm", 0, 0, 0x40), net.PlaceAt(2),
-         "S:Alpha, Shire(Farm)", "L:1.0 1.0 20.0 20.0 [A1] to Beta"},
+        {"start named by itself", net.OffNetworkPlace(1, "Farm", 0, 0, 0x40), net.PlaceAt(2), "S:Alpha, Shire(Farm)",
+         "L:1.0 1.0 20.0 20.0 [A1] to Beta"},
         // An end without an access leg adds the part of its name in braces,
         // or its whole name when flag bit 6 or 7 is set.
         {"end with braces", net.PlaceAt(1), net.OffNetworkPlace(2, "Mill {Gate 2}", 0, 0), "S:Alpha, Shire",
@@ -294,7 +323,9 @@ TEST_F(TaggedTextGenTest, MoneyRates) {
 
     route->fixedCost = route->costPerDistance = route->costPerHour = 0;
     const Lines free = test::Generate(*generator, *route, net.tokens.get());
-    EXPECT_EQ(std::count_if(free.begin(), free.end(), [](const std::string& l) { return l.find("cost") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(free.begin(), free.end(),
+                            [](const std::string& l) { return l.find("cost") != std::string::npos; }),
+              0);
 }
 
 TEST_F(TaggedTextGenTest, KilometresShownOnAMilesNetwork) {

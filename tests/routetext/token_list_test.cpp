@@ -43,8 +43,10 @@ TEST_F(TokenFile, LoadsPlainCrLfAndScrambledFiles) {
         {"leading blanks and sign", "000,Junction\n +1,Exit\n  2,at the, roundabout\n"},
         {"scrambled", Scrambled("000,Junction\n1,Exit\n2,at the, roundabout\n")},
         {"scrambled without 000", Scrambled("0,Junction\n1,Exit\n2,at the, roundabout\n")},
-        {"written by the network writer", netwriter::TokenFileBytes({{0, "Junction"}, {1, "Exit"}, {2, "at the, roundabout"}}, false)},
-        {"scrambled by the network writer", netwriter::TokenFileBytes({{0, "Junction"}, {1, "Exit"}, {2, "at the, roundabout"}}, true)},
+        {"written by the network writer",
+         netwriter::TokenFileBytes({{0, "Junction"}, {1, "Exit"}, {2, "at the, roundabout"}}, false)},
+        {"scrambled by the network writer",
+         netwriter::TokenFileBytes({{0, "Junction"}, {1, "Exit"}, {2, "at the, roundabout"}}, true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,8 +145,8 @@ TEST_F(TokenFile, FindMatchesWholeWordsUpToTheFirstUndefinedToken) {
         std::uint16_t token;
     };
     const Case cases[] = {
-        {"Turn", 0}, {"Turn left", 0}, {"Turnip", TokenList::kNoToken}, {"Exit\n", 2},
-        {"Exit\r", 2}, {"Road ahead", 3}, {"Last", 4}, {"Exi", TokenList::kNoToken},
+        {"Turn", 0},       {"Turn left", 0}, {"Turnip", TokenList::kNoToken}, {"Exit\n", 2}, {"Exit\r", 2},
+        {"Road ahead", 3}, {"Last", 4},      {"Exi", TokenList::kNoToken},
     };
     for (const auto& c : cases) EXPECT_EQ(tokens.find(c.text), c.token) << c.text;
 
@@ -161,13 +163,31 @@ TEST_F(TokenFile, ExpanderReplacesReferencesAndCodes) {
     };
     const Case cases[] = {
         {"token 1", "\x85\x01", "Exit "},
-        {"token 0 in text", std::string("At \x85\x00" "5", 6), "At Junction 5"},
-        {"three spaces", "a\x80\x03" "b", "a   b"},
-        {"negative column skip", "a\x80\xFD" "b", "ab"},
-        {"literal end code", "a\x83\x8B" "b\x8B" "c", "a\x8B" "b"},
+        {"token 0 in text",
+         std::string("At \x85\x00"
+                     "5",
+                     6),
+         "At Junction 5"},
+        {"three spaces",
+         "a\x80\x03"
+         "b",
+         "a   b"},
+        {"negative column skip",
+         "a\x80\xFD"
+         "b",
+         "ab"},
+        {"literal end code",
+         "a\x83\x8B"
+         "b\x8B"
+         "c",
+         "a\x8B"
+         "b"},
         {"line feeds dropped", "a\nb", "ab"},
         {"other code", "\x84\xC1", "\x04 A "},
-        {"stops at the end code", "ab\x8B" "cd", "ab"},
+        {"stops at the end code",
+         "ab\x8B"
+         "cd",
+         "ab"},
         {"operand missing", "ab\x85", "ab"},
     };
     for (const auto& c : cases) {

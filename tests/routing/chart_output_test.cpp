@@ -76,12 +76,8 @@ TEST_F(ChartOutputTest, BinaryNameFollowsTheOutputName) {
         const char* binary;
     };
     const Case cases[] = {
-        {"chart.csv", "chart.bin"},
-        {"chart.CSV", "chart.BIN"},
-        {"chart.Csv", "chart.BIN"},
-        {"chart", "chart.BIN"},
-        {"chart.v2.csv", "chart.v2.bin"},
-        {"chart.bin", "chart.bin"},
+        {"chart.csv", "chart.bin"}, {"chart.CSV", "chart.BIN"},       {"chart.Csv", "chart.BIN"},
+        {"chart", "chart.BIN"},     {"chart.v2.csv", "chart.v2.bin"}, {"chart.bin", "chart.bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -258,9 +254,10 @@ TEST(ChartPrinterTest, ReadsTheFileItIsGiven) {
     std::string label(42, '\0');
     label.replace(0, 1, "A");
     std::string text;
-    ASSERT_TRUE(PrintBytes(dir, Little32(1) + Little32(2) + label + label + label + Little32(5) + Little32(1234) +
-                                    Little32(0) + Little32(599),
-                           text));
+    ASSERT_TRUE(PrintBytes(
+        dir,
+        Little32(1) + Little32(2) + label + label + label + Little32(5) + Little32(1234) + Little32(0) + Little32(599),
+        text));
     EXPECT_EQ(text, ",\"A\",\"A\"\n\"A\", 2:03,1:00\n");
 
     // A label record without its closing zero is read as 41 characters.

@@ -38,8 +38,8 @@ netwriter::NetworkDescription GenerateRoadNetwork(std::uint16_t width, std::uint
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (x + 1 < width) {
-                segments.push_back({node(x, y), node(x + 1, y), static_cast<std::uint16_t>(y + 1),
-                                    y % kMainRoadSpacing == 0});
+                segments.push_back(
+                    {node(x, y), node(x + 1, y), static_cast<std::uint16_t>(y + 1), y % kMainRoadSpacing == 0});
             }
             if (y + 1 < height) {
                 segments.push_back({node(x, y), node(x, y + 1), static_cast<std::uint16_t>(kFirstVerticalRoad + x),
@@ -59,10 +59,10 @@ netwriter::NetworkDescription GenerateRoadNetwork(std::uint16_t width, std::uint
         if (chance(1)) attributes |= kClosed;
         if (chance(5)) attributes |= kGrade3;
         if (chance(5)) attributes |= kFavoured;
-        const netwriter::NetworkDescription::Link forward{segment.a, segment.b, distance, time, 0,
-                                                          segment.road, attributes, 0};
-        const netwriter::NetworkDescription::Link backward{segment.b, segment.a, distance, time, 0,
-                                                           segment.road, attributes, 0};
+        const netwriter::NetworkDescription::Link forward{segment.a, segment.b,    distance,   time,
+                                                          0,         segment.road, attributes, 0};
+        const netwriter::NetworkDescription::Link backward{segment.b, segment.a,    distance,   time,
+                                                           0,         segment.road, attributes, 0};
         if (!segment.main && chance(10)) {
             network.links.push_back(chance(50) ? forward : backward);
         } else {
@@ -80,8 +80,8 @@ netwriter::NetworkDescription GenerateRoadNetwork(std::uint16_t width, std::uint
         const std::uint16_t via = node(x, y);
         const std::uint16_t from = chance(50) ? node(x - 1, y) : node(x + 1, y);
         const std::uint16_t to = chance(50) ? node(x, y - 1) : node(x, y + 1);
-        network.bannedTurns.push_back({via, from, to, static_cast<std::uint16_t>(y + 1),
-                                       static_cast<std::uint16_t>(kFirstVerticalRoad + x)});
+        network.bannedTurns.push_back(
+            {via, from, to, static_cast<std::uint16_t>(y + 1), static_cast<std::uint16_t>(kFirstVerticalRoad + x)});
     }
     return network;
 }

@@ -120,8 +120,8 @@ TEST(RouteTest, OptionsGoToTheSectionThatWasAdded) {
     options.costMode = 0;
     struct Case {
         const char* name;
-        std::uint32_t index;         // where to insert; kAppend for AddSectionWithOptions
-        std::uint32_t withOptions;   // the section that should carry them
+        std::uint32_t index;        // where to insert; kAppend for AddSectionWithOptions
+        std::uint32_t withOptions;  // the section that should carry them
     };
     constexpr std::uint32_t kAppend = 0xFFFFFFFF;
     const Case cases[] = {

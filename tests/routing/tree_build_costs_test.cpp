@@ -38,10 +38,8 @@ TEST(ClassifyLinkTest, FirstMatchingTestDecides) {
          TreeBuild::Normal},
         {"level 0 is no level", 0, 0x00FF, 1, 1, 0, [](RouteOptions& o) { o.levelLimit = 3; }, TreeBuild::Normal},
         {"bit 10 closes", 0x0400, 0, 1, 1, 0, [](RouteOptions& o) { o.closeAttr10 = 1; }, TreeBuild::Closed},
-        {"bits 2 and 3 close", 0x000C, 0, 1, 1, 0, [](RouteOptions& o) { o.closeAttr2and3 = 1; },
-         TreeBuild::Closed},
-        {"bit 2 alone does not", 0x0004, 0, 1, 1, 0, [](RouteOptions& o) { o.closeAttr2and3 = 1; },
-         TreeBuild::Normal},
+        {"bits 2 and 3 close", 0x000C, 0, 1, 1, 0, [](RouteOptions& o) { o.closeAttr2and3 = 1; }, TreeBuild::Closed},
+        {"bit 2 alone does not", 0x0004, 0, 1, 1, 0, [](RouteOptions& o) { o.closeAttr2and3 = 1; }, TreeBuild::Normal},
         {"reverse link on another road with bits 2 and 3 closes", 0, 0, 1, 2, 0x000C,
          [](RouteOptions& o) { o.closeAttr2and3 = 1; }, TreeBuild::Closed},
         {"reverse link on the same road with bits 2 and 3 does not", 0, 0, 1, 1, 0x000C,
@@ -49,26 +47,36 @@ TEST(ClassifyLinkTest, FirstMatchingTestDecides) {
         {"bit 9 avoids", 0x0200, 0, 1, 1, 0, [](RouteOptions& o) { o.avoidAttr9 = 1; }, TreeBuild::Avoided},
         {"bit 7 avoids", 0x0080, 0, 1, 1, 0, [](RouteOptions& o) { o.avoidAttr7 = 1; }, TreeBuild::Avoided},
         {"closing wins over avoiding", 0x0600, 0, 1, 1, 0,
-         [](RouteOptions& o) { o.closeAttr10 = 1; o.avoidAttr9 = 1; }, TreeBuild::Closed},
+         [](RouteOptions& o) {
+             o.closeAttr10 = 1;
+             o.avoidAttr9 = 1;
+         },
+         TreeBuild::Closed},
         {"avoided road", 0, 0, 5, 5, 0, [](RouteOptions& o) { o.AvoidRoad(std::uint16_t{5}); }, TreeBuild::Avoided},
         {"avoided road of the reverse link", 0, 0, 5, 6, 0, [](RouteOptions& o) { o.AvoidRoad(std::uint16_t{6}); },
          TreeBuild::Avoided},
         {"other road", 0, 0, 5, 5, 0, [](RouteOptions& o) { o.AvoidRoad(std::uint16_t{7}); }, TreeBuild::Normal},
         {"an unresolved entry names no road, not even road 0", 0, 0, 0, 0, 0,
          [](RouteOptions& o) { o.AvoidRoad("NOWHERE"); }, TreeBuild::Normal},
-        {"grade 3 penalised", 0x0003, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade3 = 1; },
-         TreeBuild::Penalised},
+        {"grade 3 penalised", 0x0003, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade3 = 1; }, TreeBuild::Penalised},
         {"grade 1 is not grade 3", 0x0001, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade3 = 1; },
          TreeBuild::Normal},
-        {"grade 1 penalised", 0x0001, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade1 = 1; },
-         TreeBuild::Penalised},
+        {"grade 1 penalised", 0x0001, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade1 = 1; }, TreeBuild::Penalised},
         {"grade 3 is not grade 1", 0x0003, 0, 1, 1, 0, [](RouteOptions& o) { o.penaliseGrade1 = 1; },
          TreeBuild::Normal},
         {"avoiding wins over penalising", 0x0203, 0, 1, 1, 0,
-         [](RouteOptions& o) { o.avoidAttr9 = 1; o.penaliseGrade3 = 1; }, TreeBuild::Avoided},
+         [](RouteOptions& o) {
+             o.avoidAttr9 = 1;
+             o.penaliseGrade3 = 1;
+         },
+         TreeBuild::Avoided},
         {"bit 13 favoured", 0x2000, 0, 1, 1, 0, [](RouteOptions& o) { o.favourAttr13 = 1; }, TreeBuild::Favoured},
         {"penalising wins over favouring", 0x2003, 0, 1, 1, 0,
-         [](RouteOptions& o) { o.penaliseGrade3 = 1; o.favourAttr13 = 1; }, TreeBuild::Penalised},
+         [](RouteOptions& o) {
+             o.penaliseGrade3 = 1;
+             o.favourAttr13 = 1;
+         },
+         TreeBuild::Penalised},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,9 +99,8 @@ TEST(ClassifyLinkTest, AvoidedSectionsFollowTheFirstLinksOnTheirRoad) {
     NetworkDescription description;
     for (int i = 0; i < 5; ++i) description.AddNode();
     description.links = {
-        {1, 2, 10, 10, 0, 7, 0, 0}, {2, 3, 10, 10, 0, 7, 0, 0}, {2, 1, 10, 10, 0, 7, 0, 0},
-        {2, 3, 10, 10, 0, 8, 0, 0}, {3, 4, 10, 10, 0, 7, 0, 0}, {3, 2, 10, 10, 0, 7, 0, 0},
-        {4, 3, 10, 10, 0, 7, 0, 0},
+        {1, 2, 10, 10, 0, 7, 0, 0}, {2, 3, 10, 10, 0, 7, 0, 0}, {2, 1, 10, 10, 0, 7, 0, 0}, {2, 3, 10, 10, 0, 8, 0, 0},
+        {3, 4, 10, 10, 0, 7, 0, 0}, {3, 2, 10, 10, 0, 7, 0, 0}, {4, 3, 10, 10, 0, 7, 0, 0},
     };
     const TestNetwork net(description);
 
@@ -125,8 +132,7 @@ TEST(ClassifyLinkTest, AvoidedSectionsFollowTheFirstLinksOnTheirRoad) {
         for (std::size_t i = 0; i < std::size(links); ++i) {
             SCOPED_TRACE(i);
             const TreeBuild::LinkClass expected = c.avoided[i] == '1' ? TreeBuild::Avoided : TreeBuild::Normal;
-            EXPECT_EQ(tree.ClassifyLink(links[i].from, net.Link(links[i].from, links[i].to, links[i].road)),
-                      expected);
+            EXPECT_EQ(tree.ClassifyLink(links[i].from, net.Link(links[i].from, links[i].to, links[i].road)), expected);
         }
     }
 }

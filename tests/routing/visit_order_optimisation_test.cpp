@@ -72,12 +72,8 @@ TEST_F(VisitOrderOptimisationTest, RoutesItCannotOptimiseAreLeftAlone) {
         Nodes nodes;
     };
     const Case cases[] = {
-        {"no places", {}},
-        {"only a start", {1}},
-        {"no via", {1, 5}},
-        {"one via", {1, 7, 5}},
-        {"nineteen vias", nineteenVias},
-        {"a via that cannot be reached", {1, 9, 22, 4, 12}},
+        {"no places", {}},      {"only a start", {1}},           {"no via", {1, 5}},
+        {"one via", {1, 7, 5}}, {"nineteen vias", nineteenVias}, {"a via that cannot be reached", {1, 9, 22, 4, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

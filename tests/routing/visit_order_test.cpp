@@ -199,7 +199,8 @@ TEST(FindVisitOrderTest, ComparedWithTryingEveryOrder) {
                 const std::uint64_t found = OrderCost(m, order);
                 const std::uint64_t best = BestCost(m, vias + 2);
                 ASSERT_GE(found, best);
-                const double gap = best == 0 ? 0 : 100.0 * static_cast<double>(found - best) / static_cast<double>(best);
+                const double gap =
+                    best == 0 ? 0 : 100.0 * static_cast<double>(found - best) / static_cast<double>(best);
                 if (found == best) ++optimal;
                 worstGap = std::max(worstGap, gap);
                 totalGap += gap;

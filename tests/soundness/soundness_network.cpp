@@ -31,9 +31,10 @@ GridNetwork GridNetwork::Write(std::uint16_t side, std::int32_t textFormat, cons
     for (std::uint16_t row = 0; row < side; ++row) {
         for (std::uint16_t column = 0; column < side; ++column) {
             network.AddNode(static_cast<std::uint8_t>((row % 4) << 4 | (column % 4)));
-            const std::string name = std::string(kStems[row % kStems.size()]) + kEndings[column % kEndings.size()] +
-                                     (row >= kStems.size() || column >= kEndings.size()
-                                          ? " " + std::to_string(row) + std::to_string(column) : "");
+            const std::string name =
+                std::string(kStems[row % kStems.size()]) + kEndings[column % kEndings.size()] +
+                (row >= kStems.size() || column >= kEndings.size() ? " " + std::to_string(row) + std::to_string(column)
+                                                                   : "");
             grid.placeNames.push_back(name);
             network.AddPlace(name, row < side / 2 ? "North" : "South", node(row, column),
                              static_cast<std::uint16_t>(100 + 50 * column), static_cast<std::uint16_t>(100 + 50 * row));
@@ -59,9 +60,15 @@ GridNetwork GridNetwork::Write(std::uint16_t side, std::int32_t textFormat, cons
         const std::string& to = grid.placeNames[network.links[link].to - 1];
         netwriter::LinkText text;
         if (textFormat == 0) {
-            text.raw = "\x82\x85\x01 \x85\x04 the road\n\x89\x0A" "to " + to;
+            text.raw =
+                "\x82\x85\x01 \x85\x04 the road\n\x89\x0A"
+                "to " +
+                to;
         } else {
-            text.raw = "\x81T\x85\x01 towards " + to + "\n\x81@\x89\x0A" "A1        to " + to;
+            text.raw = "\x81T\x85\x01 towards " + to +
+                       "\n\x81@\x89\x0A"
+                       "A1        to " +
+                       to;
         }
         text.selectorA = static_cast<std::uint8_t>(link % 9);
         texts.linkTexts[link] = text;

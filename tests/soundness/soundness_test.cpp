@@ -61,8 +61,8 @@ long ResidentKb() {
 
 std::string Describe(const Place& place) {
     std::ostringstream text;
-    text << place.name << '|' << place.region << '|' << place.node << '|' << place.easting << ','
-         << place.northing << '|' << int(place.flags);
+    text << place.name << '|' << place.region << '|' << place.node << '|' << place.easting << ',' << place.northing
+         << '|' << int(place.flags);
     return text.str();
 }
 
@@ -101,8 +101,9 @@ protected:
             RouteTextResult result;
             m_engine->MakeRouteText(route, result);
             for (const auto& line : result.directionLines) {
-                answer << '\n' << line.text << '|' << line.road << '|' << line.directions << '|'
-                       << line.distanceSoFar << '|' << line.timeSoFar;
+                answer << '\n'
+                       << line.text << '|' << line.road << '|' << line.directions << '|' << line.distanceSoFar << '|'
+                       << line.timeSoFar;
             }
             for (const auto& row : result.headerRows) answer << '\n' << row.text << '|' << row.directions;
         }
@@ -165,14 +166,20 @@ protected:
         const std::string key = std::to_string(static_cast<int>(kind)) + ':' + std::to_string(a) + ',' +
                                 std::to_string(b) + ',' + std::to_string(c);
         switch (kind) {
-            case Request::Route: return {key, RouteAnswer(a, b, c, false)};
-            case Request::RouteText: return {key, RouteAnswer(a, b, c, true)};
+            case Request::Route:
+                return {key, RouteAnswer(a, b, c, false)};
+            case Request::RouteText:
+                return {key, RouteAnswer(a, b, c, true)};
             case Request::Isochrone:
                 return {key, IsochroneAnswer(a, static_cast<std::uint16_t>(40 + 20 * b), c % 2 == 0)};
-            case Request::Chart: return {key, ChartAnswer(a, 2 + b % 4)};
-            case Request::GazetteerWalk: return {key, WalkAnswer(a, 1 + static_cast<int>(b), c % 2 == 0)};
-            case Request::OtherNetwork: return {key, OtherNetworkAnswer(a, b)};
-            case Request::kCount: break;
+            case Request::Chart:
+                return {key, ChartAnswer(a, 2 + b % 4)};
+            case Request::GazetteerWalk:
+                return {key, WalkAnswer(a, 1 + static_cast<int>(b), c % 2 == 0)};
+            case Request::OtherNetwork:
+                return {key, OtherNetworkAnswer(a, b)};
+            case Request::kCount:
+                break;
         }
         return {key, {}};
     }
@@ -233,8 +240,8 @@ TEST_F(Soundness, MixedOperationsRepeatTheirFirstAnswersInSteadyMemory) {
     RecordProperty("residentKbAtEnd", static_cast<int>(endKb));
     if (kCheckMemory) {
         ASSERT_GT(warmKb, 0);
-        EXPECT_LE(endKb - warmKb, kMemoryMarginKb) << "resident memory grew from " << warmKb << " kB to "
-                                                   << endKb << " kB";
+        EXPECT_LE(endKb - warmKb, kMemoryMarginKb)
+            << "resident memory grew from " << warmKb << " kB to " << endKb << " kB";
     }
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <link.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include "automation/guid.h"
@@ -27,8 +27,8 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 (std::string("telvane-") + info->name() + "-" + std::to_string(::getpid()));
+        m_path =
+            fs::temp_directory_path() / (std::string("telvane-") + info->name() + "-" + std::to_string(::getpid()));
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -42,9 +42,7 @@ private:
     fs::path m_path;
 };
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(GuidTest, ParsesAndPrintsTheRegistryForm) {
     const auto guid = Guid::Parse("{6a3f0c42-5b7e-4d92-8e1a-c47b20d95f18}");
@@ -172,7 +170,9 @@ TEST(RegistryTest, MalformedTextIsRefused) {
         {"missing equals", "TELVANE REGISTRY 1\n[KEY]\n\"name\" \"x\"\n"},
         {"empty value name", "TELVANE REGISTRY 1\n[KEY]\n\"\"=\"x\"\n"},
         {"truncated mid-line", "TELVANE REGISTRY 1\n[KEY]\n\"Threa"},
-        {"binary junk", "\x7f" "ELF\x02\x01\x01"},
+        {"binary junk",
+         "\x7f"
+         "ELF\x02\x01\x01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,10 +315,8 @@ TEST(LoaderTest, ReportsEveryWayCreationCanFail) {
         d[root + "Good.Prog.1\\CLSID"][""] = known.ToString();
         d[root + "Bad.Prog.1\\CLSID"][""] = "{not a guid}";
         d[root + "Gone.Prog.1\\CLSID"][""] = noModule.ToString();
-        d[root + "CLSID\\" + known.ToString() + "\\InprocServer32"][""] =
-            folder.File("missing.so");
-        d[root + "CLSID\\" + wrongModule.ToString() + "\\InprocServer32"][""] =
-            LibraryWithoutEntryPoints();
+        d[root + "CLSID\\" + known.ToString() + "\\InprocServer32"][""] = folder.File("missing.so");
+        d[root + "CLSID\\" + wrongModule.ToString() + "\\InprocServer32"][""] = LibraryWithoutEntryPoints();
         return kOk;
     }),
               kOk);
@@ -344,14 +342,11 @@ TEST(LoaderTest, ReportsEveryWayCreationCanFail) {
     }
     EXPECT_EQ(loader.CreateInstance(wrongModule, kIidIUnknown, &object), kErrorInModule);
     EXPECT_EQ(loader.CreateInstance(known, kIidIUnknown, nullptr), kNullPointer);
-    EXPECT_EQ(Loader::CallModuleFunction(folder.File("missing.so"), "DllRegisterServer"),
-              kModuleNotFound);
-    EXPECT_EQ(Loader::CallModuleFunction(LibraryWithoutEntryPoints(), "DllRegisterServer"),
-              kErrorInModule);
+    EXPECT_EQ(Loader::CallModuleFunction(folder.File("missing.so"), "DllRegisterServer"), kModuleNotFound);
+    EXPECT_EQ(Loader::CallModuleFunction(LibraryWithoutEntryPoints(), "DllRegisterServer"), kErrorInModule);
 
     WriteFile(registry.Path(), "TELVANE REGISTRY 1\n[broken\n");
-    EXPECT_EQ(loader.CreateInstance(std::string("Good.Prog.1"), kIidIUnknown, &object),
-              kRegistryRead);
+    EXPECT_EQ(loader.CreateInstance(std::string("Good.Prog.1"), kIidIUnknown, &object), kRegistryRead);
 }
 
 }  // namespace

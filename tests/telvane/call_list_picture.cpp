@@ -31,14 +31,16 @@ int main(int argc, char** argv) {
         int priority;
     };
     const Row rows[] = {
-        {"201", "31", "01632 960001", 1, 4},  {"202", "32", "Harbour Office", 3, 3},
-        {"203", "33", "01632 960555", 2, 2},  {"204", "34", "Night Service", 4, 1},
-        {"205", "35", "01632 960777", 5, 0},  {"206", "36", "Withheld", 2, 6},
+        {"201", "31", "01632 960001", 1, 4},
+        {"202", "32", "Harbour Office", 3, 3},
+        {"203", "33", "01632 960555", 2, 2},
+        {"204", "34", "Night Service", 4, 1},
+        {"205", "35", "01632 960777", 5, 0},
+        {"206", "36", "Withheld", 2, 6},
         {"--", "37", "", 0, 1},
     };
     for (const Row& row : rows) {
-        auto* entry = new telvane::ListEntry(row.extNo, row.trunk, row.identity, row.status,
-                                             row.priority);
+        auto* entry = new telvane::ListEntry(row.extNo, row.trunk, row.identity, row.status, row.priority);
         list.InsertItem(entry);
         list.SortItems(entry);
     }

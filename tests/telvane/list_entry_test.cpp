@@ -22,8 +22,8 @@ protected:
         ListEntry::sharedNoTrunkPickup = false;
     }
 
-    static ListEntry* Row(const std::string& trunk, int status, int priority = 0,
-                          const std::string& extNo = "100", const std::string& identity = "") {
+    static ListEntry* Row(const std::string& trunk, int status, int priority = 0, const std::string& extNo = "100",
+                          const std::string& identity = "") {
         return new ListEntry(extNo, trunk, identity, status, priority);
     }
 
@@ -117,9 +117,8 @@ TEST_F(ListEntryTest, PairwiseRankComparisons) {
         int caller;  // CallerPriority of a against b
     };
     const Case cases[] = {
-        {1, 3, -1, 1},  {3, 2, -1, -1}, {2, 0, -1, -1}, {0, 4, -1, 1},  {4, 5, 0, -1},
-        {5, 4, 0, 1},   {1, 1, 0, 0},   {5, 9, -1, -1}, {9, 255, -1, -1}, {255, 5, 1, 1},
-        {-1, 5, 1, 1},
+        {1, 3, -1, 1}, {3, 2, -1, -1}, {2, 0, -1, -1},   {0, 4, -1, 1},  {4, 5, 0, -1}, {5, 4, 0, 1},
+        {1, 1, 0, 0},  {5, 9, -1, -1}, {9, 255, -1, -1}, {255, 5, 1, 1}, {-1, 5, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " against " << c.b);
@@ -172,8 +171,8 @@ TEST_F(ListEntryTest, AllIdleAndAnyRinging) {
         bool anyRinging;
     };
     const Case cases[] = {
-        {{}, true, false},        {{0, 255}, true, false}, {{0, 1}, false, true},
-        {{3}, false, true},       {{2, 4, 5}, false, false}, {{0, 7}, false, false},
+        {{}, true, false},  {{0, 255}, true, false},   {{0, 1}, false, true},
+        {{3}, false, true}, {{2, 4, 5}, false, false}, {{0, 7}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.statuses));
@@ -236,11 +235,13 @@ TEST_F(ListEntryTest, NoTrunkPickupExcludesTrunksBelowTen) {
         bool withoutFlag;
     };
     const Case cases[] = {
-        {"7", 1, false, true},    {"12", 1, true, true},   {"abc", 1, false, true},
-        {"10", 3, true, true},    {"9", 3, false, true},   {" 15", 1, true, true},
-        {"-20", 1, false, true},  {"12abc", 1, true, true}, {"", 1, false, true},
-        {"99999999999999999999999", 1, true, true},        {"12", 2, false, false},
-        {"12", 0, false, false},  {"12", 5, false, false},
+        {"7", 1, false, true},   {"12", 1, true, true},
+        {"abc", 1, false, true}, {"10", 3, true, true},
+        {"9", 3, false, true},   {" 15", 1, true, true},
+        {"-20", 1, false, true}, {"12abc", 1, true, true},
+        {"", 1, false, true},    {"99999999999999999999999", 1, true, true},
+        {"12", 2, false, false}, {"12", 0, false, false},
+        {"12", 5, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "trunk '" << c.trunk << "' status " << c.status);
@@ -270,7 +271,7 @@ TEST_F(ListEntryTest, RingingTimeoutFallsOnExactlyTheTimeoutTick) {
         int expectedTick;  // 0: never within 500 ticks
     };
     const Case cases[] = {
-        {1, 240, 240}, {3, 240, 240}, {5, 240, 240}, {1, 1, 1},    {1, 0, 1},
+        {1, 240, 240}, {3, 240, 240}, {5, 240, 240}, {1, 1, 1},   {1, 0, 1},
         {1, -5, 1},    {2, 240, 0},   {4, 240, 0},   {255, 1, 0},
     };
     for (const Case& c : cases) {

@@ -69,8 +69,7 @@ protected:
     }
 
     // Adds a row at the top, as a new trunk's first event does.
-    ListEntry* Add(const std::string& trunk, int status, int priority = 0,
-                   const std::string& extNo = "200") {
+    ListEntry* Add(const std::string& trunk, int status, int priority = 0, const std::string& extNo = "200") {
         auto* entry = new ListEntry(extNo, trunk, "caller " + trunk, status, priority);
         m_list->InsertItem(entry);
         return entry;
@@ -85,15 +84,15 @@ protected:
 
     void MoveMouseTo(int row) {
         const QPoint point = m_list->visualRect(m_list->model()->index(row, 1)).center();
-        QMouseEvent move(QEvent::MouseMove, point, m_list->viewport()->mapToGlobal(point),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, point, m_list->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(m_list->viewport(), &move);
     }
 
     void ClickRow(int row) {
         const QPoint point = m_list->visualRect(m_list->model()->index(row, 2)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, point, m_list->viewport()->mapToGlobal(point),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, point, m_list->viewport()->mapToGlobal(point), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_list->viewport(), &press);
     }
 
@@ -201,7 +200,7 @@ TEST_F(PBXListCtrlTest, CellColoursFollowPriorityAndStatusMarksFollowStatus) {
     };
     const QColor back = m_list->BackColour();
     const Case cases[] = {
-        {0, 4, back, {0, 255, 0}},                 // idle rows are never filled
+        {0, 4, back, {0, 255, 0}},  // idle rows are never filled
         {1, 3, {255, 255, 0}, {255, 255, 0}},
         {2, 2, {0, 255, 0}, {255, 0, 0}},
         {3, 1, {192, 192, 192}, {0, 0, 255}},
@@ -283,7 +282,7 @@ TEST_F(PBXListCtrlTest, FindNextRingerWalksAndTurnsBack) {
     };
     const Case cases[] = {
         {-1, 1, 1}, {-1, -1, -1}, {1, 1, 3}, {3, 1, 3}, {3, -1, 1},
-        {1, -1, 1}, {0, -1, 1},  {4, 1, 3}, {2, 1, 3}, {2, -1, 1},
+        {1, -1, 1}, {0, -1, 1},   {4, 1, 3}, {2, 1, 3}, {2, -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " step " << c.step);

@@ -51,8 +51,7 @@ public:
         }
         std::string line = method->name;
         for (const Variant& arg : args) {
-            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText()
-                                                                 : std::to_string(arg.AsI2()));
+            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2()));
         }
         events.push_back(line);
         if (onEvent) {
@@ -104,10 +103,9 @@ protected:
         }
     }
 
-    void Event(int status, const std::string& trunk, int priority = 0,
-               const std::string& identity = "caller") {
-        m_control->ItemEvent(static_cast<std::int16_t>(status), static_cast<std::int16_t>(priority),
-                             "200", trunk.c_str(), identity.c_str());
+    void Event(int status, const std::string& trunk, int priority = 0, const std::string& identity = "caller") {
+        m_control->ItemEvent(static_cast<std::int16_t>(status), static_cast<std::int16_t>(priority), "200",
+                             trunk.c_str(), identity.c_str());
     }
 
     std::vector<std::string> Trunks() {
@@ -134,8 +132,7 @@ TEST_F(PBXlistviewCtrlTest, HostsTheListWindowWithItsThreeCentredColumns) {
         SCOPED_TRACE(column);
         EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
         EXPECT_EQ(list.ColumnWidth(column), widths[column]);
-        EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
-                      .value<Qt::Alignment>(),
+        EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
                   Qt::AlignCenter);
     }
     EXPECT_FALSE(ListEntry::sharedNoTrunkPickup);
@@ -291,8 +288,7 @@ TEST_F(PBXlistviewCtrlTest, LastRowTimingOutNotifiesThenShrinksAfterTheDelay) {
     Tick(2);
     EXPECT_EQ(m_sink->events.size(), 1u);
     Tick();
-    EXPECT_EQ(m_sink->events,
-              (std::vector<std::string>{"TimeoutNotification 1 31", "AllIdleShrink"}));
+    EXPECT_EQ(m_sink->events, (std::vector<std::string>{"TimeoutNotification 1 31", "AllIdleShrink"}));
     Tick(10);
     EXPECT_EQ(m_sink->events.size(), 2u);
 }
@@ -320,8 +316,7 @@ TEST_F(PBXlistviewCtrlTest, PickupQueriesFollowTheSharedNoTrunkPickupFlag) {
         bool normally;
         bool withoutTrunkPickup;
     };
-    const Case cases[] = {
-        {"7", true, false}, {"12", true, true}, {"13", false, false}, {"99", false, false}};
+    const Case cases[] = {{"7", true, false}, {"12", true, true}, {"13", false, false}, {"99", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trunk);
         m_control->SetNoTrunkPickup(false);
@@ -399,13 +394,15 @@ TEST_F(PBXlistviewCtrlTest, LateBoundCallsCheckTheirArguments) {
         {"unknown member", 23, {}, automation::kMemberNotFound},
         {"member 0", 0, {}, automation::kMemberNotFound},
         {"too few", dispid::kItemEvent, {Variant::I2(1)}, automation::kBadParamCount},
-        {"argument to a method without any", dispid::kClearList, {Variant::I2(1)},
-         automation::kBadParamCount},
+        {"argument to a method without any", dispid::kClearList, {Variant::I2(1)}, automation::kBadParamCount},
         {"text for I2", dispid::kSetRingingTimeout, {Variant::Text("5")}, automation::kTypeMismatch},
         {"I2 for text", dispid::kSetThisExtension, {Variant::I2(5)}, automation::kTypeMismatch},
-        {"I2 for pointer", dispid::kGetColumnWidths,
-         {Variant::I2(1), Variant::I2(2), Variant::I2(3)}, automation::kTypeMismatch},
-        {"well formed", dispid::kGetColumnWidths,
+        {"I2 for pointer",
+         dispid::kGetColumnWidths,
+         {Variant::I2(1), Variant::I2(2), Variant::I2(3)},
+         automation::kTypeMismatch},
+        {"well formed",
+         dispid::kGetColumnWidths,
          {Variant::I2Ref(&widths[0]), Variant::I2Ref(nullptr), Variant::I2Ref(&widths[2])},
          automation::kOk},
     };
@@ -430,8 +427,8 @@ TEST_F(PBXlistviewCtrlTest, LateBoundBooleansAreMinusOneOrZero) {
     EXPECT_EQ(m_control->Invoke(dispid::kAnyRinging, none, &result), automation::kOk);
     EXPECT_EQ(result, Variant::BoolRaw(0));
 
-    std::vector<Variant> event = {Variant::I2(1), Variant::I2(0), Variant::Text("200"),
-                                  Variant::Text("31"), Variant::Text("x")};
+    std::vector<Variant> event = {Variant::I2(1), Variant::I2(0), Variant::Text("200"), Variant::Text("31"),
+                                  Variant::Text("x")};
     EXPECT_EQ(m_control->Invoke(dispid::kItemEventAnyRinging, event, &result), automation::kOk);
     EXPECT_EQ(result, Variant::BoolRaw(-1));
 
@@ -493,7 +490,8 @@ TEST_F(PBXlistviewCtrlTest, HostMayDestroyTheControlInsideAnyEvent) {
         std::function<void()> provoke;
     };
     const Case cases[] = {
-        {"click", [this] {
+        {"click",
+         [this] {
              Event(1, "10");
              m_control->KBSelStart();
              m_control->KBSelFinish(false);
@@ -501,20 +499,21 @@ TEST_F(PBXlistviewCtrlTest, HostMayDestroyTheControlInsideAnyEvent) {
         {"expand during an item event",
          [this] {
              Event(0, "10");
-             std::vector<Variant> args = {Variant::I2(1), Variant::I2(0), Variant::Text("200"),
-                                          Variant::Text("10"), Variant::Text("")};
+             std::vector<Variant> args = {Variant::I2(1), Variant::I2(0), Variant::Text("200"), Variant::Text("10"),
+                                          Variant::Text("")};
              Variant result;
-             EXPECT_EQ(m_control->Invoke(dispid::kItemEventAnyRinging, args, &result),
-                       automation::kOk);
+             EXPECT_EQ(m_control->Invoke(dispid::kItemEventAnyRinging, args, &result), automation::kOk);
              // The rows went with the control, so nothing rings any more.
              EXPECT_EQ(result, Variant::BoolRaw(0));
          }},
-        {"timeout", [this] {
+        {"timeout",
+         [this] {
              m_control->SetRingingTimeout(1);
              Event(1, "10", 4);
              Tick();
          }},
-        {"shrink", [this] {
+        {"shrink",
+         [this] {
              m_control->SetIdleShrinkDelay(1);
              Event(0, "10");
              Tick();

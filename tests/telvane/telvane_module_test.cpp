@@ -11,9 +11,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QWidget>
-#include <unistd.h>
 
 #include "automation/com_object.h"
 #include "automation/loader.h"
@@ -56,8 +56,7 @@ public:
         }
         std::string line = method->name;
         for (const Variant& arg : args) {
-            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText()
-                                                                 : std::to_string(arg.AsI2()));
+            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2()));
         }
         events.push_back(line);
         if (onEvent) {
@@ -74,9 +73,7 @@ class TelvaneModuleTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder = fs::temp_directory_path() /
-                   ("telvane-module-" + std::string(testing::UnitTest::GetInstance()
-                                                        ->current_test_info()
-                                                        ->name()) +
+                   ("telvane-module-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
                     "-" + std::to_string(::getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
@@ -96,8 +93,7 @@ protected:
         return data;
     }
 
-    static HRESULT Call(DispId dispId, IDispatch* control, std::vector<Variant> args,
-                        Variant* result = nullptr) {
+    static HRESULT Call(DispId dispId, IDispatch* control, std::vector<Variant> args, Variant* result = nullptr) {
         return control->Invoke(dispId, args, result);
     }
 
@@ -109,11 +105,9 @@ protected:
         return result.AsBool();
     }
 
-    static std::vector<Variant> ItemArgs(int status, int priority, const char* trunk,
-                                         const char* identity = "caller") {
-        return {Variant::I2(static_cast<std::int16_t>(status)),
-                Variant::I2(static_cast<std::int16_t>(priority)), Variant::Text("200"),
-                Variant::Text(trunk), Variant::Text(identity)};
+    static std::vector<Variant> ItemArgs(int status, int priority, const char* trunk, const char* identity = "caller") {
+        return {Variant::I2(static_cast<std::int16_t>(status)), Variant::I2(static_cast<std::int16_t>(priority)),
+                Variant::Text("200"), Variant::Text(trunk), Variant::Text(identity)};
     }
 
     // The list window inside the control's widget, found as a host could.
@@ -157,8 +151,7 @@ TEST_F(TelvaneModuleTest, RegistrationWritesExactlyTheListedEntries) {
 
     const RegistryData expected = {
         {root + "TELVANE.PBXlistviewCtrl.1", {{"", "PBXlistview Control"}}},
-        {root + "TELVANE.PBXlistviewCtrl.1\\CLSID",
-         {{"", "{6A3F0C45-5B7E-4D92-8E1A-C47B20D95F18}"}}},
+        {root + "TELVANE.PBXlistviewCtrl.1\\CLSID", {{"", "{6A3F0C45-5B7E-4D92-8E1A-C47B20D95F18}"}}},
         {control, {{"", "PBXlistview Control"}}},
         {control + "\\ProgID", {{"", "TELVANE.PBXlistviewCtrl.1"}}},
         {control + "\\InprocServer32", {{"", module}, {"ThreadingModel", "Apartment"}}},
@@ -222,8 +215,7 @@ TEST_F(TelvaneModuleTest, RegistrationFailsCleanlyWhenTheRegistryCannotBeUsed) {
         EXPECT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kSelfRegTypeLib);
         EXPECT_EQ(Loader::CallModuleFunction(kModule, kDllUnregisterServerName), kSelfRegTypeLib);
         void* object = nullptr;
-        EXPECT_TRUE(Failed(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl),
-                                                   kIidIDispatch, &object)));
+        EXPECT_TRUE(Failed(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object)));
         EXPECT_EQ(object, nullptr);
     }
 }
@@ -232,8 +224,7 @@ TEST_F(TelvaneModuleTest, HostRegistersCreatesCallsEveryMethodAndUnregisters) {
     ASSERT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kOk);
     const Loader loader;
     void* object = nullptr;
-    ASSERT_EQ(loader.CreateInstance(std::string("TELVANE.PBXlistviewCtrl.1"), kIidIDispatch, &object),
-              kOk);
+    ASSERT_EQ(loader.CreateInstance(std::string("TELVANE.PBXlistviewCtrl.1"), kIidIDispatch, &object), kOk);
     auto* control = static_cast<IDispatch*>(object);
 
     // Events through the control's connection point.
@@ -263,13 +254,10 @@ TEST_F(TelvaneModuleTest, HostRegistersCreatesCallsEveryMethodAndUnregisters) {
     EXPECT_EQ(Call(dispid::kSetTrunkLabel, control, {Variant::Text("31"), Variant::Text("x")}), kOk);
     EXPECT_EQ(Call(dispid::kResize, control, {Variant::I2(380), Variant::I2(120)}), kOk);
     EXPECT_EQ(ListWindow(control)->size(), QSize(380, 120));
-    EXPECT_EQ(Call(dispid::kSetColumnWidths, control,
-                   {Variant::I2(80), Variant::I2(20), Variant::I2(150)}),
-              kOk);
+    EXPECT_EQ(Call(dispid::kSetColumnWidths, control, {Variant::I2(80), Variant::I2(20), Variant::I2(150)}), kOk);
     std::int16_t widths[3] = {};
     EXPECT_EQ(Call(dispid::kGetColumnWidths, control,
-                   {Variant::I2Ref(&widths[0]), Variant::I2Ref(&widths[1]),
-                    Variant::I2Ref(&widths[2])}),
+                   {Variant::I2Ref(&widths[0]), Variant::I2Ref(&widths[1]), Variant::I2Ref(&widths[2])}),
               kOk);
     EXPECT_EQ(widths[0], 80);
     EXPECT_EQ(widths[1], 30);
@@ -289,8 +277,7 @@ TEST_F(TelvaneModuleTest, HostRegistersCreatesCallsEveryMethodAndUnregisters) {
     EXPECT_EQ(Call(dispid::kSetNoTrunkPickup, control, {Variant::Bool(false)}), kOk);
 
     // 9, 20: caller identities.
-    EXPECT_EQ(Call(dispid::kIdentityUpdate, control, {Variant::Text("0123"), Variant::Text("Ann")}),
-              kOk);
+    EXPECT_EQ(Call(dispid::kIdentityUpdate, control, {Variant::Text("0123"), Variant::Text("Ann")}), kOk);
     EXPECT_EQ(Call(dispid::kIdentityPriorityUpdate, control,
                    {Variant::Text("Ann"), Variant::Text("Ann Smith"), Variant::I2(2)}),
               kOk);
@@ -306,16 +293,14 @@ TEST_F(TelvaneModuleTest, HostRegistersCreatesCallsEveryMethodAndUnregisters) {
     // word that it rings releases it.
     EXPECT_EQ(Call(dispid::kItemEvent, control, ItemArgs(2, 0, "50")), kOk);
     EXPECT_EQ(Call(dispid::kItemEvent, control,
-                   {Variant::I2(2), Variant::I2(0), Variant::Text("201"), Variant::Text("51"),
-                    Variant::Text("")}),
+                   {Variant::I2(2), Variant::I2(0), Variant::Text("201"), Variant::Text("51"), Variant::Text("")}),
               kOk);
     EXPECT_EQ(Call(dispid::kKBSelStart, control, {}), kOk);
     EXPECT_EQ(Call(dispid::kKBSelFinish, control, {Variant::Bool(false)}), kOk);
     EXPECT_EQ(sink->events.back(), "TrunkItemClick 7");
     EXPECT_EQ(sink->events.size(), 2u);
     EXPECT_EQ(Call(dispid::kItemEvent, control,
-                   {Variant::I2(0), Variant::I2(0), Variant::Text("201"), Variant::Text("51"),
-                    Variant::Text("")}),
+                   {Variant::I2(0), Variant::I2(0), Variant::Text("201"), Variant::Text("51"), Variant::Text("")}),
               kOk);
     EXPECT_EQ(Call(dispid::kThisExtensionRinging, control, {}), kOk);
     EXPECT_EQ(Call(dispid::kKBSelStart, control, {}), kOk);
@@ -437,8 +422,7 @@ TEST_F(TelvaneModuleTest, HostMayReleaseTheControlInsideAnEvent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         void* object = nullptr;
-        ASSERT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object),
-                  kOk);
+        ASSERT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object), kOk);
         auto* control = static_cast<IDispatch*>(object);
         auto* sink = new RecordingSink();
         Connect(control, sink);
@@ -456,8 +440,7 @@ TEST_F(TelvaneModuleTest, HostMayReleaseTheControlInsideAnEvent) {
 TEST_F(TelvaneModuleTest, NamesNeedTheRegisteredTypeLibrary) {
     ASSERT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kOk);
     void* object = nullptr;
-    ASSERT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object),
-              kOk);
+    ASSERT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object), kOk);
     auto* control = static_cast<IDispatch*>(object);
     // Remove only the type library's registration.
     ASSERT_EQ(Registry(m_registryPath).Update([](RegistryData& d) {

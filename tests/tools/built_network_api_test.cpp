@@ -88,10 +88,10 @@ TEST(TarvoBuildProgramTest, ExitStatusTellsWhatWentWrong) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "net.NET"));
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedData, BuiltNetworkApiTest, ::testing::Values("andorra.osm.pbf", "north-bayreuth.osm.pbf"),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(SharedData, BuiltNetworkApiTest,
+                         ::testing::Values("andorra.osm.pbf", "north-bayreuth.osm.pbf"), [](const auto& info) {
                              return std::string(info.param).rfind("andorra", 0) == 0 ? std::string("Andorra")
-                                                                                   : std::string("NorthBayreuth");
+                                                                                     : std::string("NorthBayreuth");
                          });
 
 }  // namespace

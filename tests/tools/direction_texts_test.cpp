@@ -36,9 +36,9 @@ TEST(TurnBetweenTest, TheAngleChoosesTheWords) {
         Turn turn;
     };
     const Case cases[] = {
-        {0, Turn::kContinue},      {19, Turn::kContinue},   {-19, Turn::kContinue},  {30, Turn::kBearRight},
-        {-30, Turn::kBearLeft},    {59, Turn::kBearRight},  {90, Turn::kRight},      {-90, Turn::kLeft},
-        {134, Turn::kRight},       {150, Turn::kSharpRight}, {-150, Turn::kSharpLeft}, {-134, Turn::kLeft},
+        {0, Turn::kContinue},   {19, Turn::kContinue},    {-19, Turn::kContinue},   {30, Turn::kBearRight},
+        {-30, Turn::kBearLeft}, {59, Turn::kBearRight},   {90, Turn::kRight},       {-90, Turn::kLeft},
+        {134, Turn::kRight},    {150, Turn::kSharpRight}, {-150, Turn::kSharpLeft}, {-134, Turn::kLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bearing);
@@ -61,7 +61,10 @@ TEST(TurnBetweenTest, RoundaboutsAreEnteredAndLeft) {
 }
 
 TEST(DirectionTextsTest, RoadNamesBecomeRawTextWithLiteralsAndTheirRef) {
-    EXPECT_EQ(DirectionTextBuilder::RawName("Pla\xE7" "a"), "Pla\x83\xE7" "a");
+    EXPECT_EQ(DirectionTextBuilder::RawName("Pla\xE7"
+                                            "a"),
+              "Pla\x83\xE7"
+              "a");
     EXPECT_EQ(DirectionTextBuilder::RawName(std::string(70, 'x')).size(), DirectionTextBuilder::kLongestName);
     // "x" and 29 literals make 59 bytes: a 30th would split or overrun.
     std::string literals = "x";
@@ -69,7 +72,11 @@ TEST(DirectionTextsTest, RoadNamesBecomeRawTextWithLiteralsAndTheirRef) {
     EXPECT_EQ(DirectionTextBuilder::RawName("x" + std::string(70, '\xE9')), literals);
     EXPECT_EQ(DirectionName({{"name", "Avinguda Meritxell"}, {"ref", "CG-2"}}), "Avinguda Meritxell (CG-2)");
     EXPECT_EQ(DirectionName({{"ref", "CG-2"}}), "CG-2");
-    EXPECT_EQ(DirectionName({{"name", "Pla\xC3\xA7" "a"}}), "Pla\xE7" "a");
+    EXPECT_EQ(DirectionName({{"name",
+                              "Pla\xC3\xA7"
+                              "a"}}),
+              "Pla\xE7"
+              "a");
     EXPECT_EQ(DirectionName({{"highway", "service"}}), "");
 }
 
@@ -226,7 +233,8 @@ TEST_F(DirectionsTest, OnlyTheWayAheadOnTheSameRoadFoldsIntoTheLinkBefore) {
     const RoadGraph graph = RoadGraphBuilder(100.0).Build(f.Extract(), quiet);
     const auto link = [&](std::int64_t a, std::int64_t b) {
         for (std::size_t i = 0; i < graph.links.size(); ++i) {
-            if (graph.links[i].from == graph.nodeByOsmId.at(a) && graph.links[i].to == graph.nodeByOsmId.at(b)) return i;
+            if (graph.links[i].from == graph.nodeByOsmId.at(a) && graph.links[i].to == graph.nodeByOsmId.at(b))
+                return i;
         }
         throw std::runtime_error("no link");
     };

@@ -30,7 +30,8 @@ NetworkDirections::NetworkDirections(const std::string& definition) {
     const std::string bytes((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
     for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
         std::uint32_t entry = 0;
-        for (int i = 3; i >= 0; --i) entry = entry << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            entry = entry << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
         m_selectors.push_back(entry);
     }
 }

@@ -12,18 +12,28 @@ std::string Escaped(const std::string& text) {
     std::string result;
     for (char c : text) {
         switch (c) {
-            case '&': result += "&amp;"; break;
-            case '<': result += "&lt;"; break;
-            case '>': result += "&gt;"; break;
-            case '"': result += "&quot;"; break;
-            default: result += c;
+            case '&':
+                result += "&amp;";
+                break;
+            case '<':
+                result += "&lt;";
+                break;
+            case '>':
+                result += "&gt;";
+                break;
+            case '"':
+                result += "&quot;";
+                break;
+            default:
+                result += c;
         }
     }
     return result;
 }
 
 void WriteTags(std::ostringstream& xml, const build::Tags& tags) {
-    for (const auto& [key, value] : tags) xml << "  <tag k=\"" << Escaped(key) << "\" v=\"" << Escaped(value) << "\"/>\n";
+    for (const auto& [key, value] : tags)
+        xml << "  <tag k=\"" << Escaped(key) << "\" v=\"" << Escaped(value) << "\"/>\n";
 }
 
 }  // namespace

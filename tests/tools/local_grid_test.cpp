@@ -62,7 +62,8 @@ TEST(LocalGridTest, ABadGridFileIsRefused) {
     const Case cases[] = {
         {"a number missing", "origin-latitude 42\norigin-longitude 1\nreference-latitude 42\n"},
         {"not a number", "origin-latitude x\norigin-longitude 1\nreference-latitude 42\nmetres-per-unit 1\n"},
-        {"latitude beyond the pole", "origin-latitude 91\norigin-longitude 1\nreference-latitude 42\nmetres-per-unit 1\n"},
+        {"latitude beyond the pole",
+         "origin-latitude 91\norigin-longitude 1\nreference-latitude 42\nmetres-per-unit 1\n"},
         {"no scale", "origin-latitude 42\norigin-longitude 1\nreference-latitude 42\nmetres-per-unit 0\n"},
         {"empty", ""},
     };

@@ -44,11 +44,14 @@ TEST(NetworkBuilderTest, ARegionBeyondTheLimitsStopsWithAMessageSayingWhatToDo) 
         const double x = static_cast<double>(i % 200), y = static_cast<double>(i / 200);
         if (i < 33000) {
             tooManyNodes.ways.push_back(
-                {i, {{2 * i, ExtractFixture::At(x, y), true}, {2 * i + 1, ExtractFixture::At(x + 0.5, y), true}},
+                {i,
+                 {{2 * i, ExtractFixture::At(x, y), true}, {2 * i + 1, ExtractFixture::At(x + 0.5, y), true}},
                  Street("Street")});
         }
         tooManyLinks.ways.push_back(
-            {i, {{i, ExtractFixture::At(x, y), true}, {i + 1, ExtractFixture::At(x + 0.5, y + 0.5), true}}, Street("Chain")});
+            {i,
+             {{i, ExtractFixture::At(x, y), true}, {i + 1, ExtractFixture::At(x + 0.5, y + 0.5), true}},
+             Street("Chain")});
     }
     const std::string nodes = TooLargeMessage(tooManyNodes);
     EXPECT_NE(nodes.find("66,000 nodes"), std::string::npos) << nodes;

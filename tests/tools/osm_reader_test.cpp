@@ -30,14 +30,16 @@ TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
     f.Restriction(100, 10, 2, 11, {{"restriction", "no_left_turn"}});
     std::string xml = f.Xml();
     // A place without a name, and a restriction over a via way.
-    xml.insert(xml.find(" <way"), " <node id=\"60\" version=\"1\" lat=\"55\" lon=\"11\">\n"
-                                   "  <tag k=\"place\" v=\"hamlet\"/>\n </node>\n");
-    xml.insert(xml.find("</osm>"), " <relation id=\"101\" version=\"1\">\n"
-                                    "  <member type=\"way\" ref=\"10\" role=\"from\"/>\n"
-                                    "  <member type=\"way\" ref=\"12\" role=\"via\"/>\n"
-                                    "  <member type=\"way\" ref=\"11\" role=\"to\"/>\n"
-                                    "  <tag k=\"type\" v=\"restriction\"/>\n"
-                                    "  <tag k=\"restriction\" v=\"no_u_turn\"/>\n </relation>\n");
+    xml.insert(xml.find(" <way"),
+               " <node id=\"60\" version=\"1\" lat=\"55\" lon=\"11\">\n"
+               "  <tag k=\"place\" v=\"hamlet\"/>\n </node>\n");
+    xml.insert(xml.find("</osm>"),
+               " <relation id=\"101\" version=\"1\">\n"
+               "  <member type=\"way\" ref=\"10\" role=\"from\"/>\n"
+               "  <member type=\"way\" ref=\"12\" role=\"via\"/>\n"
+               "  <member type=\"way\" ref=\"11\" role=\"to\"/>\n"
+               "  <tag k=\"type\" v=\"restriction\"/>\n"
+               "  <tag k=\"restriction\" v=\"no_u_turn\"/>\n </relation>\n");
     test::TempDir dir;
     const OsmExtract extract = ReadText(dir, xml);
 

@@ -72,7 +72,8 @@ TEST_P(RealExtractTest, RoutesAddUpTheirLinksMakeNoBannedTurnAndTellEveryTurn) {
             distance += network.Link(path[i]).distance;
             time += network.Link(path[i]).time;
         }
-        const unsigned legs = (from.OffNetwork() ? from.accessDistance : 0u) + (to.OffNetwork() ? to.accessDistance : 0u);
+        const unsigned legs =
+            (from.OffNetwork() ? from.accessDistance : 0u) + (to.OffNetwork() ? to.accessDistance : 0u);
         EXPECT_EQ(section.DistanceSum(), distance % 65536);
         EXPECT_EQ(section.TimeSum(), time % 65536);
         EXPECT_EQ(route.Distance(), (distance + legs) % 65536);

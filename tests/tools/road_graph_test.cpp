@@ -184,7 +184,8 @@ TEST(RoadGraphTest, ShortLinksAddUpToTheWaysRoundedLengthAndTime) {
         f.Way(10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, Street("Long Street"));
         const RoadGraph graph = Graph(f, c.metresPerTenth);
         const auto& labels = graph.roads.Labels();
-        const auto road = static_cast<std::uint16_t>(std::find(labels.begin(), labels.end(), "Long Street") - labels.begin() + 1);
+        const auto road =
+            static_cast<std::uint16_t>(std::find(labels.begin(), labels.end(), "Long Street") - labels.begin() + 1);
         const double metres = LocalGrid::Distance(ExtractFixture::At(0, 0), ExtractFixture::At(0, 3));
         // Both directions, so every figure twice.
         long distance = 0, time = 0, links = 0;

@@ -16,14 +16,29 @@ TEST(Windows1252Test, ConvertsTransliteratesOrReplaces) {
     const Case cases[] = {
         {"plain text", "Andorra la Vella", "Andorra la Vella"},
         {"Latin-1 letters", "Sant Juli\xC3\xA0 de L\xC3\xB2ria", "Sant Juli\xE0 de L\xF2ria"},
-        {"sharp s", "Stra\xC3\x9F" "e", "Stra\xDF" "e"},
-        {"euro sign", "\xE2\x82\xAC" "5", "\x80" "5"},
+        {"sharp s",
+         "Stra\xC3\x9F"
+         "e",
+         "Stra\xDF"
+         "e"},
+        {"euro sign",
+         "\xE2\x82\xAC"
+         "5",
+         "\x80"
+         "5"},
         {"dash and quotes", "\xE2\x80\x93\xE2\x80\x9Cx\xE2\x80\x9D", "\x96\x93x\x94"},
         {"S with caron is in the code page", "\xC5\xA0koda", "\x8Akoda"},
-        {"L with stroke becomes L", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xF3" "dz"},
+        {"L with stroke becomes L",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "L\xF3"
+         "dz"},
         {"s with comma below becomes s", "Bra\xC8\x99ov", "Brasov"},
         {"characters of other scripts", "\xE6\x97\xA5\xE6\x9C\xAC", "??"},
-        {"four-byte character", "a\xF0\x9F\x9A\x97" "b", "a?b"},
+        {"four-byte character",
+         "a\xF0\x9F\x9A\x97"
+         "b",
+         "a?b"},
         {"lone lead byte at the end", "ab\xC3", "ab?"},
         {"lead byte without continuation", "\xC3(", "?("},
         {"overlong slash", "\xC0\xAF", "?"},
@@ -49,7 +64,10 @@ TEST(Windows1252Test, ReadsBackAsUtf8) {
         {"plain text", "Ordino", "Ordino"},
         {"Latin-1 letters", "L\xF2ria", "L\xC3\xB2ria"},
         {"euro sign and dash", "\x80\x96", "\xE2\x82\xAC\xE2\x80\x93"},
-        {"unassigned byte", "a\x81" "b", "a?b"},
+        {"unassigned byte",
+         "a\x81"
+         "b",
+         "a?b"},
         {"no-break space", "\xA0", "\xC2\xA0"},
     };
     for (const Case& c : cases) {

@@ -14,17 +14,36 @@ struct Special {
     unsigned char byte;
 };
 constexpr std::array<Special, 27> kSpecials{{
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87},
+    {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91},
+    {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+    {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 }};
 
 /// Base letters of U+0100 to U+017F (Latin Extended-A), one per code point.
 constexpr std::string_view kLatinExtendedA =
-    "AaAaAa" "CcCcCcCc" "DdDd" "EeEeEeEeEe" "GgGgGgGg" "HhHh" "IiIiIiIiIi" "Ii" "Jj" "Kkk" "LlLlLlLlLl"
-    "NnNnNnnNn" "OoOoOo" "Oo" "RrRrRr" "SsSsSsSs" "TtTtTt" "UuUuUuUuUuUu" "Ww" "YyY" "ZzZzZz" "s";
+    "AaAaAa"
+    "CcCcCcCc"
+    "DdDd"
+    "EeEeEeEeEe"
+    "GgGgGgGg"
+    "HhHh"
+    "IiIiIiIiIi"
+    "Ii"
+    "Jj"
+    "Kkk"
+    "LlLlLlLlLl"
+    "NnNnNnnNn"
+    "OoOoOo"
+    "Oo"
+    "RrRrRr"
+    "SsSsSsSs"
+    "TtTtTt"
+    "UuUuUuUuUuUu"
+    "Ww"
+    "YyY"
+    "ZzZzZz"
+    "s";
 static_assert(kLatinExtendedA.size() == 0x80);
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -43,11 +62,16 @@ void AppendUtf8(std::string& out, char32_t c) {
 char Transliterate(char32_t c) {
     if (c >= 0x100 && c < 0x180) return kLatinExtendedA[c - 0x100];
     switch (c) {
-        case 0x0218: return 'S';  // Ș and ș, Ț and ț (comma below)
-        case 0x0219: return 's';
-        case 0x021A: return 'T';
-        case 0x021B: return 't';
-        default: return '?';
+        case 0x0218:
+            return 'S';  // Ș and ș, Ț and ț (comma below)
+        case 0x0219:
+            return 's';
+        case 0x021A:
+            return 'T';
+        case 0x021B:
+            return 't';
+        default:
+            return '?';
     }
 }
 

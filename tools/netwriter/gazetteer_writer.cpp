@@ -28,8 +28,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::string ComposePlaceText(const std::string& name, const std::string& region) {
-    if (region.find(' ') != std::string::npos)
-        throw std::invalid_argument("a region is one word: \"" + region + "\"");
+    if (region.find(' ') != std::string::npos) throw std::invalid_argument("a region is one word: \"" + region + "\"");
     if (!region.empty() && name.size() < kShortestNameWithRegion)
         throw std::invalid_argument("a name with a region needs two characters: \"" + name + "\"");
     std::string text = name;
@@ -47,8 +46,7 @@ std::string GazetteerDataBytes(const std::vector<GazetteerPlace>& places) {
     bytes.reserve((places.size() + 1) * sizeof(PlaceRecord));
     for (const GazetteerPlace& place : places) {
         if (place.text.size() > kPlaceTextLength || place.text.find('\0') != std::string::npos)
-            throw std::invalid_argument("place text must be at most 32 characters without NUL: \"" +
-                                        place.text + "\"");
+            throw std::invalid_argument("place text must be at most 32 characters without NUL: \"" + place.text + "\"");
         PlaceRecord record{};
         std::memcpy(record.text, place.text.data(), place.text.size());
         record.flags = place.flags;

@@ -14,8 +14,8 @@ struct GazetteerPlace {
     std::string text;
     std::uint8_t flags = 0;  ///< 0x01 secondary entry, 0x04 off the network
     std::uint16_t node = 0;
-    std::uint16_t easting = 0;   ///< 0 = none given
-    std::uint16_t northing = 0;  ///< 0 = none given
+    std::uint16_t easting = 0;         ///< 0 = none given
+    std::uint16_t northing = 0;        ///< 0 = none given
     std::uint16_t accessDistance = 0;  ///< tenths of the distance unit (off-network places)
     std::uint16_t accessTime = 0;      ///< tenths of a minute (off-network places)
 };

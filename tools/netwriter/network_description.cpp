@@ -9,8 +9,8 @@ std::uint16_t NetworkDescription::AddNode(std::uint8_t importance) {
     return static_cast<std::uint16_t>(nodes.size());
 }
 
-void NetworkDescription::AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance,
-                                   std::uint16_t time, std::uint16_t road, std::uint16_t attributes) {
+void NetworkDescription::AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance, std::uint16_t time,
+                                   std::uint16_t road, std::uint16_t attributes) {
     links.push_back({a, b, distance, time, 0, road, attributes, 0});
     links.push_back({b, a, distance, time, 0, road, attributes, 0});
 }

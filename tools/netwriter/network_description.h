@@ -64,13 +64,13 @@ struct NetworkDescription {
     /// Adds a node and returns its number.
     std::uint16_t AddNode(std::uint8_t importance = 0);
     /// Adds a link in each direction between a and b.
-    void AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance, std::uint16_t time,
-                   std::uint16_t road, std::uint16_t attributes = 0);
+    void AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance, std::uint16_t time, std::uint16_t road,
+                   std::uint16_t attributes = 0);
     /// Adds a road name and maps the road number to it.
     void NameRoad(std::uint16_t road, const std::string& name);
     /// Adds a place on the network at a node.
-    void AddPlace(const std::string& name, const std::string& region, std::uint16_t node,
-                  std::uint16_t easting = 0, std::uint16_t northing = 0);
+    void AddPlace(const std::string& name, const std::string& region, std::uint16_t node, std::uint16_t easting = 0,
+                  std::uint16_t northing = 0);
 };
 
 }  // namespace tarvo::netwriter

@@ -73,9 +73,9 @@ void AppendRecords(std::string& bytes, const void* data, std::size_t size) {
 }
 
 std::string DefinitionText(const NetworkDescription& n) {
-    return std::to_string(n.metric) + ' ' + std::to_string(n.reserved2) + ' ' + std::to_string(n.textFormat) +
-           ' ' + std::to_string(n.generatorFlag) + ' ' + std::to_string(n.reserved5) + ' ' +
-           std::to_string(n.reserved6) + '\n';
+    return std::to_string(n.metric) + ' ' + std::to_string(n.reserved2) + ' ' + std::to_string(n.textFormat) + ' ' +
+           std::to_string(n.generatorFlag) + ' ' + std::to_string(n.reserved5) + ' ' + std::to_string(n.reserved6) +
+           '\n';
 }
 
 std::string RoadNamesBytes(const NetworkDescription& network) {
@@ -106,7 +106,8 @@ std::string ImportanceBytes(const NetworkDescription& network) {
     for (std::size_t category = 0; category < 9; ++category) {
         const bool given = category < network.importantNodes.size();
         AppendLittle16(bytes, given ? static_cast<std::uint16_t>(network.importantNodes[category].size()) : 0);
-        if (given) list.insert(list.end(), network.importantNodes[category].begin(), network.importantNodes[category].end());
+        if (given)
+            list.insert(list.end(), network.importantNodes[category].begin(), network.importantNodes[category].end());
     }
     for (std::uint16_t node : list) AppendLittle16(bytes, node);
     bytes += '\0';  // node 0

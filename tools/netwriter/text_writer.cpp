@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "tarvo/network/little_endian.h"
-#include "tarvo/routetext/text_index_entry.h"
 #include "tarvo/routetext/link_text_codes.h"
+#include "tarvo/routetext/text_index_entry.h"
 #include "tarvo/routetext/token_key.h"
 #include "tools/netwriter/network_writer.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "tarvo/routetext/link_text_codes.h"
-#include "tools/tarvo-build/attribute_bits.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/tarvo-build/attribute_bits.h"
 
 namespace tarvo::build {
 

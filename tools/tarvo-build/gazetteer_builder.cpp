@@ -5,13 +5,13 @@
 #include <map>
 #include <numeric>
 #include <set>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "tarvo/gazetteer/place.h"
+#include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/nearest_node_index.h"
 #include "tools/tarvo-build/strong_component.h"
-#include "tools/codepage/windows1252.h"
 
 namespace tarvo::build {
 
@@ -19,12 +19,12 @@ namespace {
 
 struct PlaceRank {
     const char* place;
-    std::uint8_t rank;      // high four bits of the importance byte
+    std::uint8_t rank;     // high four bits of the importance byte
     std::size_t category;  // 1 to 9
 };
 constexpr PlaceRank kPlaceRanks[] = {
-    {"city", 8, 1}, {"town", 6, 2}, {"village", 4, 3}, {"suburb", 3, 4}, {"borough", 3, 4},
-    {"quarter", 3, 4}, {"hamlet", 2, 5},
+    {"city", 8, 1},    {"town", 6, 2},    {"village", 4, 3}, {"suburb", 3, 4},
+    {"borough", 3, 4}, {"quarter", 3, 4}, {"hamlet", 2, 5},
 };
 constexpr PlaceRank kOtherPlace{"", 1, 6};
 constexpr std::size_t kMainJunctionCategory = 7;
@@ -72,7 +72,8 @@ NodeFacts FactsOf(const RoadGraph& graph, const LocalGrid& grid) {
     }
     for (const auto& [id, way] : graph.ways) {
         for (const auto& run : way.runs) {
-            for (std::uint32_t node : run) facts.classRank[node] = std::max(facts.classRank[node], way.profile.classRank);
+            for (std::uint32_t node : run)
+                facts.classRank[node] = std::max(facts.classRank[node], way.profile.classRank);
         }
     }
     facts.reachable = LargestStrongComponent(nodeCount, arcs);
@@ -188,7 +189,8 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
         entry.node = static_cast<std::uint16_t>(node);
         entry.easting = at.easting;
         entry.northing = at.northing;
-        const double leg = std::round(LocalGrid::Distance(place->position, graph.nodes[node - 1].position) / m_metresPerTenth);
+        const double leg =
+            std::round(LocalGrid::Distance(place->position, graph.nodes[node - 1].position) / m_metresPerTenth);
         if (leg >= 1.0) {
             // The same 30 units an hour that the engine assumes for a point
             // joined to its nearest place: two tenths of a minute per tenth.

@@ -38,7 +38,8 @@ double LocalGrid::EastMetres(double lon) const {
 
 GridPoint LocalGrid::ToGrid(const LatLon& point) const {
     const auto unit = [&](double metres) {
-        return static_cast<std::uint16_t>(std::clamp(1.0 + std::round(metres / m_metresPerUnit), 1.0, kLargestCoordinate));
+        return static_cast<std::uint16_t>(
+            std::clamp(1.0 + std::round(metres / m_metresPerUnit), 1.0, kLargestCoordinate));
     };
     const double north = (point.lat - m_origin.lat) * kRadians * kEarthRadius;
     return {unit(EastMetres(point.lon)), unit(north)};

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/progress_bar.h"
-#include "tools/codepage/windows1252.h"
 
 using namespace tarvo::build;
 
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
                     line.definition.string().c_str(), f.nodes, f.links, f.bannedTurns, f.roads, f.towns, f.streets,
                     seconds);
         if (f.restrictionsSkipped != 0) {
-            std::printf("%zu turn restrictions name roads or nodes that are not on the network\n", f.restrictionsSkipped);
+            std::printf("%zu turn restrictions name roads or nodes that are not on the network\n",
+                        f.restrictionsSkipped);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\ntarvo-build: %s\n", error.what());

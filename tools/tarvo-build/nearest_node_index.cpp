@@ -8,7 +8,8 @@ namespace tarvo::build {
 NearestNodeIndex::NearestNodeIndex(const std::vector<GridPoint>& points, const std::vector<bool>& use)
     : m_points(points) {
     for (std::uint32_t n = 0; n < points.size(); ++n) {
-        if (use[n]) m_buckets[BucketKey(points[n].easting / kBucketSize, points[n].northing / kBucketSize)].push_back(n);
+        if (use[n])
+            m_buckets[BucketKey(points[n].easting / kBucketSize, points[n].northing / kBucketSize)].push_back(n);
     }
 }
 

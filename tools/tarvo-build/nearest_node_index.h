@@ -23,7 +23,9 @@ public:
 
 private:
     static constexpr int kBucketSize = 256;  // grid units
-    static std::int64_t BucketKey(int x, int y) { return static_cast<std::int64_t>(x) << 32 | static_cast<std::uint32_t>(y); }
+    static std::int64_t BucketKey(int x, int y) {
+        return static_cast<std::int64_t>(x) << 32 | static_cast<std::uint32_t>(y);
+    }
 
     const std::vector<GridPoint>& m_points;
     std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_buckets;

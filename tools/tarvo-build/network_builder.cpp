@@ -21,7 +21,8 @@ constexpr std::size_t kRoadNameLength = 8;
 
 std::string Thousands(std::size_t value) {
     std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
 
@@ -66,7 +67,8 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
 
     progress.Phase("Placing towns and streets");
     BuiltExtract built{{}, {}, GridAround(graph, extract), {}};
-    const GazetteerContents gazetteer = GazetteerBuilder(built.grid, metresPerTenth, m_settings.region).Build(extract, graph);
+    const GazetteerContents gazetteer =
+        GazetteerBuilder(built.grid, metresPerTenth, m_settings.region).Build(extract, graph);
 
     progress.Phase("Writing directions");
     DirectionTexts directions = DirectionTextBuilder().Build(extract, graph);
@@ -98,7 +100,8 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     }
     const auto& labels = graph.roads.Labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (!labels[i].empty()) network.NameRoad(static_cast<std::uint16_t>(i + 1), labels[i].substr(0, kRoadNameLength));
+        if (!labels[i].empty())
+            network.NameRoad(static_cast<std::uint16_t>(i + 1), labels[i].substr(0, kRoadNameLength));
     }
     for (const auto& category : gazetteer.importantNodes) {
         network.importantNodes.emplace_back(category.begin(), category.end());
@@ -106,7 +109,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     network.places = gazetteer.places;
     progress.Finish();
 
-    built.figures = {graph.nodes.size(), graph.links.size(), bans.size(),  banCount.skipped,
+    built.figures = {graph.nodes.size(),  graph.links.size(),    bans.size(),   banCount.skipped,
                      gazetteer.townCount, gazetteer.streetCount, labels.size(), graph.droppedSegments};
     return built;
 }

@@ -101,7 +101,8 @@ private:
 }  // namespace
 
 OsmExtract OsmReader::Read(const std::filesystem::path& path, ProgressBar& progress) {
-    if (!std::filesystem::is_regular_file(path)) throw xReadError("Cannot read extract " + path.string() + ": no such file");
+    if (!std::filesystem::is_regular_file(path))
+        throw xReadError("Cannot read extract " + path.string() + ": no such file");
     OsmExtract extract;
     try {
         osmium::io::Reader reader{osmium::io::File(path.string())};

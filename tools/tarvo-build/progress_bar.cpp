@@ -11,7 +11,8 @@ constexpr int kBarWidth = 30;
 }
 
 ProgressBar::ProgressBar(std::FILE* stream, bool quiet)
-    : m_stream(stream), m_quiet(quiet || stream == nullptr),
+    : m_stream(stream),
+      m_quiet(quiet || stream == nullptr),
       m_terminal(stream != nullptr && isatty(fileno(stream)) != 0) {}
 
 ProgressBar::~ProgressBar() { Finish(); }

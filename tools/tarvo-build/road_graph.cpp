@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "tools/tarvo-build/local_grid.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/tarvo-build/local_grid.h"
 
 namespace tarvo::build {
 
@@ -84,7 +84,9 @@ private:
         const std::uint32_t from = NodeAt(a);
         const std::uint32_t to = NodeAt(b);
         const Direction direction = m_way->profile.direction;
-        const auto taken = [&](std::uint32_t x, std::uint32_t y) { return m_keys.count(LinkKey(x, y, m_way->road)) != 0; };
+        const auto taken = [&](std::uint32_t x, std::uint32_t y) {
+            return m_keys.count(LinkKey(x, y, m_way->road)) != 0;
+        };
         const bool clash = from == to || (direction != Direction::kBackward && taken(from, to)) ||
                            (direction != Direction::kForward && taken(to, from));
         if (clash) {
@@ -144,7 +146,8 @@ const RoadGraph::Link* RoadGraph::FindLink(std::uint32_t from, std::uint32_t to,
 
 void RoadGraph::IndexLinks() {
     m_linkIndex.clear();
-    for (std::size_t i = 0; i < links.size(); ++i) m_linkIndex.emplace(LinkKey(links[i].from, links[i].to, links[i].road), i);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        m_linkIndex.emplace(LinkKey(links[i].from, links[i].to, links[i].road), i);
 }
 
 RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {

@@ -65,8 +65,8 @@ std::string CarAccess(const Tags& tags) {
 bool IsUnpaved(const Tags& tags, std::uint16_t classAttributes) {
     const std::string surface = TagValue(tags, "surface");
     if (surface.empty()) return (classAttributes & kUnpaved) != 0;
-    return OneOf(surface, {"unpaved", "gravel", "fine_gravel", "compacted", "dirt", "earth", "ground", "grass",
-                           "mud", "sand", "pebblestone", "rock", "grass_paver", "woodchips"});
+    return OneOf(surface, {"unpaved", "gravel", "fine_gravel", "compacted", "dirt", "earth", "ground", "grass", "mud",
+                           "sand", "pebblestone", "rock", "grass_paver", "woodchips"});
 }
 
 Direction DirectionOf(const Tags& tags, bool impliedOneWay) {

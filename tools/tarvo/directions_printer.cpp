@@ -51,7 +51,8 @@ void PrintDirections(const RouteTextResult& result, std::FILE* out) {
     for (const DirectionLine& line : result.directionLines) {
         const std::string text = LineText(line);
         if (line.legFlag == 0 && line.legDistance == 0.0f && line.legTime == 0.0f) {
-            if (!text.empty() || !line.road.empty()) PrintRow(out, "", "", "", "", codepage::FromWindows1252(line.road), text);
+            if (!text.empty() || !line.road.empty())
+                PrintRow(out, "", "", "", "", codepage::FromWindows1252(line.road), text);
             continue;
         }
         PrintRow(out, Number(line.distanceSoFar), Number(line.legDistance), HoursAndMinutes(line.timeSoFar),

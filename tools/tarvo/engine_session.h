@@ -5,7 +5,7 @@
 namespace tarvo {
 class Place;
 class RouteingEngine;
-}
+}  // namespace tarvo
 
 namespace tarvo::cli {
 

@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<BuiltNetwork> LoadNetwork(const NetworkDefinition& definition) {
     auto network = std::make_unique<BuiltNetwork>(definition.FileName(NetworkFileKind::Links),
-                                                   definition.FileName(NetworkFileKind::Nodes));
+                                                  definition.FileName(NetworkFileKind::Nodes));
     if (network->GetStatus() != BuiltNetwork::kLoaded) {
         throw std::runtime_error("cannot read the network's nodes and links (status " +
                                  std::to_string(network->GetStatus()) + ")");
@@ -56,7 +56,8 @@ std::string XmlText(const std::string& text) {
 }  // namespace
 
 NetworkGeometry::NetworkGeometry(const std::string& definitionPath)
-    : m_network(LoadNetwork(NetworkDefinition(definitionPath))), m_grid(build::LocalGrid::Read(GridFile(definitionPath))) {}
+    : m_network(LoadNetwork(NetworkDefinition(definitionPath))),
+      m_grid(build::LocalGrid::Read(GridFile(definitionPath))) {}
 
 NetworkGeometry::~NetworkGeometry() = default;
 
@@ -134,8 +135,8 @@ void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std
     while (it.Next()) {
         const std::uint32_t to = it.ToNode();
         if (to == 0 || to < it.FromNode()) continue;  // each street once
-        out << "<line x1=\"" << x(it.FromNode()) << "\" y1=\"" << y(it.FromNode()) << "\" x2=\"" << x(to)
-            << "\" y2=\"" << y(to) << "\"/>\n";
+        out << "<line x1=\"" << x(it.FromNode()) << "\" y1=\"" << y(it.FromNode()) << "\" x2=\"" << x(to) << "\" y2=\""
+            << y(to) << "\"/>\n";
     }
     out << "</g>\n<g fill=\"none\" stroke=\"#d02020\" stroke-width=\"4\" stroke-linejoin=\"round\">\n";
     for (const auto& line : drawing.lines) {

@@ -63,7 +63,8 @@ int RunRoute(const std::vector<std::string>& args) {
             std::fprintf(stderr, "tarvo: the visiting order was kept (it needs 2 to 18 via places)\n");
         }
         if (!engine.CalculateRoute(route)) {
-            std::printf("No route possible between %s and %s.\n", codepage::FromWindows1252(route.GetStart().name).c_str(),
+            std::printf("No route possible between %s and %s.\n",
+                        codepage::FromWindows1252(route.GetStart().name).c_str(),
                         codepage::FromWindows1252(route.GetEnd().name).c_str());
             return 1;
         }

@@ -9,15 +9,13 @@ namespace telvane::console {
 
 using automation::HRESULT;
 
-ConsoleEventSink::ConsoleEventSink(std::function<void(const std::string&)> log)
-    : m_log(std::move(log)) {}
+ConsoleEventSink::ConsoleEventSink(std::function<void(const std::string&)> log) : m_log(std::move(log)) {}
 
 HRESULT ConsoleEventSink::QueryInterface(const automation::Guid& iid, void** object) {
     if (object == nullptr) {
         return automation::kNullPointer;
     }
-    if (iid == automation::kIidIUnknown || iid == automation::kIidIDispatch ||
-        iid == kIidDPBXlistviewEvents) {
+    if (iid == automation::kIidIUnknown || iid == automation::kIidIDispatch || iid == kIidDPBXlistviewEvents) {
         *object = static_cast<automation::IDispatch*>(this);
         AddRef();
         return automation::kOk;
@@ -26,9 +24,7 @@ HRESULT ConsoleEventSink::QueryInterface(const automation::Guid& iid, void** obj
     return automation::kNoInterface;
 }
 
-HRESULT ConsoleEventSink::GetIDsOfNames(const char*, automation::DispId*) {
-    return automation::kNotImplemented;
-}
+HRESULT ConsoleEventSink::GetIDsOfNames(const char*, automation::DispId*) { return automation::kNotImplemented; }
 
 HRESULT ConsoleEventSink::Invoke(automation::DispId dispId, std::vector<automation::Variant>& args,
                                  automation::Variant*) {
@@ -36,15 +32,13 @@ HRESULT ConsoleEventSink::Invoke(automation::DispId dispId, std::vector<automati
     if (event == nullptr) {
         return automation::kMemberNotFound;
     }
-    if (const HRESULT checked = automation::CheckArguments(*event, args);
-        automation::Failed(checked)) {
+    if (const HRESULT checked = automation::CheckArguments(*event, args); automation::Failed(checked)) {
         return checked;
     }
     std::string line = event->name;
     for (const automation::Variant& arg : args) {
         line += ' ';
-        line += arg.GetType() == automation::Variant::Type::Text ? arg.AsText()
-                                                                 : std::to_string(arg.AsI2());
+        line += arg.GetType() == automation::Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2());
     }
     m_log(line);
     return automation::kOk;

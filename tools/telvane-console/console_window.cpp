@@ -23,8 +23,8 @@ constexpr const char* kKeyGuide =
 
 // Callers of the simulated exchange, in turn (numbers from the range
 // reserved for drama).
-constexpr const char* kCallers[] = {"01632 960001", "Harbour Office", "01632 960555",
-                                    "Night Service", "01632 960777", "Withheld"};
+constexpr const char* kCallers[] = {"01632 960001",  "Harbour Office", "01632 960555",
+                                    "Night Service", "01632 960777",   "Withheld"};
 
 constexpr const char* kAnsweringExtension = "204";
 
@@ -89,12 +89,10 @@ HRESULT ConsoleWindow::Call(automation::DispId dispId, std::vector<Variant> args
 
 void ConsoleWindow::Report(Line& line, int status) {
     line.status = status;
-    Log("> line " + line.trunk + " status " + std::to_string(status) + " priority " +
-        std::to_string(line.priority));
+    Log("> line " + line.trunk + " status " + std::to_string(status) + " priority " + std::to_string(line.priority));
     Call(dispid::kItemEvent,
-         {Variant::I2(static_cast<std::int16_t>(status)),
-          Variant::I2(static_cast<std::int16_t>(line.priority)), Variant::Text(line.extension),
-          Variant::Text(line.trunk), Variant::Text(line.caller)});
+         {Variant::I2(static_cast<std::int16_t>(status)), Variant::I2(static_cast<std::int16_t>(line.priority)),
+          Variant::Text(line.extension), Variant::Text(line.trunk), Variant::Text(line.caller)});
 }
 
 ConsoleWindow::Line* ConsoleWindow::FirstLine(std::initializer_list<int> statuses) {
@@ -153,47 +151,47 @@ void ConsoleWindow::ShowProperties() {
 
 void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_R:
-        Ring(false);
-        break;
-    case Qt::Key_U:
-        Ring(true);
-        break;
-    case Qt::Key_A:
-        Answer();
-        break;
-    case Qt::Key_H:
-        Hold();
-        break;
-    case Qt::Key_C:
-        ClearCall();
-        break;
-    case Qt::Key_X:
-        Log("> clear list");
-        m_lines.clear();
-        Call(dispid::kClearList, {});
-        break;
-    case Qt::Key_Space:
-        Call(dispid::kKBSelStart, {});
-        break;
-    case Qt::Key_Up:
-        Call(dispid::kKBSelUp, {});
-        break;
-    case Qt::Key_Down:
-        Call(dispid::kKBSelDown, {});
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Call(dispid::kKBSelFinish, {Variant::Bool(false)});
-        break;
-    case Qt::Key_Escape:
-        Call(dispid::kKBSelFinish, {Variant::Bool(true)});
-        break;
-    case Qt::Key_P:
-        ShowProperties();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+        case Qt::Key_R:
+            Ring(false);
+            break;
+        case Qt::Key_U:
+            Ring(true);
+            break;
+        case Qt::Key_A:
+            Answer();
+            break;
+        case Qt::Key_H:
+            Hold();
+            break;
+        case Qt::Key_C:
+            ClearCall();
+            break;
+        case Qt::Key_X:
+            Log("> clear list");
+            m_lines.clear();
+            Call(dispid::kClearList, {});
+            break;
+        case Qt::Key_Space:
+            Call(dispid::kKBSelStart, {});
+            break;
+        case Qt::Key_Up:
+            Call(dispid::kKBSelUp, {});
+            break;
+        case Qt::Key_Down:
+            Call(dispid::kKBSelDown, {});
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Call(dispid::kKBSelFinish, {Variant::Bool(false)});
+            break;
+        case Qt::Key_Escape:
+            Call(dispid::kKBSelFinish, {Variant::Bool(true)});
+            break;
+        case Qt::Key_P:
+            ShowProperties();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

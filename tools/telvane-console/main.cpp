@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     using namespace telvane::automation;
     const HRESULT registered = Loader::CallModuleFunction(options.module, kDllRegisterServerName);
     if (Failed(registered)) {
-        std::fprintf(stderr, "cannot register %s: %s\n", options.module.c_str(),
-                     DescribeResult(registered).c_str());
+        std::fprintf(stderr, "cannot register %s: %s\n", options.module.c_str(), DescribeResult(registered).c_str());
         return 1;
     }
     void* object = nullptr;
