@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev libosmium2-dev)
+          qt6-base-dev libgl-dev libosmium2-dev libcli11-dev)
 
 missing=()
 for package in "${packages[@]}"; do
