@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/routing/recording_reporter.h"
-#include "tarvo/routing/chart_output.h"
+#include "bench/routing/bench_main.h"
+#include "tarvo/engine/chart_output.h"
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
@@ -168,33 +168,27 @@ void RegisterAll(Bench& bench) {
 
 double Ratio(double ours, double yardstick) { return yardstick == 0 ? 0 : ours / yardstick; }
 
+void PrintRatios(const RecordingReporter& reporter) {
+    const auto time = [&](const std::string& name) { return reporter.Time(name); };
+    std::printf("chart .BIN / its 100 trees: %.2f\n", Ratio(time("Chart/100x100/BIN"), time("Chart/100Trees")));
+    std::printf("chart .CSV (two tables) / its 100 trees: %.2f\n",
+                Ratio(time("Chart/100x100/CSV-DT"), time("Chart/100Trees")));
+    for (const char* minutes : {"30min", "300min"}) {
+        std::printf(
+            "isochrone of %s / its limited tree: %.2f\n", minutes,
+            Ratio(time(std::string("Isochrone/") + minutes), time(std::string("Isochrone/LimitedTree/") + minutes)));
+    }
+    const double trees = time("Optimise/20Trees");
+    std::printf("optimisation / (20 trees + 19 sections in the new order): %.2f\n",
+                Ratio(time("Optimise/18Vias"), trees + time("Optimise/19SectionsOptimised")));
+    std::printf("optimisation / (20 trees + 19 sections before + 19 sections after): %.2f\n",
+                Ratio(time("Optimise/18Vias"),
+                      trees + time("Optimise/19SectionsGiven") + time("Optimise/19SectionsOptimised")));
+}
+
 }  // namespace
 }  // namespace tarvo
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarvo::Bench bench;
-    std::printf("network: %u nodes, %u link records\n", bench.net.Network().NodeCount(),
-                bench.net.Network().LinkCount());
-    tarvo::RegisterAll(bench);
-    tarvo::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&](const std::string& name) { return reporter.Time(name); };
-    std::printf("chart .BIN / its 100 trees: %.2f\n", tarvo::Ratio(time("Chart/100x100/BIN"), time("Chart/100Trees")));
-    std::printf("chart .CSV (two tables) / its 100 trees: %.2f\n",
-                tarvo::Ratio(time("Chart/100x100/CSV-DT"), time("Chart/100Trees")));
-    for (const char* minutes : {"30min", "300min"}) {
-        std::printf("isochrone of %s / its limited tree: %.2f\n", minutes,
-                    tarvo::Ratio(time(std::string("Isochrone/") + minutes),
-                                 time(std::string("Isochrone/LimitedTree/") + minutes)));
-    }
-    const double trees = time("Optimise/20Trees");
-    std::printf("optimisation / (20 trees + 19 sections in the new order): %.2f\n",
-                tarvo::Ratio(time("Optimise/18Vias"), trees + time("Optimise/19SectionsOptimised")));
-    std::printf("optimisation / (20 trees + 19 sections before + 19 sections after): %.2f\n",
-                tarvo::Ratio(time("Optimise/18Vias"),
-                             trees + time("Optimise/19SectionsGiven") + time("Optimise/19SectionsOptimised")));
-    benchmark::Shutdown();
-    return 0;
+    return tarvo::RunRoutingBenchmarks<tarvo::Bench>(argc, argv, tarvo::RegisterAll, tarvo::PrintRatios);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/routing/recording_reporter.h"
+#include "bench/routing/bench_main.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/generated_network.h"
@@ -82,22 +82,16 @@ void RegisterAll(Bench& bench) {
     })->Unit(benchmark::kMillisecond);
 }
 
-}  // namespace
-}  // namespace tarvo
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarvo::Bench bench;
-    std::printf("network: %u nodes, %u link records\n", bench.net.Network().NodeCount(),
-                bench.net.Network().LinkCount());
-    tarvo::RegisterAll(bench);
-    tarvo::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+void PrintRatios(const RecordingReporter& reporter) {
     std::printf("full tree, TreeBuild / heap reference (processor time): %.2f\n",
                 reporter.Ratio("TreeBuild/FullTree", "HeapReference/FullTree"));
     std::printf("far target, TreeBuild / heap reference (processor time): %.2f\n",
                 reporter.Ratio("TreeBuild/FarTarget", "HeapReference/FarTarget"));
-    benchmark::Shutdown();
-    return 0;
+}
+
+}  // namespace
+}  // namespace tarvo
+
+int main(int argc, char** argv) {
+    return tarvo::RunRoutingBenchmarks<tarvo::Bench>(argc, argv, tarvo::RegisterAll, tarvo::PrintRatios);
 }

@@ -7,7 +7,7 @@
 #include "tarvo/api/report_texts.h"
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 
 using tarvo::RouteingEngine;
 using tarvo::detail::Guarded;

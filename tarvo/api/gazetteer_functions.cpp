@@ -4,8 +4,8 @@
 #include "tarvo/api/handle_registry.h"
 #include "tarvo/api/report_texts.h"
 #include "tarvo/api/tarvo.h"
-#include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/gazetteer_manager.h"
 
 using tarvo::GazetteerManager;
 using tarvo::detail::Guarded;
@@ -14,9 +14,9 @@ using tarvo::detail::HandleRegistry;
 namespace {
 
 GazetteerManager& Gazetteer(void* engine) {
-    tarvo::EngineComponents& components = HandleRegistry::Instance().AsEngine(engine).Components();
-    if (!components.gazetteer) throw tarvo::RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
-    return components.gazetteer->Manager();
+    GazetteerManager* gazetteer = HandleRegistry::Instance().AsEngine(engine).Gazetteer();
+    if (gazetteer == nullptr) throw tarvo::RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    return *gazetteer;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/gazetteer_manager.h"
 #include "tarvo/routing/route.h"
 
 namespace tarvo::detail {
@@ -41,8 +41,8 @@ Place& HandleRegistry::AsPlace(void* handle) const {
         for (const auto& [candidate, kind] : m_handles) {
             if (kind != Kind::Engine) continue;
             auto* engine = static_cast<RouteingEngine*>(const_cast<void*>(candidate));
-            const auto& gazetteer = engine->Components().gazetteer;
-            if (gazetteer && &gazetteer->Manager().CurrentPlace() == handle) return *static_cast<Place*>(handle);
+            const GazetteerManager* gazetteer = engine->Gazetteer();
+            if (gazetteer != nullptr && &gazetteer->CurrentPlace() == handle) return *static_cast<Place*>(handle);
         }
     }
     throw std::invalid_argument("not a place handle");

@@ -22,7 +22,7 @@
 #ifndef TARVO_API_TARVO_H
 #define TARVO_API_TARVO_H
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 
 #ifdef __cplusplus
 extern "C" {

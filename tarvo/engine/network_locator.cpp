@@ -40,8 +40,7 @@ std::optional<std::string> FindFile(PathParts parts) {
 }
 
 /// The name's base name and extension in another directory.
-std::optional<std::string> FindIn(const std::string& name, const std::string& directory) {
-    PathParts parts = SplitPath(name);
+std::optional<std::string> FindIn(PathParts parts, const std::string& directory) {
     const PathParts where = SplitPath(EnsureTrailingSeparator(directory));
     parts.drive = where.drive;
     parts.directory = where.directory;
@@ -50,15 +49,15 @@ std::optional<std::string> FindIn(const std::string& name, const std::string& di
 
 }  // namespace
 
-std::optional<std::string> CurrentDirectorySearch(const std::string& name) {
-    PathParts parts = SplitPath(name);
+std::optional<std::string> CurrentDirectorySearch(const PathParts& name) {
+    PathParts parts = name;
     if (parts.directory.empty()) parts.directory = CurrentDirectory();
     return FindFile(parts);
 }
 
-std::optional<std::string> ProgramDirectorySearch(const std::string& name) { return FindIn(name, ProgramDirectory()); }
+std::optional<std::string> ProgramDirectorySearch(const PathParts& name) { return FindIn(name, ProgramDirectory()); }
 
-std::optional<std::string> NetpathSearch(const std::string& name) {
+std::optional<std::string> NetpathSearch(const PathParts& name) {
     const auto netpath = Environment("NETPATH");
     if (!netpath) return std::nullopt;
     return FindIn(name, *netpath);
@@ -70,9 +69,9 @@ std::optional<std::string> LocateNetwork(const std::string& name, const std::str
         SameIgnoringCase(wanted.baseName, SplitPath(currentPath).baseName)) {
         return currentPath;
     }
-    if (auto found = CurrentDirectorySearch(name)) return found;
-    if (auto found = ProgramDirectorySearch(name)) return found;
-    return NetpathSearch(name);
+    if (auto found = CurrentDirectorySearch(wanted)) return found;
+    if (auto found = ProgramDirectorySearch(wanted)) return found;
+    return NetpathSearch(wanted);
 }
 
 }  // namespace tarvo

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "tarvo/platform/paths.h"
+
 namespace tarvo {
 
 /// Finds a network definition file by the name a host gives: the network
@@ -12,9 +14,10 @@ namespace tarvo {
 /// found is absolute and keeps its letter case.
 std::optional<std::string> LocateNetwork(const std::string& name, const std::string& currentPath);
 
-/// The single searches, each giving the path of an existing file or nothing.
-std::optional<std::string> CurrentDirectorySearch(const std::string& name);
-std::optional<std::string> ProgramDirectorySearch(const std::string& name);
-std::optional<std::string> NetpathSearch(const std::string& name);
+/// The single searches, each given the name as split once by SplitPath and
+/// giving the path of an existing file or nothing.
+std::optional<std::string> CurrentDirectorySearch(const PathParts& name);
+std::optional<std::string> ProgramDirectorySearch(const PathParts& name);
+std::optional<std::string> NetpathSearch(const PathParts& name);
 
 }  // namespace tarvo

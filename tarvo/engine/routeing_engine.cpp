@@ -5,17 +5,17 @@
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/engine_messages.h"
 #include "tarvo/engine/network_locator.h"
-#include "tarvo/engine/xalloc.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
+#include "tarvo/platform/xalloc.h"
 #include "tarvo/routetext/coded_line_processor.h"
 #include "tarvo/routetext/coded_text_gen.h"
-#include "tarvo/routetext/directions_table.h"
+#include "tarvo/engine/directions_table.h"
 #include "tarvo/routetext/file_text_database.h"
 #include "tarvo/routetext/plain_text_gen.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
-#include "tarvo/routing/chart_output.h"
+#include "tarvo/engine/chart_output.h"
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
@@ -32,6 +32,10 @@ RouteingEngine::RouteingEngine(const std::string& networkName) : m_components(st
 RouteingEngine::~RouteingEngine() = default;
 
 const std::string& RouteingEngine::NetworkPath() const { return m_components->networkPath; }
+
+GazetteerManager* RouteingEngine::Gazetteer() {
+    return m_components->gazetteer ? &m_components->gazetteer->Manager() : nullptr;
+}
 
 bool RouteingEngine::IsOkay() const {
     const EngineComponents& c = *m_components;
@@ -197,8 +201,8 @@ bool RouteingEngine::OptimiseRoute(Route& route) {
 int RouteingEngine::MakeRouteText(const Route& route, RouteTextResult& result) {
     Prepare(route.networkName);
     EngineComponents& c = *m_components;
-    return WriteDirectionsTable(*c.textGenerator, c.tokens.get(), *c.treeBuild, textTimeFactor, route, result,
-                                {startTicks, endTicks});
+    return DirectionsTable(*c.textGenerator, c.tokens.get(), *c.treeBuild)
+        .Write(route, textTimeFactor, result, {startTicks, endTicks});
 }
 
 void RouteingEngine::ResolveAvoidedRoads(RouteOptions& options) const {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 
 struct EngineComponents;
+class GazetteerManager;
 class Isochrone;
 class MileageChart;
 class Route;
@@ -59,8 +60,9 @@ public:
     RouteingEngine& operator=(const RouteingEngine&) = delete;
 
     /// Appends to `nodes` (without duplicates) every node reachable from the
-    /// request's place within its time or distance limit. The options in
-    /// force keep their cost mode afterwards.
+    /// request's place within its time or distance limit. The search runs on
+    /// a copy of the options (the request's, or else those in force) with the
+    /// isochrone's cost mode, so no options object changes.
     /// @throws xRouteingEngine("Isochrone is invalid") for a request without
     ///         a usable place or with a limit of 0, and as CalculateRoute.
     virtual bool MakeIsochrone(Isochrone& isochrone, std::vector<std::uint32_t>& nodes);
@@ -80,15 +82,17 @@ public:
     ///         is incomplete. Other errors of the route reach the caller as
     ///         they are.
     virtual bool CalculateRoute(Route& route);
-    /// Writes the calculated route's directions into the result: direction
-    /// lines after any already there, then the five header rows. Returns 1.
-    /// @throws xRouteingEngine and its derived classes, as CalculateRoute
-    ///         does, and for every failure of the text files or the route.
     /// Reorders the route's 2 to 18 via places into a cheap visiting order
     /// and recalculates it. False, with the route unchanged, for other counts
     /// or a route that does not calculate; false after the rebuild when a
     /// section then fails. The rebuild drops the route's options and rates.
+    /// The order found is never dearer than the order given; when the search
+    /// finds nothing cheaper, the route is rebuilt in the order given.
     virtual bool OptimiseRoute(Route& route);
+    /// Writes the calculated route's directions into the result: direction
+    /// lines after any already there, then the five header rows. Returns 1.
+    /// @throws xRouteingEngine and its derived classes, as CalculateRoute
+    ///         does, and for every failure of the text files or the route.
     virtual int MakeRouteText(const Route& route, RouteTextResult& result);
 
     /// True when every required component is present.
@@ -109,7 +113,11 @@ public:
     /// Handed to route text as the factor for the times it writes.
     float textTimeFactor = 1.0f;
 
-    /// The components of the open network, for the library's own layers.
+    /// The open network's gazetteer, for the C interface's place lookups;
+    /// null while none is open.
+    GazetteerManager* Gazetteer();
+
+    /// The components of the open network, for the engine's own tests.
     EngineComponents& Components() { return *m_components; }
 
 private:

@@ -42,7 +42,7 @@ bool WithinTolerance(std::uint16_t a, std::uint16_t b, std::int32_t tolerance) {
 GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
                                std::unique_ptr<NodeImportance> importance)
     : m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
-    m_dataFile = BinaryFile::Open(dataFileName);
+    m_dataFile = BinaryFile(dataFileName);
     if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
 
     if (!m_indexes.Initialised()) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 

@@ -29,7 +29,7 @@ std::size_t SortedKeys::LowerBound(const std::uint8_t* target) const {
 }
 
 std::unique_ptr<KeyedIndexFile> KeyedIndexFile::Load(const std::string& fileName, int& result) {
-    BinaryFile file = BinaryFile::Open(fileName);
+    BinaryFile file(fileName);
     if (!file.IsOpen()) {
         result = code::kCannotOpen;
         return nullptr;
@@ -79,13 +79,11 @@ std::unique_ptr<KeyedIndexFile> KeyedIndexFile::Load(const std::string& fileName
     }
 
     std::unique_ptr<KeyedIndexFile> loaded(new KeyedIndexFile());
-    loaded->m_bytes.resize(static_cast<std::size_t>(expectedSize));
-    std::memcpy(loaded->m_bytes.data(), header.data(), header.size());
-    const std::size_t bodySize = loaded->m_bytes.size() - format::kHeaderSize;
-    if (!file.ReadExact(loaded->m_bytes.data() + format::kHeaderSize, bodySize)) {
+    if (!file.Seek(0) || !file.ReadRecords(loaded->m_bytes, expectedSize)) {
         result = code::kWrongSize;  // the file shrank while it was read
         return nullptr;
     }
+    const std::size_t bodySize = loaded->m_bytes.size() - format::kHeaderSize;
     if (detail::Crc32(loaded->m_bytes.data() + format::kHeaderSize, bodySize) !=
         ReadLittle32(header.data() + format::kChecksumAt)) {
         result = code::kDamaged;

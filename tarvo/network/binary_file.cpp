@@ -21,21 +21,20 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
-BinaryFile BinaryFile::Open(const std::string& path) noexcept {
+BinaryFile::BinaryFile(const std::string& path) noexcept {
     int descriptor;
     do {
         descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor >= 0) {
-        struct stat status {};
-        // A directory opens read-only on Linux but is no file to read records from.
-        if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-            ::close(descriptor);
-            return BinaryFile();
-        }
-        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
+    if (descriptor < 0) return;
+    struct stat status {};
+    // A directory opens read-only on Linux but is no file to read records from.
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return;
     }
-    return BinaryFile(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
+    m_descriptor = descriptor;
 }
 
 void BinaryFile::Close() noexcept {

@@ -38,15 +38,10 @@ std::int32_t ReadRecordFile(BinaryFile& file, const char (&type)[4], std::uint32
     const std::uint32_t fileCount = ReadLittle32(header + countOffset);
     if (fileCount > maxCount) return BuiltNetwork::kInconsistent;
     const std::uint64_t wanted = static_cast<std::uint64_t>(fileCount) + extraRecords;
-    if (*size < 2 * kHeaderBlock + wanted * sizeof(Record)) return BuiltNetwork::kShortRecords;
     try {
-        records.resize(wanted);
+        if (!file.ReadRecords(records, wanted)) return BuiltNetwork::kShortRecords;
     } catch (const std::bad_alloc&) {
         return BuiltNetwork::kNoStorage;
-    }
-    if (!file.ReadExact(records.data(), wanted * sizeof(Record))) {
-        records.clear();
-        return BuiltNetwork::kShortRecords;
     }
     count = fileCount;
     fileTime = file.ModificationTime();
@@ -86,10 +81,10 @@ bool BuiltNetwork::OpenFiles() {
         return true;
     }
     for (int attempt = 0; attempt < kNodeFileOpenAttempts && !m_nodeFile.IsOpen(); ++attempt) {
-        m_nodeFile = BinaryFile::Open(m_nodeFileName);
+        m_nodeFile = BinaryFile(m_nodeFileName);
     }
     if (!m_nodeFile.IsOpen()) return false;
-    m_linkFile = BinaryFile::Open(m_linkFileName);
+    m_linkFile = BinaryFile(m_linkFileName);
     if (!m_linkFile.IsOpen()) {
         m_nodeFile.Close();
         return false;

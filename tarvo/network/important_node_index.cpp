@@ -8,7 +8,7 @@ namespace tarvo {
 
 bool ImportantNodeIndex::Open(const std::string& fileName) {
     m_fileName = fileName;
-    BinaryFile file = BinaryFile::Open(fileName);
+    BinaryFile file(fileName);
     if (!file.IsOpen()) throw std::logic_error("Unable to open Importance File: " + fileName);
     return Read(file);
 }
@@ -26,8 +26,8 @@ bool ImportantNodeIndex::Read(BinaryFile& file) {
     }
     m_nodes.clear();
     if (m_count == 0) return false;
-    std::vector<unsigned char> list(2 * static_cast<std::size_t>(m_count));
-    if (!file.ReadExact(list.data(), list.size())) {
+    std::vector<unsigned char> list;
+    if (!file.ReadRecords(list, 2 * std::uint64_t{m_count})) {
         throw std::logic_error("Read of 'important' nodes failed: " + m_fileName);
     }
     m_nodes.resize(m_count);

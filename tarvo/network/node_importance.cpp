@@ -19,10 +19,7 @@ bool NodeImportance::Read(BinaryFile& file) {
     // bytes, which a 16-bit length would lose. Bytes past the highest node
     // number can never be asked for and are not read.
     const std::uint64_t length = std::min<std::uint64_t>(*size - *position, kMaxNodes + 1);
-    if (length != 0) {
-        m_bytes.assign(length, 0);
-        m_bytes.resize(file.Read(m_bytes.data(), m_bytes.size()));
-    }
+    if (!file.ReadRecords(m_bytes, length)) m_bytes.clear();
     return true;
 }
 

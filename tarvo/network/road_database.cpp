@@ -7,26 +7,34 @@
 
 namespace tarvo {
 
+namespace {
+
+/// One entry of the road numbers map file: a road number and its name code,
+/// little-endian.
+struct MapEntry {
+    unsigned char road[2];
+    unsigned char code[2];
+};
+static_assert(sizeof(MapEntry) == 4);
+
+}  // namespace
+
 RoadDatabase::RoadDatabase(const std::string& mapFileName) {
     for (auto& page : m_pages) page.assign(kPageSize, 0);
-    BinaryFile file = BinaryFile::Open(mapFileName);
+    BinaryFile file(mapFileName);
     if (!file.IsOpen()) throw std::logic_error("Unable to open road numbers map file");
     unsigned char header[2];
-    bool failed = !file.ReadExact(header, sizeof header);
-    const std::uint32_t count = failed ? 0 : ReadLittle16(header);
-    for (std::uint32_t i = 0; i < count && !failed; ++i) {
-        unsigned char entry[4];
-        if (!file.ReadExact(entry, sizeof entry)) {
-            failed = true;
-            break;
-        }
-        const std::uint16_t road = ReadLittle16(entry);
-        const std::uint16_t code = ReadLittle16(entry + 2);
+    std::vector<MapEntry> entries;
+    if (!file.ReadExact(header, sizeof header) || !file.ReadRecords(entries, ReadLittle16(header))) {
+        throw std::logic_error("Unable to load road numbers map file" + mapFileName);
+    }
+    for (const MapEntry& entry : entries) {
+        const std::uint16_t road = ReadLittle16(entry.road);
+        const std::uint16_t code = ReadLittle16(entry.code);
         // Roads beyond the four pages have no room in the map: they stay
         // without a name rather than being written outside it.
         if (code != 0 && road < kRoadLimit) m_pages[road / kPageSize][road % kPageSize] = code;
     }
-    if (failed) throw std::logic_error("Unable to load road numbers map file" + mapFileName);
 }
 
 std::uint16_t RoadDatabase::CodeOf(std::uint16_t road) const {

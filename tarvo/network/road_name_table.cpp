@@ -64,15 +64,15 @@ bool RoadNameTable::GetEntry(std::uint16_t code, RoadEntry& entry) const {
 bool RoadNameTable::LoadNames(const std::string& fileName) {
     m_names.clear();
     m_count = 0;
-    BinaryFile file = BinaryFile::Open(fileName);
+    BinaryFile file(fileName);
     if (!file.IsOpen()) throw std::logic_error("Failed to open Quorvane road names file");
     unsigned char header[2];
     if (!file.ReadExact(header, sizeof header)) {
         throw std::logic_error("Failed to read road names file header record");
     }
     const std::uint32_t count = ReadLittle16(header);
-    std::vector<char> names(count * kRecordSize);
-    if (!file.ReadExact(names.data(), names.size())) {
+    std::vector<char> names;
+    if (!file.ReadRecords(names, count * kRecordSize)) {
         throw std::logic_error("Failed to read required number of road name strings");
     }
     m_names = std::move(names);

@@ -9,9 +9,9 @@ namespace tarvo {
 
 FileTextDatabase::FileTextDatabase(const BuiltNetwork& network, const std::string& textFileName,
                                    const std::string& indexFileName)
-    : TextDatabase(network), m_textFile(BinaryFile::Open(textFileName)) {
+    : TextDatabase(network), m_textFile(textFileName) {
     if (!m_textFile.IsOpen()) throw xTextDBMsg("Unable to open text file");
-    m_indexFile = BinaryFile::Open(indexFileName);
+    m_indexFile = BinaryFile(indexFileName);
     if (!m_indexFile.IsOpen()) throw xTextDBMsg("Unable to open index file");
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routetext/text_record.h"
 
 namespace tarvo {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routetext/link_text_codes.h"
 #include "tarvo/routetext/raw_link_text.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/routetext/line_processor.h"

@@ -41,19 +41,22 @@ TokenList::TokenList(const std::string& fileName) {
 
 void TokenList::Load(const std::string& fileName) {
     if (fileName.empty()) return;
-    BinaryFile file = BinaryFile::Open(fileName);
+    BinaryFile file(fileName);
     if (!file.IsOpen()) throw std::logic_error("Could not open Token file");
     const auto size = file.Size();
     if (!size) throw std::logic_error("Could not read text token");
+    bool read = false;
     try {
-        m_text.assign(static_cast<std::size_t>(*size) + 1, '\0');
+        m_text.reserve(static_cast<std::size_t>(*size) + 1);  // room for the final zero byte
+        read = file.ReadRecords(m_text, *size);
     } catch (const std::bad_alloc&) {
         throw std::logic_error("Could not allocate storage for Token file");
     } catch (const std::length_error&) {
         throw std::logic_error("Could not allocate storage for Token file");
     }
-    const std::size_t length = m_text.size() - 1;
-    if (!file.ReadExact(m_text.data(), length)) throw std::logic_error("Could not read text token");
+    if (!read) throw std::logic_error("Could not read text token");
+    const std::size_t length = m_text.size();
+    m_text.push_back('\0');
     file.Close();
 
     // The whole file is unscrambled, whatever its size.

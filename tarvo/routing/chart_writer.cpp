@@ -7,6 +7,7 @@
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/little_endian.h"
+#include "tarvo/network/output_file.h"
 #include "tarvo/routing/best_link_finder.h"
 #include "tarvo/routing/cell_formatter.h"
 #include "tarvo/routing/chart_file_format.h"
@@ -45,9 +46,7 @@ void AppendLabel(std::string& out, const Place& place) {
     out.append(record.data(), record.size());
 }
 
-bool WriteAll(std::FILE* file, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
+bool WriteAll(OutputFile& file, const std::string& bytes) { return file.Write(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ tarvo::ChartCell TreeBuild::ChartCell(const Place& row, const Place& column) {
     return CellAlong(*this, BestLinkInto(column.node), row, column);
 }
 
-bool TreeBuild::WriteChart(const MileageChart& chart, std::FILE* file) {
+bool TreeBuild::WriteChart(const MileageChart& chart, OutputFile& file) {
     const ScopedOptions inForce(*this, chart.Options());
     const std::vector<Place>& columns = chart.ColumnPlaces();
 

@@ -50,7 +50,8 @@ bool TreeBuild::BuildIsochrone(const Isochrone& isochrone, std::vector<std::uint
         if (label <= 0) continue;
         // Links leaving the start are labelled whatever their cost; the
         // limit keeps out those beyond it. Their label is their own cost.
-        if (m >= firstStartLink && m<endStartLink&& static_cast<std::uint32_t>(label)> isochrone.costLimit) {
+        const bool leavesStart = m >= firstStartLink && m < endStartLink;
+        if (leavesStart && static_cast<std::uint32_t>(label) > isochrone.costLimit) {
             continue;
         }
         const std::uint32_t y = m_network.Link(m).toNode;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 

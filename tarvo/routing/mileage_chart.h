@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/routing/route_base.h"
 

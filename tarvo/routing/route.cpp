@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 
 namespace tarvo {
 

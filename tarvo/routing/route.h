@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/routing/route_base.h"
 #include "tarvo/routing/route_section.h"

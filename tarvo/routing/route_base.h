@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routing/route_options.h"
 
 namespace tarvo {

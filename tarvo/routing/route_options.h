@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/network/road_entry.h"
 
 namespace tarvo {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/routing/route_options.h"
 

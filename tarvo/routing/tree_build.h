@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "tarvo/routing/route_options.h"
@@ -11,6 +10,7 @@ namespace tarvo {
 class BuiltNetwork;
 class Isochrone;
 class MileageChart;
+class OutputFile;
 class Place;
 class Route;
 class RouteSection;
@@ -120,7 +120,7 @@ public:
     /// under the chart's options if it has any. False when a row place's
     /// node cannot start a search or the file cannot be written
     /// (chart_writer.cpp).
-    bool WriteChart(const MileageChart& chart, std::FILE* file);
+    bool WriteChart(const MileageChart& chart, OutputFile& file);
     /// Distance and time from the row place to the column place on the tree
     /// last built from the row place's node (chart_writer.cpp).
     tarvo::ChartCell ChartCell(const Place& row, const Place& column);

@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 
 namespace tarvo {
 

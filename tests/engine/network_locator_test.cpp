@@ -79,7 +79,7 @@ TEST_F(NetworkLocatorTest, FallsBackToNetpath) {
     test::ScopedEnvironment netpath("NETPATH", nets.Path().string());  // no trailing '/'
     EXPECT_EQ(LocateNetwork("FAR", ""), nets.File("FAR.NET"));
     // The name's own directory is replaced by NETPATH's.
-    EXPECT_EQ(NetpathSearch("elsewhere/FAR"), nets.File("FAR.NET"));
+    EXPECT_EQ(NetpathSearch(SplitPath("elsewhere/FAR")), nets.File("FAR.NET"));
 }
 
 TEST_F(NetworkLocatorTest, SearchesTheProgramDirectoryBeforeNetpath) {

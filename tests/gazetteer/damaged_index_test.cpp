@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gazetteer_fixture.h"
 #include "tarvo/gazetteer/keyed_index_writer.h"
 #include "tarvo/gazetteer/place_record.h"
+#include "tests/gazetteer/gazetteer_fixture.h"
 #include "tools/netwriter/network_writer.h"
 
 namespace tarvo {

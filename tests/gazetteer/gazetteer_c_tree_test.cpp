@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gazetteer_fixture.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
+#include "tests/gazetteer/gazetteer_fixture.h"
 
 namespace tarvo {
 namespace {

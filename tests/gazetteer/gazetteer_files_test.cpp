@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "gazetteer_fixture.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/gazetteer/gazetteer_errors.h"
 #include "tarvo/gazetteer/keyed_index_format.h"
 #include "tarvo/gazetteer/keyed_index_manager.h"
 #include "tarvo/network/node_importance.h"
+#include "tests/gazetteer/gazetteer_fixture.h"
 #include "tools/netwriter/network_description.h"
 #include "tools/netwriter/network_writer.h"
 

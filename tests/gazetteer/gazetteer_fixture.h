@@ -7,7 +7,7 @@
 
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
-#include "temp_folder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/netwriter/gazetteer_writer.h"
 
 namespace tarvo::test {
@@ -45,9 +45,9 @@ public:
         return std::make_unique<GazetteerCTree>(data.string(), index.string(), std::move(importance));
     }
 
-    TempFolder folder;
-    std::filesystem::path data = folder / "PLACES.GAZ";
-    std::filesystem::path index = folder / "PLACES.GDX";
+    TempDir folder;
+    std::filesystem::path data = folder.Path() / "PLACES.GAZ";
+    std::filesystem::path index = folder.Path() / "PLACES.GDX";
 };
 
 /// Record offsets in the data file: the first place is at 44.

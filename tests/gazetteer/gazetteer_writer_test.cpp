@@ -8,7 +8,7 @@
 
 #include "tarvo/gazetteer/place_record.h"
 #include "tarvo/gazetteer/place_text.h"
-#include "temp_folder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/netwriter/gazetteer_writer.h"
 #include "tools/netwriter/network_writer.h"
 
@@ -59,10 +59,10 @@ TEST(GazetteerWriter, DataFileStartsWithABlankRecord) {
 }
 
 TEST(GazetteerWriter, IndexNeedsAWholeDataFile) {
-    test::TempFolder folder;
-    EXPECT_THROW(BuildGazetteerIndex(folder / "NONE.GAZ", folder / "NONE.GDX"), std::runtime_error);
-    WriteFileBytes(folder / "CUT.GAZ", std::string(44 + 43, '\0'));
-    EXPECT_THROW(BuildGazetteerIndex(folder / "CUT.GAZ", folder / "CUT.GDX"), std::runtime_error);
+    test::TempDir folder;
+    EXPECT_THROW(BuildGazetteerIndex(folder.Path() / "NONE.GAZ", folder.Path() / "NONE.GDX"), std::runtime_error);
+    WriteFileBytes(folder.Path() / "CUT.GAZ", std::string(44 + 43, '\0'));
+    EXPECT_THROW(BuildGazetteerIndex(folder.Path() / "CUT.GAZ", folder.Path() / "CUT.GDX"), std::runtime_error);
 }
 
 }  // namespace

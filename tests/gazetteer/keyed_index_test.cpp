@@ -11,7 +11,7 @@
 #include "tarvo/gazetteer/keyed_index_manager.h"
 #include "tarvo/gazetteer/keyed_index_writer.h"
 #include "tarvo/network/little_endian.h"
-#include "temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvo {
 namespace {
@@ -81,8 +81,8 @@ protected:
         ASSERT_EQ(m_manager.Initialise(), code::kOk);
     }
 
-    test::TempFolder m_folder;
-    std::filesystem::path m_path = m_folder / "test.gdx";
+    test::TempDir m_folder;
+    std::filesystem::path m_path = m_folder.Path() / "test.gdx";
     KeyedIndexManager m_manager;
     Key m_key{};
 };
@@ -248,8 +248,8 @@ TEST_F(KeyedIndexTest, RefusesFilesItCannotTrust) {
         EXPECT_EQ(m_manager.OpenIndexFile(0, m_path.string()), c.code);
         m_manager.CloseFile(0);
     }
-    EXPECT_EQ(m_manager.OpenIndexFile(0, (m_folder / "missing.gdx").string()), code::kCannotOpen);
-    EXPECT_EQ(m_manager.OpenIndexFile(0, (m_folder / "").string()), code::kCannotOpen);  // a folder
+    EXPECT_EQ(m_manager.OpenIndexFile(0, (m_folder.Path() / "missing.gdx").string()), code::kCannotOpen);
+    EXPECT_EQ(m_manager.OpenIndexFile(0, (m_folder.Path() / "").string()), code::kCannotOpen);  // a folder
 }
 
 TEST(KeyedIndexWriter, RefusesWhatTheFileCannotHold) {
@@ -258,8 +258,8 @@ TEST(KeyedIndexWriter, RefusesWhatTheFileCannotHold) {
     KeyedIndexWriter writer(2, 2);
     EXPECT_THROW(writer.Add(0, K("aa").data(), 0), std::invalid_argument);
     EXPECT_THROW(writer.Add(2, K("aa").data(), 1), std::invalid_argument);
-    test::TempFolder folder;
-    EXPECT_THROW(writer.Write((folder / "no/such/folder.gdx").string()), std::runtime_error);
+    test::TempDir folder;
+    EXPECT_THROW(writer.Write((folder.Path() / "no/such/folder.gdx").string()), std::runtime_error);
 }
 
 }  // namespace

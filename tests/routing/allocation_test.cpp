@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
-#include "tests/routing/counted_allocation.h"
+#include "tests/support/counted_allocation.h"
 #include "tests/routing/test_network.h"
 
 namespace tarvo {

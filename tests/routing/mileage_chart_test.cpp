@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tarvo/network/output_file.h"
 #include "tarvo/routing/cell_formatter.h"
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/chart_fixture.h"
 #include "tests/routing/test_network.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvo {
 namespace {
@@ -23,15 +27,14 @@ using test::PlaceAt;
 
 /// The bytes WriteChart puts in a file.
 std::string WrittenChart(TreeBuild& tree, const MileageChart& chart, bool* written = nullptr) {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) throw std::runtime_error("no temporary file");
+    const test::TempDir dir;
+    OutputFile file(dir.File("chart.bin"));
+    if (!file.IsOpen()) throw std::runtime_error("no temporary file");
     const bool ok = tree.WriteChart(chart, file);
     if (written != nullptr) *written = ok;
-    std::string bytes;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
-    std::fclose(file);
-    return bytes;
+    file.Close();
+    std::ifstream in(dir.File("chart.bin"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Little32(std::uint32_t value) {

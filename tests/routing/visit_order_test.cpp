@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 #include "tarvo/routing/tree_build.h"
-#include "tests/routing/counted_allocation.h"
+#include "tests/support/counted_allocation.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
 

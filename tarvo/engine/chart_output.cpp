@@ -1,6 +1,7 @@
-#include "tarvo/routing/chart_output.h"
+#include "tarvo/engine/chart_output.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -62,22 +63,17 @@ ChartOutput::ChartOutput(const std::string& outputName) : m_outputName(outputNam
     m_binaryName.assign(outputName, 0, stemEnd);
     m_binaryName.append(lowerCase ? ".bin" : ".BIN");
 
-    m_binary = std::fopen(m_binaryName.c_str(), "wb");
-    if (m_binary == nullptr) throw xRouteingEngineStr(kMsgCannotCreateBinaryChart, outputName);
+    m_binary = OutputFile(m_binaryName);
+    if (!m_binary.IsOpen()) throw xRouteingEngineStr(kMsgCannotCreateBinaryChart, outputName);
 }
 
-ChartOutput::~ChartOutput() { CloseBinary(); }
-
-void ChartOutput::CloseBinary() {
-    if (m_binary != nullptr) std::fclose(m_binary);
-    m_binary = nullptr;
-}
+ChartOutput::~ChartOutput() = default;
 
 bool ChartOutput::WriteBinary(TreeBuild& tree, const MileageChart& chart) {
-    bool written = m_binary != nullptr && tree.WriteChart(chart, m_binary);
+    const bool opened = m_binary.IsOpen();
+    bool written = opened && tree.WriteChart(chart, m_binary);
     // A chart that did not reach the disk whole is no chart.
-    if (m_binary != nullptr && std::fclose(m_binary) != 0) written = false;
-    m_binary = nullptr;
+    if (opened && !m_binary.Close()) written = false;
     if (!written) std::remove(m_binaryName.c_str());
     return written;
 }
@@ -97,7 +93,7 @@ bool ChartOutput::Deliver(MileageChart& chart, std::int32_t networkInMiles) {
         const std::unique_ptr<CellFormatter> formatter = FormatterFor(upper, chart, networkInMiles);
         if (!formatter) continue;
         const ChartPrinter printer(*formatter);
-        BinaryFile binary = BinaryFile::Open(m_binaryName);
+        BinaryFile binary(m_binaryName);
         if (!binary.IsOpen()) throw xRouteingEngineStr(kMsgCannotOpenChartData, m_binaryName);
         std::ofstream out(m_outputName, std::ios::out | std::ios::app);
         if (!out.is_open()) throw xRouteingEngineStr(kMsgCannotOpenCsvOutput, m_outputName);

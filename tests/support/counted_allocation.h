@@ -4,8 +4,8 @@
 
 namespace tarvo::test {
 
-// The routing test program replaces the global operator new so that tests
-// can count allocations and make one of them fail.
+// A test program linking tarvo_counted_allocation replaces the global
+// operator new, so that its tests can count allocations and make one fail.
 
 /// Allocations made through operator new so far.
 std::size_t AllocationCount();

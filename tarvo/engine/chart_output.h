@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "tarvo/network/output_file.h"
 
 namespace tarvo {
 
@@ -71,13 +72,11 @@ public:
     const std::string& BinaryName() const { return m_binaryName; }
 
 private:
-    void CloseBinary();
-
     std::string m_outputName;
     /// The output's extension with its dot, upper-cased; empty for none.
     std::string m_extension;
     std::string m_binaryName;
-    std::FILE* m_binary = nullptr;
+    OutputFile m_binary;
 };
 
 }  // namespace tarvo

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tarvo/api/tarvo_export.h"
+#include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 

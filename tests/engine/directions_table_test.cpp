@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tarvo/engine/routeing_engine.h"
-#include "tarvo/engine/xalloc.h"
-#include "tarvo/routetext/directions_table.h"
+#include "tarvo/platform/xalloc.h"
+#include "tarvo/engine/directions_table.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
 #include "tests/routetext/generator_fixture.h"
@@ -53,8 +53,8 @@ protected:
     }
 
     int Write(const Route& route, float textTimeFactor = 1.0f) {
-        return WriteDirectionsTable(*generator, net.tokens.get(), *net.tree, textTimeFactor, route, result,
-                                    OperationTicks{startTicks, endTicks});
+        return DirectionsTable(*generator, net.tokens.get(), *net.tree)
+            .Write(route, textTimeFactor, result, OperationTicks{startTicks, endTicks});
     }
 
     test::TextNetwork net;
@@ -139,8 +139,8 @@ TEST_F(DirectionsTableTest, TimeFactor) {
         options->slowTimes = c.routeSlow ? 1 : 0;
         route->AttachOptions(std::move(options));
         result.directionLines.clear();
-        WriteDirectionsTable(*generator, net.tokens.get(), tree, c.textTimeFactor, *route, result,
-                             OperationTicks{startTicks, endTicks});
+        DirectionsTable(*generator, net.tokens.get(), tree)
+            .Write(*route, c.textTimeFactor, result, OperationTicks{startTicks, endTicks});
         ASSERT_EQ(result.directionLines.size(), 5u);
         EXPECT_EQ(result.directionLines[2].legTime, c.legTime);
         EXPECT_EQ(result.directionLines[2].timeSoFar, c.legTime);

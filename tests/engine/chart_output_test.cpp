@@ -1,7 +1,7 @@
 // What becomes of the binary chart file: kept, left, or turned into
 // comma-separated tables, and every failure on the way.
 
-#include "tarvo/routing/chart_output.h"
+#include "tarvo/engine/chart_output.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +235,7 @@ TEST_F(ChartOutputTest, LabelsAreCutAndQuotesDoubled) {
 /// Prints a binary chart given as bytes with the time formatter.
 bool PrintBytes(const test::TempDir& dir, const std::string& bytes, std::string& text) {
     netwriter::WriteFileBytes(dir.File("given.bin"), bytes);
-    BinaryFile binary = BinaryFile::Open(dir.File("given.bin"));
+    BinaryFile binary(dir.File("given.bin"));
     const TimeFormatter formatter;
     std::ostringstream out;
     const bool printed = ChartPrinter(formatter).Print(binary, out);

@@ -1,9 +1,9 @@
-#include "tarvo/routetext/directions_table.h"
+#include "tarvo/engine/directions_table.h"
 
 #include <new>
 
 #include "tarvo/engine/routeing_engine.h"
-#include "tarvo/engine/xalloc.h"
+#include "tarvo/platform/xalloc.h"
 #include "tarvo/routetext/route_text_output.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
@@ -48,17 +48,16 @@ float TimeFactor(const Route& route, const TreeBuild& treeBuild, float textTimeF
 
 }  // namespace
 
-int WriteDirectionsTable(TGTextGen& generator, const TextFilter* tokens, const TreeBuild& treeBuild,
-                         float textTimeFactor, const Route& route, RouteTextResult& result, OperationTicks ticks) {
+int DirectionsTable::Write(const Route& route, float textTimeFactor, RouteTextResult& result, OperationTicks ticks) {
     ticks.startTicks = 0;
     ticks.endTicks = 0;
-    RouteTextOutput output(result.directionLines, tokens);
+    RouteTextOutput output(result.directionLines, m_tokens);
     try {
-        generator.SetRoute(route);
-        generator.SetTimeFactor(TimeFactor(route, treeBuild, textTimeFactor));
+        m_generator.SetRoute(route);
+        m_generator.SetTimeFactor(TimeFactor(route, m_treeBuild, textTimeFactor));
         ticks.startTicks = std::clock();
-        generator.Generate(output);
-        AppendHeaderRows(generator, route, result.headerRows);
+        m_generator.Generate(output);
+        AppendHeaderRows(m_generator, route, result.headerRows);
         ticks.endTicks = std::clock();
     } catch (const TextDatabase::xTextDBMsg& error) {
         throw RouteingEngine::xRouteingEngineStr("Unable to generate route text", error.what());

@@ -1,7 +1,7 @@
 // Kept in a file of its own: the compiler must not see these replacements
 // inlined beside the standard library's calls of them.
 
-#include "tests/routing/counted_allocation.h"
+#include "tests/support/counted_allocation.h"
 
 #include <cstdlib>
 #include <new>
