@@ -151,29 +151,46 @@ std::vector<std::uint16_t> BeamSearch::Run() {
     return order;
 }
 
-/// One improvement pass; true when it changed something.
+/// The cost of travelling the order from its entry `from` to its entry `to`,
+/// each leg in the direction it is driven.
+std::int64_t StretchCost(const CostMatrix& m, const std::vector<std::uint16_t>& order, std::size_t from,
+                         std::size_t to) {
+    std::int64_t cost = 0;
+    for (std::size_t k = from; k < to; ++k) cost += m[order[k]][order[k + 1]];
+    return cost;
+}
+
+/// Reverses the entries `first` to `last` when that makes the stretch from
+/// the entry before them to the entry after them cheaper. The legs inside the
+/// run count too: on one-way costs a reversed run is not as dear as it was.
+bool ReverseIfCheaper(const CostMatrix& m, std::vector<std::uint16_t>& order, std::size_t first, std::size_t last) {
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(last + 1);
+    const std::int64_t before = StretchCost(m, order, first - 1, last + 1);
+    std::reverse(begin, end);
+    if (StretchCost(m, order, first - 1, last + 1) < before) return true;
+    std::reverse(begin, end);
+    return false;
+}
+
+/// One improvement pass; true when it changed something. Exchanging two
+/// neighbours is reversing a run of two.
 bool ImprovementPass(const CostMatrix& m, std::vector<std::uint16_t>& order) {
     const std::size_t n = order.size();
-    const auto leg = [&](std::uint16_t from, std::uint16_t to) { return std::int64_t{m[from][to]}; };
     bool changed = false;
-    for (std::size_t i = 0; i + 3 < n; ++i) {
-        const std::uint16_t a = order[i], b = order[i + 1], c = order[i + 2], d = order[i + 3];
-        if (leg(a, b) + leg(c, d) - leg(a, c) - leg(b, d) > 0) {
-            std::swap(order[i + 1], order[i + 2]);
-            changed = true;
-        }
-    }
+    for (std::size_t i = 0; i + 3 < n; ++i) changed |= ReverseIfCheaper(m, order, i + 1, i + 2);
     for (std::size_t len = n - 1; len >= 3; --len) {
-        for (std::size_t s = 0; s + len < n; ++s) {
-            const std::uint16_t a = order[s], b = order[s + 1], y = order[s + len - 1], z = order[s + len];
-            if (leg(a, b) + leg(y, z) - leg(a, y) - leg(b, z) > 0) {
-                std::reverse(order.begin() + static_cast<std::ptrdiff_t>(s + 1),
-                             order.begin() + static_cast<std::ptrdiff_t>(s + len));
-                changed = true;
-            }
-        }
+        for (std::size_t s = 0; s + len < n; ++s) changed |= ReverseIfCheaper(m, order, s + 1, s + len - 1);
     }
     return changed;
+}
+
+/// The places in the order the route gives them: the start, the vias, the end.
+std::vector<std::uint16_t> GivenOrder(std::size_t placeCount) {
+    std::vector<std::uint16_t> order(placeCount);
+    for (std::size_t k = 1; k + 1 < placeCount; ++k) order[k] = static_cast<std::uint16_t>(k + 1);
+    order.back() = 1;
+    return order;
 }
 
 }  // namespace
@@ -198,6 +215,10 @@ std::vector<std::uint16_t> FindVisitOrder(const CostMatrix& matrix, std::size_t 
         order = search.Run();
     }
     ImproveVisitOrder(matrix, order);
+    // The search and the exchanges are guided by estimates; the caller's own
+    // order is kept whenever nothing cheaper was found.
+    std::vector<std::uint16_t> given = GivenOrder(placeCount);
+    if (StretchCost(matrix, order, 0, placeCount - 1) > StretchCost(matrix, given, 0, placeCount - 1)) return given;
     return order;
 }
 

@@ -21,7 +21,8 @@ using CostMatrix = std::array<std::array<std::uint32_t, kMaxVisitPlaces>, kMaxVi
 /// at place 0 and ending at place 1: a beam search guided by savings (at most
 /// 15 children per candidate when several are expanded, at most 200
 /// candidates kept), the cheapest of the finished candidates, then
-/// ImproveVisitOrder.
+/// ImproveVisitOrder. Never dearer than the order given (start, vias in
+/// their numbers' order, end): when it would be, that order is returned.
 ///
 /// Returns the place numbers in visiting order: 0 first, 1 last.
 /// Its tables belong to the call, so calls share nothing.
@@ -33,10 +34,10 @@ std::vector<std::uint16_t> FindVisitOrder(const CostMatrix& matrix, std::size_t 
 /// Improves an order by local exchanges until a pass changes nothing or the
 /// order comes back to one it had before (an asymmetric matrix can make the
 /// exchanges go round in a cycle). A pass first swaps neighbouring pairs,
-/// then reverses runs from the longest down to three places, each where the
-/// legs at the ends of the moved run get cheaper; the legs inside the run are
-/// left out, as if the matrix were symmetric. The first and last entries
-/// never move.
+/// then reverses runs from the longest down to three places, each only where
+/// the whole order gets cheaper, every leg costed in the direction it is
+/// travelled (the legs inside a reversed run included). So an order never
+/// comes out dearer than it went in. The first and last entries never move.
 void ImproveVisitOrder(const CostMatrix& matrix, std::vector<std::uint16_t>& order);
 
 }  // namespace tarvo

@@ -178,6 +178,105 @@ TEST(FindVisitOrderTest, ImprovementEndsOnOneWayCosts) {
     }
 }
 
+// A one-way chain: start 0, vias 2 to 5, end 1, each 10 further on; going
+// back costs 100 more. Two one-way bypasses (0 to 3, 2 to 4) cost 3 each.
+//
+//      +---3---+   +---3---+
+//      |       v   |       v
+//      0 ----> 2 ----> 3 ----> 4 ----> 5 ----> 1
+//
+// Given in its cheapest order (cost 50). Judged as if the matrix were
+// symmetric, swapping 2 and 3 pays (10 + 10 - 3 - 3 > 0); driven, it costs
+// 3 + 110 + 3 = 116 instead of 30.
+TEST(FindVisitOrderTest, OneWayCostsNeverMakeTheOrderDearer) {
+    const std::uint16_t chain[] = {0, 2, 3, 4, 5, 1};
+    CostMatrix m{};
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            m[chain[r]][chain[c]] = static_cast<std::uint32_t>(c >= r ? 10 * (c - r) : 100 + 10 * (r - c));
+        }
+    }
+    m[0][3] = 3;
+    m[2][4] = 3;
+    const Order given{0, 2, 3, 4, 5, 1};
+
+    Order improved = given;
+    ImproveVisitOrder(m, improved);
+    EXPECT_EQ(improved, given);
+    EXPECT_EQ(FindVisitOrder(m, 6), given);
+}
+
+/// The cheapest order of the vias, found by trying every one.
+Order BestOrder(const CostMatrix& m, std::size_t placeCount) {
+    Order vias(placeCount - 2);
+    std::iota(vias.begin(), vias.end(), std::uint16_t{2});
+    Order best;
+    std::uint64_t bestCost = UINT64_MAX;
+    do {
+        Order order{0};
+        order.insert(order.end(), vias.begin(), vias.end());
+        order.push_back(1);
+        if (OrderCost(m, order) < bestCost) {
+            bestCost = OrderCost(m, order);
+            best = order;
+        }
+    } while (std::next_permutation(vias.begin(), vias.end()));
+    return best;
+}
+
+/// The same places renumbered so that `order` becomes the given order.
+CostMatrix Renumbered(const CostMatrix& m, const Order& order) {
+    Order number(order.size());
+    number[0] = 0;
+    number[1] = 1;
+    for (std::size_t k = 1; k + 1 < order.size(); ++k) number[order[k]] = static_cast<std::uint16_t>(k + 1);
+    CostMatrix renumbered{};
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        for (std::size_t c = 0; c < order.size(); ++c) renumbered[number[r]][number[c]] = m[r][c];
+    }
+    return renumbered;
+}
+
+// Random one-way costs: whatever order the vias are given in, the result is
+// never dearer than it. Given in the cheapest order of all (found by trying
+// every order), the cheapest order comes back.
+TEST(FindVisitOrderTest, NeverDearerThanTheOrderGiven) {
+    struct Case {
+        const char* name;
+        std::size_t vias;
+        int skew;  ///< percent; -1 for costs drawn independently each way
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"2 vias, independent costs", 2, -1, 1}, {"3 vias, independent costs", 3, -1, 2},
+        {"4 vias, independent costs", 4, -1, 3}, {"5 vias, independent costs", 5, -1, 4},
+        {"6 vias, one-way up to 50%", 6, 50, 5}, {"7 vias, independent costs", 7, -1, 6},
+        {"7 vias, one-way up to 30%", 7, 30, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(c.seed);
+        const std::size_t count = c.vias + 2;
+        for (int trial = 0; trial < 10; ++trial) {
+            CostMatrix m{};
+            if (c.skew < 0) {
+                for (std::size_t r = 0; r < count; ++r) {
+                    for (std::size_t k = 0; k < count; ++k) m[r][k] = r == k ? 0 : random() % 1000;
+                }
+            } else {
+                m = ScatteredMatrix(random, count, c.skew);
+            }
+            Order given(count);
+            std::iota(given.begin() + 1, given.end() - 1, std::uint16_t{2});
+            given.back() = 1;
+            EXPECT_LE(OrderCost(m, FindVisitOrder(m, count)), OrderCost(m, given));
+
+            const CostMatrix best = Renumbered(m, BestOrder(m, count));
+            EXPECT_EQ(OrderCost(best, FindVisitOrder(best, count)), BestCost(m, count));
+        }
+    }
+}
+
 // Against every order of up to 8 vias: how often the search finds the best
 // one, and how far off it is when it does not.
 TEST(FindVisitOrderTest, ComparedWithTryingEveryOrder) {
