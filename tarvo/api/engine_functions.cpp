@@ -1,6 +1,7 @@
 // The exported functions that create, check and build with an engine.
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "tarvo/api/guard.h"
 #include "tarvo/api/handle_registry.h"
@@ -28,6 +29,10 @@ void* CreateEngine(const char* networkFileName) {
     } catch (const RouteingEngine::xRouteingEngine& e) {
         std::cout << e.what() << std::endl;
     } catch (const tarvo::xalloc& e) {
+        std::cout << e.what() << std::endl;
+    } catch (const std::bad_alloc& e) {
+        // Out of memory outside the open sequence (the engine itself, its
+        // components' holder, the handle's record) is the same failure.
         std::cout << e.what() << std::endl;
     }
     return nullptr;

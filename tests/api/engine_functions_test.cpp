@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tarvo/api/tarvo.h"
+#include "tests/support/counted_allocation.h"
 #include "tests/support/temp_dir.h"
 #include "tools/netwriter/network_writer.h"
 #include "tools/netwriter/text_writer.h"
@@ -90,6 +91,33 @@ TEST_F(EngineFunctions, NullNameIsReportedNotWritten) {
     EXPECT_EQ(Create(nullptr, out, err), nullptr);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "Tarvo.DLL: Caught Exception in RouteingEngineCreate()\n");
+}
+
+// Every allocation of a create fails in turn: each failure is either
+// survived (an engine comes back) or told as one line on standard output,
+// never as the catch-all report.
+TEST_F(EngineFunctions, RunningOutOfMemoryIsToldOnStandardOutput) {
+    const std::size_t before = tarvo::test::AllocationCount();
+    DestroyObject(RouteingEngineCreate("ROADS"));
+    const std::size_t allocations = tarvo::test::AllocationCount() - before;
+    ASSERT_GT(allocations, 0u);
+    for (std::size_t n = 1; n <= allocations; ++n) {
+        SCOPED_TRACE(n);
+        CaptureStdout();
+        CaptureStderr();
+        tarvo::test::FailAllocation(n);
+        void* engine = RouteingEngineCreate("ROADS");
+        tarvo::test::FailAllocation(0);
+        const std::string out = GetCapturedStdout();
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(err, "");
+        if (engine != nullptr) {
+            DestroyObject(engine);
+            continue;
+        }
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    }
 }
 
 TEST_F(EngineFunctions, BadEngineHandlesAreReported) {
