@@ -11,7 +11,7 @@
 
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
-#include "tests/gazetteer/temp_folder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/netwriter/gazetteer_writer.h"
 
 namespace tarvo {
@@ -64,9 +64,9 @@ std::vector<netwriter::GazetteerPlace> MakePlaces(std::size_t count) {
 
 struct GazetteerOnDisk {
     explicit GazetteerOnDisk(std::size_t count) { netwriter::WriteGazetteer(MakePlaces(count), data, index); }
-    test::TempFolder folder;
-    std::filesystem::path data = folder / "BENCH.GAZ";
-    std::filesystem::path index = folder / "BENCH.GDX";
+    test::TempDir folder;
+    std::filesystem::path data = folder.Path() / "BENCH.GAZ";
+    std::filesystem::path index = folder.Path() / "BENCH.GDX";
 };
 
 const GazetteerOnDisk& Files(std::size_t count) {

@@ -45,11 +45,11 @@ std::string OpenError(const std::string& data, const std::string& index) {
 TEST(GazetteerOpen, RefusesMissingAndUntrustworthyFiles) {
     test::GazetteerFiles files(kPlaces);
     const std::string good = ReadBytes(files.index);
-    const auto broken = files.folder / "BROKEN.GDX";
+    const auto broken = files.folder.Path() / "BROKEN.GDX";
 
-    EXPECT_EQ(OpenError((files.folder / "NONE.GAZ").string(), files.index.string()),
-              "Unable to open Gazetteer Data File: " + (files.folder / "NONE.GAZ").string());
-    EXPECT_EQ(OpenError(files.data.string(), (files.folder / "NONE.GDX").string()),
+    EXPECT_EQ(OpenError((files.folder.Path() / "NONE.GAZ").string(), files.index.string()),
+              "Unable to open Gazetteer Data File: " + (files.folder.Path() / "NONE.GAZ").string());
+    EXPECT_EQ(OpenError(files.data.string(), (files.folder.Path() / "NONE.GDX").string()),
               "Unable to open Gazetteer Index File: CTree Error Code: 152");
 
     struct Case {
@@ -207,7 +207,7 @@ TEST(GazetteerImportance, PlacesOnTheNetworkTakeTheirNodesImportance) {
     network.AddNode(0x05);
     network.AddTwoWay(1, 2, 10, 10, 1);
     network.importantNodes = {{1}};
-    const auto definition = files.folder / "ROADS.NET";
+    const auto definition = files.folder.Path() / "ROADS.NET";
     netwriter::WriteNetwork(network, definition);
     auto importance = std::make_unique<NodeImportance>();
     ASSERT_TRUE(importance->Open(netwriter::SiblingFile(definition, "IMP").string()));
