@@ -2,12 +2,12 @@
 
 namespace tarvo {
 
-void CodedTextGen::EmitText(TextSink& output, TextSink::Manipulator field) {
+void CodedTextGen::EmitText(TextSink& output, TextSink::Manipulator field, TextGenState& state) {
     output << EndLine << field << m_processor->textData();
-    m_emittedKinds |= m_processor->kind();
+    state.emittedKinds |= m_processor->kind();
 }
 
-void CodedTextGen::EmitLine(TextSink& output) {
+void CodedTextGen::EmitLine(TextSink& output, TextGenState& state) {
     if (!m_processor->isValid()) return;
     const std::uint32_t kind = m_processor->kind();
     switch (kind) {
@@ -15,44 +15,44 @@ void CodedTextGen::EmitLine(TextSink& output) {
         case kKindAtPlain:
         case kKindAtWithLabel:
             output << EndLine << Field<5> << m_processor->roadLabelText() << Field<6> << m_processor->textData();
-            m_emittedKinds |= kind;
+            state.emittedKinds |= kind;
             break;
         case kKindDistance:
             DistanceLineText(output, m_processor->distance(), m_processor->roadLabelText(), m_processor->textData(),
-                             true);
-            m_emittedKinds |= kind;
+                             true, state);
+            state.emittedKinds |= kind;
             break;
         case kKindCodeT:
             if ((m_options & kShowT) == 0) break;
             output << EndLine;
-            EmitText(output, Field<0>);
+            EmitText(output, Field<0>, state);
             break;
         case kKindCodeN:
-            if ((m_options & kShowN) != 0) EmitText(output, Field<0>);
+            if ((m_options & kShowN) != 0) EmitText(output, Field<0>, state);
             break;
         case kKindCodeS:
-            if ((m_options & kShowS) != 0) EmitText(output, Field<0>);
+            if ((m_options & kShowS) != 0) EmitText(output, Field<0>, state);
             break;
         case kKindCodeE:
-            if ((m_options & kShowE) != 0) EmitText(output, Field<0>);
+            if ((m_options & kShowE) != 0) EmitText(output, Field<0>, state);
             break;
         case kKindCodeX: {
             // The distance counts whether or not the line is shown; the line is
             // no leg line.
             const float distance = m_processor->distance();
-            AddDistance(distance);
+            AddDistance(distance, state);
             if ((m_options & kShowX) == 0) break;
             output << EndLine;
             if (distance != 0.0f) {
-                WriteTotals(output);
+                WriteTotals(output, state);
                 output << Field<5> << m_processor->roadLabelText();
             }
             output << Field<6> << m_processor->textData();
-            m_emittedKinds |= kind;
+            state.emittedKinds |= kind;
             break;
         }
         case kKindRoadLabel:
-            if ((m_options & kAcceptStar) != 0) m_emittedKinds |= kind;
+            if ((m_options & kAcceptStar) != 0) state.emittedKinds |= kind;
             break;
         default:
             break;

@@ -22,14 +22,14 @@ public:
 
     using StandardTextGen::StandardTextGen;
 
-    void EmitLine(TextSink& output) override;
+    void EmitLine(TextSink& output, TextGenState& state) override;
 
     std::uint32_t Options() const { return m_options; }
     void SetOptions(std::uint32_t options) { m_options = options; }
 
 private:
     /// Ends the pending line and writes the decoded text into a field.
-    void EmitText(TextSink& output, TextSink::Manipulator field);
+    void EmitText(TextSink& output, TextSink::Manipulator field, TextGenState& state);
 
     std::uint32_t m_options = kDefaultOptions;
 };

@@ -12,72 +12,66 @@ PlainTextGen::PlainTextGen(const BuiltNetwork* network, const RoadDatabase* road
 
 void PlainTextGen::Prepare() {
     m_networkInMiles = m_ownNetworkInMiles;
-    ResetState();
     m_prepared = true;
 }
 
-void PlainTextGen::ResetState() {
-    TaggedTextGen::ResetState();
-    m_currentRoad = 0;
-}
-
-void PlainTextGen::WriteRoadLine(TextSink& output, std::uint32_t node) {
-    WriteTotals(output);
+void PlainTextGen::WriteRoadLine(TextSink& output, std::uint32_t node, TextGenState& state) {
+    WriteTotals(output, state);
     output << Field<5>;
-    output.WriteLiteral(RoadLabel(m_previousFromNode, m_previousLink));
+    output.WriteLiteral(RoadLabel(state.previousFromNode, state.previousLink));
     output << Field<6>;
     output.WriteLiteral(NodeName(node));
 }
 
-void PlainTextGen::EmitLinkText(TextSink& output) {
-    const LinkRecord& record = GetLinkRecord(m_currentLink);
-    if (m_currentRoad == 0) m_currentRoad = record.road;
-    if (m_currentRoad == record.road) {
-        if (m_previousFromNode == 0) return;
+void PlainTextGen::EmitLinkText(TextSink& output, TextGenState& state) {
+    const LinkRecord& record = GetLinkRecord(state.currentLink);
+    if (state.currentRoad == 0) state.currentRoad = record.road;
+    if (state.currentRoad == record.road) {
+        if (state.previousFromNode == 0) return;
         // The road also changes where the way back along the previous link
         // runs on another road.
-        const LinkRecord& previous = GetLinkRecord(m_previousLink);
-        GetNodeRecord(m_previousFromNode);
-        const LinkRecord* reverse = Network().ReverseLinkRecord(m_previousFromNode, m_previousLink);
+        const LinkRecord& previous = GetLinkRecord(state.previousLink);
+        GetNodeRecord(state.previousFromNode);
+        const LinkRecord* reverse = Network().ReverseLinkRecord(state.previousFromNode, state.previousLink);
         if (reverse == nullptr || reverse->road == previous.road) return;
     }
-    WriteRoadLine(output, m_fromNode);
+    WriteRoadLine(output, state.fromNode, state);
     output << EndLine;
-    m_currentRoad = record.road;
+    state.currentRoad = record.road;
 }
 
-void PlainTextGen::ProcessSection(TextSink& output, const RouteSection& section) {
-    m_currentRoad = 0;
-    m_previousFromNode = 0;
-    TakeTimes(&section);
+void PlainTextGen::ProcessSection(TextSink& output, const RouteSection& section, TextGenState& state) {
+    state.currentRoad = 0;
+    state.previousFromNode = 0;
+    TakeTimes(&section, state);
     SectionHeader(output, section);
     const std::vector<std::uint32_t>& path = section.Path();
     if (path.empty() && section.Distance() == 0) return;
     if (section.StartPlace().OffNetwork()) {
-        StartOffNetwork(output, section.StartPlace());
+        StartOffNetwork(output, section.StartPlace(), state);
         output << EndLine;
     }
-    m_previousLink = 0;
+    state.previousLink = 0;
     for (std::uint32_t link : path) {
-        m_currentLink = link;
+        state.currentLink = link;
         const LinkRecord& record = GetLinkRecord(link);
         // A link's time counts before the road test, its distance after it.
-        AddTime(record.time);
-        if (m_fromNode == 0) m_fromNode = Network().FromNode(link);
-        m_toNode = record.toNode;
-        EmitLinkText(output);
-        m_newInstruction = 0;
-        m_previousFromNode = m_fromNode;
-        m_fromNode = record.toNode;
-        m_previousLink = link;
-        AddDistance(static_cast<float>(record.distance * 0.1));
+        AddTime(record.time, state);
+        if (state.fromNode == 0) state.fromNode = Network().FromNode(link);
+        state.toNode = record.toNode;
+        EmitLinkText(output, state);
+        state.newInstruction = 0;
+        state.previousFromNode = state.fromNode;
+        state.fromNode = record.toNode;
+        state.previousLink = link;
+        AddDistance(static_cast<float>(record.distance * 0.1), state);
     }
-    if (!path.empty()) WriteRoadLine(output, GetLinkRecord(path.back()).toNode);
-    if (section.EndPlace().OffNetwork()) EndOffNetwork(output, section.EndPlace());
-    ComputeCosts();
-    SectionTotals(output, section);
-    m_timeSection = 0.0f;
-    m_distanceSection = 0.0f;
+    if (!path.empty()) WriteRoadLine(output, GetLinkRecord(path.back()).toNode, state);
+    if (section.EndPlace().OffNetwork()) EndOffNetwork(output, section.EndPlace(), state);
+    ComputeCosts(state);
+    SectionTotals(output, section, state);
+    state.timeSection = 0.0f;
+    state.distanceSection = 0.0f;
 }
 
 }  // namespace tarvo

@@ -16,17 +16,17 @@ public:
                  const TreeBuild* treeBuild, bool networkInMiles);
 
     void Prepare() override;
-    void ResetState() override;
     void ResetProcessors() override {}
-    void EmitLinkText(TextSink& output) override;
-    void ProcessSection(TextSink& output, const RouteSection& section) override;
+    void EmitLinkText(TextSink& output, TextGenState& state) override;
+    void ProcessSection(TextSink& output, const RouteSection& section, TextGenState& state) override;
 
 private:
     /// Ends a stretch of road: the totals, the road label of the previous
     /// link and the name of the node where it ends.
-    void WriteRoadLine(TextSink& output, std::uint32_t node);
+    void WriteRoadLine(TextSink& output, std::uint32_t node, TextGenState& state);
 
-    std::uint16_t m_currentRoad = 0;  ///< 0 = none
+    /// The distance unit this generator was made for, which its Prepare sets
+    /// in place of the network definition's generator flag.
     std::int32_t m_ownNetworkInMiles;
 };
 

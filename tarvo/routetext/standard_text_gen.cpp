@@ -18,9 +18,9 @@ std::string Money(float amount) {
 
 }  // namespace
 
-void StandardTextGen::Header(TextSink& output) {
-    if (!HasTimesOfDay()) return;
-    output << Field<6> << "Depart " << FormatMinutes(static_cast<float>(m_departTime * (1.0 / 60.0))) << EndLine;
+void StandardTextGen::Header(TextSink& output, const TextGenState& state) {
+    if (!state.HasTimesOfDay()) return;
+    output << Field<6> << "Depart " << FormatMinutes(static_cast<float>(state.departTime * (1.0 / 60.0))) << EndLine;
 }
 
 void StandardTextGen::SectionHeader(TextSink& output, const RouteSection& section) {
@@ -41,36 +41,38 @@ void StandardTextGen::SectionHeader(TextSink& output, const RouteSection& sectio
     }
 }
 
-void StandardTextGen::SectionTotals(TextSink& output, const RouteSection&) {
+void StandardTextGen::SectionTotals(TextSink& output, const RouteSection&, const TextGenState& state) {
     output << EndLine;
-    output << Field<6> << "Section time " << FormatMinutes(m_timeSection * 0.1f) << ", Total time "
-           << FormatMinutes(m_timeTotal * 0.1f);
-    if (HasTimesOfDay()) {
-        output << ", Arrive " << FormatMinutes(static_cast<float>(m_timeTotal * 0.1 + m_departTime * (1.0 / 60.0)));
+    output << Field<6> << "Section time " << FormatMinutes(state.timeSection * 0.1f) << ", Total time "
+           << FormatMinutes(state.timeTotal * 0.1f);
+    if (state.HasTimesOfDay()) {
+        output << ", Arrive "
+               << FormatMinutes(static_cast<float>(state.timeTotal * 0.1 + state.departTime * (1.0 / 60.0)));
     }
     output << EndLine;
     const Route& route = CurrentRoute();
     if (route.fixedCost != 0 || route.costPerDistance != 0 || route.costPerHour != 0) {
-        output << Field<6> << "   Section cost " << Money(m_sectionCost) << ", Total cost " << Money(m_totalCost)
-               << EndLine;
+        output << Field<6> << "   Section cost " << Money(state.sectionCost) << ", Total cost "
+               << Money(state.totalCost) << EndLine;
     }
     output << EndLine;
 }
 
-void StandardTextGen::EmitNoTextLink(TextSink& output) {
-    const LinkRecord& record = GetLinkRecord(m_currentLink);
-    DistanceLine(output, static_cast<float>(record.distance * 0.1), RoadText(record.road), NodeName(m_toNode));
+void StandardTextGen::EmitNoTextLink(TextSink& output, TextGenState& state) {
+    const LinkRecord& record = GetLinkRecord(state.currentLink);
+    DistanceLine(output, static_cast<float>(record.distance * 0.1), RoadText(record.road), NodeName(state.toNode),
+                 state);
 }
 
 void StandardTextGen::UTurn(TextSink& output) { output << Field<6> << "Make a U turn" << EndLine; }
 
-void StandardTextGen::StartOffNetwork(TextSink& output, const Place& place) {
-    AddTime(place.accessTime);
+void StandardTextGen::StartOffNetwork(TextSink& output, const Place& place, TextGenState& state) {
+    AddTime(place.accessTime, state);
     output << Field<6> << "Follow local signs to";
-    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", NodeName(place.node));
+    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", NodeName(place.node), state);
 }
 
-void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
+void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place, TextGenState& state) {
     if (place.accessDistance == 0 && place.accessTime == 0) {
         output << Field<6>;
         if (!NamedByRegion(place)) {
@@ -86,14 +88,15 @@ void StandardTextGen::EndOffNetwork(TextSink& output, const Place& place) {
         return;
     }
     if (NamedByRegion(place)) output << EndLine << Field<6> << "Follow local signs to";
-    AddTime(place.accessTime);
-    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", PlaceText(place));
+    AddTime(place.accessTime, state);
+    DistanceLine(output, static_cast<float>(place.accessDistance * 0.1), "Uncl.", PlaceText(place), state);
 }
 
-void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::string& road, bool roadFromLinkText) {
-    AddDistance(distance);
+void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::string& road, bool roadFromLinkText,
+                                   TextGenState& state) {
+    AddDistance(distance, state);
     output << EndLine << MarkLeg;
-    WriteTotals(output);
+    WriteTotals(output, state);
     output << Field<5>;
     if (roadFromLinkText) {
         output << road;
@@ -103,14 +106,15 @@ void StandardTextGen::BeginLegLine(TextSink& output, float distance, const std::
     output << Field<6>;
 }
 
-void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text) {
-    BeginLegLine(output, distance, road, false);
+void StandardTextGen::DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text,
+                                   TextGenState& state) {
+    BeginLegLine(output, distance, road, false, state);
     output.WriteLiteral(text);
 }
 
 void StandardTextGen::DistanceLineText(TextSink& output, float distance, const std::string& road, const TextData& text,
-                                       bool roadFromLinkText) {
-    BeginLegLine(output, distance, road, roadFromLinkText);
+                                       bool roadFromLinkText, TextGenState& state) {
+    BeginLegLine(output, distance, road, roadFromLinkText, state);
     output << text;
 }
 

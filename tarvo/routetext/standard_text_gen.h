@@ -11,22 +11,24 @@ class StandardTextGen : public TGTextGen {
 public:
     using TGTextGen::TGTextGen;
 
-    void Header(TextSink& output) override;
+    void Header(TextSink& output, const TextGenState& state) override;
     void SectionHeader(TextSink& output, const RouteSection& section) override;
-    void SectionTotals(TextSink& output, const RouteSection& section) override;
-    void EmitNoTextLink(TextSink& output) override;
+    void SectionTotals(TextSink& output, const RouteSection& section, const TextGenState& state) override;
+    void EmitNoTextLink(TextSink& output, TextGenState& state) override;
     void UTurn(TextSink& output) override;
-    void StartOffNetwork(TextSink& output, const Place& place) override;
-    void EndOffNetwork(TextSink& output, const Place& place) override;
+    void StartOffNetwork(TextSink& output, const Place& place, TextGenState& state) override;
+    void EndOffNetwork(TextSink& output, const Place& place, TextGenState& state) override;
     /// Starts a leg line: the totals, the road and the text. The line stays
     /// pending.
-    void DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text) override;
+    void DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text,
+                      TextGenState& state) override;
     void DistanceLineText(TextSink& output, float distance, const std::string& road, const TextData& text,
-                          bool roadFromLinkText) override;
+                          bool roadFromLinkText, TextGenState& state) override;
 
 private:
     /// Ends the pending line and starts a leg line with the totals and the road.
-    void BeginLegLine(TextSink& output, float distance, const std::string& road, bool roadFromLinkText);
+    void BeginLegLine(TextSink& output, float distance, const std::string& road, bool roadFromLinkText,
+                      TextGenState& state);
 };
 
 }  // namespace tarvo

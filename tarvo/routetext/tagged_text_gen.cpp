@@ -12,69 +12,71 @@ constexpr std::uint16_t kMergeJunction = 0x0100;
 
 }  // namespace
 
-void TaggedTextGen::Header(TextSink& output) {
-    StandardTextGen::Header(output);
+void TaggedTextGen::Header(TextSink& output, const TextGenState& state) {
+    StandardTextGen::Header(output, state);
     output << Field<6> << MarkStart;
     output.WriteLiteral(StartDescription(CurrentRoute().GetStart()));
     output << EndLine;
 }
 
-void TaggedTextGen::EmitTextLine(TextSink& output) {
+void TaggedTextGen::EmitTextLine(TextSink& output, TextGenState& state) {
     output << EndLine << Field<6> << m_processor->textData();
-    m_emittedKinds |= m_processor->kind();
+    state.emittedKinds |= m_processor->kind();
 }
 
-void TaggedTextGen::EmitLine(TextSink& output) {
+void TaggedTextGen::EmitLine(TextSink& output, TextGenState& state) {
     const std::uint32_t kind = m_processor->kind();
     const std::uint32_t tag = m_processor->tag();
     switch (kind) {
         case kKindNextLink:
-            if (m_nextSelectorB != kNoTag && tag == m_nextSelectorB) EmitTextLine(output);
+            if (state.nextSelectorB != kNoTag && tag == state.nextSelectorB) EmitTextLine(output, state);
             break;
         case kKindOwnLink:
-            if (m_curSelectorA != kNoTag && tag == m_curSelectorA && m_newInstruction == 0) EmitTextLine(output);
+            if (state.curSelectorA != kNoTag && tag == state.curSelectorA && state.newInstruction == 0) {
+                EmitTextLine(output, state);
+            }
             break;
         case kKindInstruction:
-            if (m_curSelectorA == kNoTag && m_newInstruction == 1) EmitTextLine(output);
+            if (state.curSelectorA == kNoTag && state.newInstruction == 1) EmitTextLine(output, state);
             break;
         case kKindText:
-            EmitTextLine(output);
+            EmitTextLine(output, state);
             break;
         case kKindDistance: {
-            if (MergesIntoNextLink()) {
-                AddDistance(m_processor->distance());
+            if (MergesIntoNextLink(state)) {
+                AddDistance(m_processor->distance(), state);
                 break;
             }
-            std::string label = RoadLabel(m_fromNode, m_currentLink);
+            std::string label = RoadLabel(state.fromNode, state.currentLink);
             if (label == m_lastRoadLabel) {
                 label.clear();
             } else {
                 m_lastRoadLabel = label;
             }
-            DistanceLineText(output, m_processor->distance(), label, m_processor->textData(), false);
-            m_emittedKinds |= kind;
+            DistanceLineText(output, m_processor->distance(), label, m_processor->textData(), false, state);
+            state.emittedKinds |= kind;
             break;
         }
         case kKindMarker:
-            m_emittedKinds |= kind;
+            state.emittedKinds |= kind;
             break;
         default:
             break;
     }
 }
 
-bool TaggedTextGen::MergesIntoNextLink() {
-    if ((GetNodeRecord(GetLinkRecord(m_currentLink).toNode).nodeFlags & kMergeJunction) == 0) return false;
-    if (m_nextSelectorB != m_textRequest->selectorA) return false;
-    if (m_lastLink != 0) return false;
-    if (m_linesLeft != 1) return false;
-    if ((m_emittedKinds & kKindNextLink) != 0) return false;
-    return !NextLinkHasApplicableLine();
+bool TaggedTextGen::MergesIntoNextLink(const TextGenState& state) {
+    if ((GetNodeRecord(GetLinkRecord(state.currentLink).toNode).nodeFlags & kMergeJunction) == 0) return false;
+    if (state.nextSelectorB != m_textRequest->selectorA) return false;
+    if (state.lastLink != 0) return false;
+    if (state.linesLeft != 1) return false;
+    if ((state.emittedKinds & kKindNextLink) != 0) return false;
+    return !NextLinkHasApplicableLine(state);
 }
 
-bool TaggedTextGen::NextLinkHasApplicableLine() {
-    GetLinkRecord(m_nextLink);
-    if (!ReadLookAhead(m_nextLink)) return false;
+bool TaggedTextGen::NextLinkHasApplicableLine(const TextGenState& state) {
+    GetLinkRecord(state.nextLink);
+    if (!ReadLookAhead(state.nextLink)) return false;
     const std::uint32_t ownSelectorA = m_textRequest->selectorA;
     RawLinkText& text = *m_lookAheadRequest->processor;
     TextData line;

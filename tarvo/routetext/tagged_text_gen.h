@@ -19,18 +19,21 @@ public:
     using StandardTextGen::StandardTextGen;
 
     /// The departure line, then the start line naming the route's start place.
-    void Header(TextSink& output) override;
-    void EmitLine(TextSink& output) override;
+    void Header(TextSink& output, const TextGenState& state) override;
+    void EmitLine(TextSink& output, TextGenState& state) override;
 
 private:
     /// Writes the decoded text on a line of its own.
-    void EmitTextLine(TextSink& output);
+    void EmitTextLine(TextSink& output, TextGenState& state);
     /// Whether the current distance line is folded into the next link's
     /// instruction rather than written.
-    bool MergesIntoNextLink();
+    bool MergesIntoNextLink(const TextGenState& state);
     /// Whether the next link's text has a line that would be written for it.
-    bool NextLinkHasApplicableLine();
+    bool NextLinkHasApplicableLine(const TextGenState& state);
 
+    /// The road label of the last distance line written, in any run: it is
+    /// not part of a run's state, so that a route starting on the road the
+    /// previous one ended on does not repeat it.
     std::string m_lastRoadLabel;
 };
 

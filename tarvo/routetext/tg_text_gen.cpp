@@ -26,10 +26,7 @@ TGTextGen::TGTextGen(std::unique_ptr<LineProcessor> processor, const BuiltNetwor
 
 TGTextGen::~TGTextGen() = default;
 
-void TGTextGen::SetRoute(const Route& route) {
-    m_route = &route;
-    ResetState();
-}
+void TGTextGen::SetRoute(const Route& route) { m_route = &route; }
 
 const Route& TGTextGen::CurrentRoute() const {
     if (m_route == nullptr) throw std::logic_error("No Route specified");
@@ -43,20 +40,12 @@ void TGTextGen::Prepare() {
     if (!m_lookAheadRequest) throw std::logic_error("Memory allocation error for LookAhead TextData");
     if (!m_processor) throw std::logic_error("No link processor available to process text");
     m_lookAheadProcessor = m_processor->clone();
-    ResetState();
+    ResetProcessors();
     m_prepared = true;
 }
 
-void TGTextGen::ResetState() {
-    m_curSelectorA = kNoTag;
-    m_nextSelectorB = kNoTag;
-    m_timeTotal = m_timeSection = m_timeLeg = 0.0f;
-    m_distanceTotal = m_distanceLeg = m_distanceSection = 0.0f;
-    m_currentLink = m_previousLink = m_nextLink = 0;
-    m_fromNode = m_previousFromNode = m_toNode = 0;
-    m_newInstruction = 0;
-    m_emittedKinds = 0;
-    m_sectionCost = m_totalCost = 0.0f;
+void TGTextGen::ResetState(TextGenState& state) {
+    state = TextGenState();
     ResetProcessors();
 }
 
@@ -65,38 +54,38 @@ void TGTextGen::ResetProcessors() {
     if (m_lookAheadProcessor) m_lookAheadProcessor->reset();
 }
 
-void TGTextGen::AddTime(std::uint16_t time) {
+void TGTextGen::AddTime(std::uint16_t time, TextGenState& state) const {
     const float value = static_cast<float>(time) * m_timeFactor;
-    m_timeSection += value;
-    m_timeTotal += value;
-    m_timeLeg += value;
+    state.timeSection += value;
+    state.timeTotal += value;
+    state.timeLeg += value;
 }
 
-void TGTextGen::AddDistance(float distance) {
+void TGTextGen::AddDistance(float distance, TextGenState& state) const {
     const std::int32_t useMiles = CurrentRoute().useMiles;
     if (useMiles == 0 && m_networkInMiles == 1) distance = static_cast<float>(distance * kKilometresPerMile);
     if (useMiles == 1 && m_networkInMiles == 0) distance = static_cast<float>(distance * kMilesPerKilometre);
-    m_distanceTotal += distance;
-    m_distanceLeg += distance;
-    m_distanceSection += distance;
+    state.distanceTotal += distance;
+    state.distanceLeg += distance;
+    state.distanceSection += distance;
 }
 
-void TGTextGen::TakeTimes(const RouteSection* section) {
+void TGTextGen::TakeTimes(const RouteSection* section, TextGenState& state) const {
     const RouteOptions* options = section != nullptr ? section->Options() : nullptr;
     if (options == nullptr) options = CurrentRoute().Options();
     if (options == nullptr && m_treeBuild != nullptr) options = &m_treeBuild->DefaultOptions();
-    m_departTime = options != nullptr ? options->departTime : 0;
-    m_arriveTime = options != nullptr ? options->arriveTime : 0;
-    if (m_arriveTime == 0) return;
+    state.departTime = options != nullptr ? options->departTime : 0;
+    state.arriveTime = options != nullptr ? options->arriveTime : 0;
+    if (state.arriveTime == 0) return;
     // Worked back from the arrival with the time factor in force, so that the
     // arrival printed at the end is the one asked for.
     const double routeSeconds = 6.0 * CurrentRoute().Time() * static_cast<double>(m_timeFactor);
-    std::int64_t depart = static_cast<std::int64_t>(m_arriveTime) - std::llround(routeSeconds);
+    std::int64_t depart = static_cast<std::int64_t>(state.arriveTime) - std::llround(routeSeconds);
     if (depart < 0) depart += kSecondsPerDay * ((-depart + kSecondsPerDay - 1) / kSecondsPerDay);
-    m_departTime = static_cast<std::uint32_t>(depart);
+    state.departTime = static_cast<std::uint32_t>(depart);
 }
 
-void TGTextGen::ComputeCosts() {
+void TGTextGen::ComputeCosts(TextGenState& state) const {
     const Route& route = CurrentRoute();
     const auto cost = [&](float time, float distance) {
         const double minutes = std::floor((time + 5.0) * 0.1);
@@ -104,8 +93,8 @@ void TGTextGen::ComputeCosts() {
                                    route.costPerHour * 0.016666666666666666 * minutes) *
                                   0.01);
     };
-    m_sectionCost = cost(m_timeSection, m_distanceSection);
-    m_totalCost = cost(m_timeTotal, m_distanceTotal);
+    state.sectionCost = cost(state.timeSection, state.distanceSection);
+    state.totalCost = cost(state.timeTotal, state.distanceTotal);
 }
 
 void TGTextGen::Generate(TextSink& output) {
@@ -114,86 +103,87 @@ void TGTextGen::Generate(TextSink& output) {
     // A generator used without its preparation prepares itself rather than
     // reading through requests it does not have.
     if (!m_prepared) Prepare();
-    ResetState();
-    TakeTimes(nullptr);
-    Header(output);
+    TextGenState state;
+    ResetState(state);
+    TakeTimes(nullptr, state);
+    Header(output, state);
     for (std::uint32_t i = 0; i < route.SectionCount(); ++i) {
         const RouteSection& section = route.GetSection(i);
-        m_newInstruction = (i == 0 || section.StartPlace().OffNetwork() || m_curSelectorA == kNoTag) ? 1 : 0;
-        if (m_newInstruction == 1) m_curSelectorA = kNoTag;
-        ProcessSection(output, section);
-        m_timeSection = 0.0f;
+        state.newInstruction = (i == 0 || section.StartPlace().OffNetwork() || state.curSelectorA == kNoTag) ? 1 : 0;
+        if (state.newInstruction == 1) state.curSelectorA = kNoTag;
+        ProcessSection(output, section, state);
+        state.timeSection = 0.0f;
     }
 }
 
-void TGTextGen::ProcessSection(TextSink& output, const RouteSection& section) {
-    TakeTimes(&section);
+void TGTextGen::ProcessSection(TextSink& output, const RouteSection& section, TextGenState& state) {
+    TakeTimes(&section, state);
     SectionHeader(output, section);
     const std::vector<std::uint32_t>& path = section.Path();
     if (path.empty() && section.Distance() == 0) return;
     // Two places on one node, one of them off the network, have no path but
     // still their access legs and totals.
-    if (!path.empty() && GetLinkRecord(path.front()).toNode == m_previousFromNode) UTurn(output);
-    if (section.StartPlace().OffNetwork()) StartOffNetwork(output, section.StartPlace());
-    m_lastLink = 0;
-    m_previousLink = 0;
+    if (!path.empty() && GetLinkRecord(path.front()).toNode == state.previousFromNode) UTurn(output);
+    if (section.StartPlace().OffNetwork()) StartOffNetwork(output, section.StartPlace(), state);
+    state.lastLink = 0;
+    state.previousLink = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const std::uint32_t link = path[i];
-        m_currentLink = link;
+        state.currentLink = link;
         const LinkRecord& record = GetLinkRecord(link);
-        AddTime(record.time);
-        if (m_fromNode == 0) m_fromNode = Network().FromNode(link);
-        m_toNode = record.toNode;
-        if (ReadLinkText(link, *m_textRequest, output)) {
+        AddTime(record.time, state);
+        if (state.fromNode == 0) state.fromNode = Network().FromNode(link);
+        state.toNode = record.toNode;
+        if (ReadLinkText(link, *m_textRequest, output, state)) {
             if (i + 1 == path.size()) {
-                m_nextSelectorB = kNoTag;
-                m_nextLink = 0;
-                m_lastLink = 1;
+                state.nextSelectorB = kNoTag;
+                state.nextLink = 0;
+                state.lastLink = 1;
             } else {
-                m_nextLink = path[i + 1];
+                state.nextLink = path[i + 1];
                 std::uint32_t selectorA = kNoTag;
                 std::uint32_t selectorB = kNoTag;
                 try {
-                    Texts().readSelectors(m_nextLink, selectorA, selectorB);
+                    Texts().readSelectors(state.nextLink, selectorA, selectorB);
                 } catch (const TextDatabase::xLink&) {
                     selectorB = kNoTag;
                 } catch (const TextDatabase::xTextDBMsg&) {
                     selectorB = kNoTag;
                 }
-                m_nextSelectorB = selectorB;
+                state.nextSelectorB = selectorB;
             }
-            EmitLinkText(output);
+            EmitLinkText(output, state);
         }
-        m_newInstruction = 0;
-        m_curSelectorA = m_textRequest->selectorA;
-        m_previousFromNode = m_fromNode;
-        m_fromNode = record.toNode;
-        m_previousLink = link;
+        state.newInstruction = 0;
+        state.curSelectorA = m_textRequest->selectorA;
+        state.previousFromNode = state.fromNode;
+        state.fromNode = record.toNode;
+        state.previousLink = link;
     }
-    if (section.EndPlace().OffNetwork()) EndOffNetwork(output, section.EndPlace());
-    ComputeCosts();
-    SectionTotals(output, section);
-    m_timeSection = 0.0f;
-    m_distanceSection = 0.0f;
+    if (section.EndPlace().OffNetwork()) EndOffNetwork(output, section.EndPlace(), state);
+    ComputeCosts(state);
+    SectionTotals(output, section, state);
+    state.timeSection = 0.0f;
+    state.distanceSection = 0.0f;
 }
 
-void TGTextGen::EmitLinkText(TextSink& output) {
+void TGTextGen::EmitLinkText(TextSink& output, TextGenState& state) {
     RawLinkText& text = *m_textRequest->processor;
-    m_linesLeft = text.lineCount();
-    m_emittedKinds = 0;
-    if (m_linesLeft == 0) {
-        EmitNoTextLink(output);
+    state.linesLeft = text.lineCount();
+    state.emittedKinds = 0;
+    if (state.linesLeft == 0) {
+        EmitNoTextLink(output, state);
         return;
     }
     TextData line;
     for (text.firstLine(line); line.hasData(); text.nextLine(line)) {
         ParseLine(line, *m_processor);
-        EmitLine(output);
-        if (m_linesLeft > 0) --m_linesLeft;
+        EmitLine(output, state);
+        if (state.linesLeft > 0) --state.linesLeft;
     }
 }
 
-bool TGTextGen::ReadLinkText(std::uint32_t link, LinkTextRequest& request, TextSink& output) {
+bool TGTextGen::ReadLinkText(std::uint32_t link, LinkTextRequest& request, TextSink& output, TextGenState& state) {
     TextDatabase& texts = Texts();
     try {
         if (texts.readText(link, request) != 0) return true;
@@ -204,7 +194,7 @@ bool TGTextGen::ReadLinkText(std::uint32_t link, LinkTextRequest& request, TextS
     } catch (const TextDatabase::xTextDBMsg& error) {
         Error(output, error.what());
     }
-    EmitNoTextLink(output);
+    EmitNoTextLink(output, state);
     return false;
 }
 
@@ -216,12 +206,13 @@ bool TGTextGen::ReadLookAhead(std::uint32_t link) {
     return false;
 }
 
-void TGTextGen::DistanceLine(TextSink&, float distance, const std::string&, const std::string&) {
-    AddDistance(distance);
+void TGTextGen::DistanceLine(TextSink&, float distance, const std::string&, const std::string&, TextGenState& state) {
+    AddDistance(distance, state);
 }
 
-void TGTextGen::DistanceLineText(TextSink&, float distance, const std::string&, const TextData&, bool) {
-    AddDistance(distance);
+void TGTextGen::DistanceLineText(TextSink&, float distance, const std::string&, const TextData&, bool,
+                                 TextGenState& state) {
+    AddDistance(distance, state);
 }
 
 int TGTextGen::Warning(TextSink& output, const std::string& message) {
@@ -238,11 +229,11 @@ int TGTextGen::Error(TextSink& output, const std::string& message) {
     return 1;
 }
 
-void TGTextGen::WriteTotals(TextSink& output) {
-    output << Field<1> << m_distanceTotal << Field<2> << m_distanceLeg << Field<3> << m_timeTotal
-           << Field<4> << m_timeLeg;
-    m_distanceLeg = 0.0f;
-    m_timeLeg = 0.0f;
+void TGTextGen::WriteTotals(TextSink& output, TextGenState& state) {
+    output << Field<1> << state.distanceTotal << Field<2> << state.distanceLeg << Field<3> << state.timeTotal
+           << Field<4> << state.timeLeg;
+    state.distanceLeg = 0.0f;
+    state.timeLeg = 0.0f;
 }
 
 }  // namespace tarvo

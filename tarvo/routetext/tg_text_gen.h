@@ -10,6 +10,7 @@
 #include "tarvo/network/network_records.h"
 #include "tarvo/routetext/line_processor.h"
 #include "tarvo/routetext/text_database.h"
+#include "tarvo/routetext/text_gen_state.h"
 #include "tarvo/routetext/text_sink.h"
 
 namespace tarvo {
@@ -25,6 +26,11 @@ class TreeBuild;
 /// walks the route section by section and link by link, keeps the distance
 /// and time totals, reads each link's text and hands its lines to EmitLine,
 /// which each concrete generator implements.
+///
+/// What changes during one run lives in a TextGenState that Generate makes and
+/// passes to each operation; an operation's signature shows whether it reads
+/// the run's state (const) or changes it. The generator itself keeps only what
+/// holds from one run to the next.
 ///
 /// Owns its line processor, the processor's clone for reading ahead and both
 /// text requests; the network, roads, text database, gazetteer and tree are
@@ -55,7 +61,7 @@ public:
     TGTextGen(const TGTextGen&) = delete;
     TGTextGen& operator=(const TGTextGen&) = delete;
 
-    /// Describes the whole route set by SetRoute.
+    /// Describes the whole route set by SetRoute, with a fresh TextGenState.
     /// @throws std::logic_error "No Route specified" or "Route is invalid".
     virtual void Generate(TextSink& output);
     /// Makes both text requests and the processor's clone; run once after
@@ -64,29 +70,32 @@ public:
     ///         "Memory allocation error for LookAhead TextData", "No link
     ///         processor available to process text", "No TextDatabase available".
     virtual void Prepare();
-    /// Selectors to none and every total, link, node and flag to 0.
-    virtual void ResetState();
+    /// Selectors to none and every total, link, node and flag to 0; the line
+    /// processors reset.
+    virtual void ResetState(TextGenState& state);
     virtual void ResetProcessors();
     /// The output for the current link, whose text textRequest holds.
-    virtual void EmitLinkText(TextSink& output);
-    virtual void ProcessSection(TextSink& output, const RouteSection& section);
-    virtual void Header(TextSink& output) = 0;
+    virtual void EmitLinkText(TextSink& output, TextGenState& state);
+    virtual void ProcessSection(TextSink& output, const RouteSection& section, TextGenState& state);
+    virtual void Header(TextSink& output, const TextGenState& state) = 0;
     virtual void SectionHeader(TextSink& output, const RouteSection& section) = 0;
-    virtual void SectionTotals(TextSink& output, const RouteSection& section) = 0;
-    virtual void EmitNoTextLink(TextSink& output) = 0;
+    virtual void SectionTotals(TextSink& output, const RouteSection& section, const TextGenState& state) = 0;
+    virtual void EmitNoTextLink(TextSink& output, TextGenState& state) = 0;
     virtual void UTurn(TextSink& output) = 0;
-    virtual void StartOffNetwork(TextSink& output, const Place& place) = 0;
-    virtual void EndOffNetwork(TextSink& output, const Place& place) = 0;
+    virtual void StartOffNetwork(TextSink& output, const Place& place, TextGenState& state) = 0;
+    virtual void EndOffNetwork(TextSink& output, const Place& place, TextGenState& state) = 0;
     virtual bool ParseLine(const TextData& line, LineProcessor& processor) { return processor.process(line); }
     virtual std::uint32_t LineKind() const { return m_processor->kind(); }
-    virtual void EmitLine(TextSink& output) = 0;
+    /// The output for the line the processor last parsed.
+    virtual void EmitLine(TextSink& output, TextGenState& state) = 0;
     /// Here only adds the distance (distance units of the network).
-    virtual void DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text);
+    virtual void DistanceLine(TextSink& output, float distance, const std::string& road, const std::string& text,
+                              TextGenState& state);
     /// As DistanceLine with link text as the text. roadFromLinkText says
     /// whether the road came out of link text (and may hold its codes) or is
     /// a plain name.
     virtual void DistanceLineText(TextSink& output, float distance, const std::string& road, const TextData& text,
-                                  bool roadFromLinkText);
+                                  bool roadFromLinkText, TextGenState& state);
     /// Ends the pending line and writes "%wn WARNING: " and the message.
     virtual int Warning(TextSink& output, const std::string& message);
     /// Ends the pending line and writes "%er " and the message.
@@ -128,8 +137,9 @@ public:
     /// when the way back runs on another road.
     std::string RoadLabel(std::uint32_t node, std::uint32_t link) const;
     /// Reads the link's text into the request. A text the files cannot give
-    /// becomes an error line and the link's own distance line; false then.
-    bool ReadLinkText(std::uint32_t link, LinkTextRequest& request, TextSink& output);
+    /// becomes an error line and the current link's own distance line; false
+    /// then.
+    bool ReadLinkText(std::uint32_t link, LinkTextRequest& request, TextSink& output, TextGenState& state);
     /// How the route's start place is named at the head of the directions.
     std::string StartDescription(const Place& place) const;
 
@@ -139,49 +149,42 @@ protected:
     static bool NamedByRegion(const Place& place) { return (place.flags & (kPlaceFlagBit6 | kPlaceFlagBit7)) == 0; }
 
     const Route& CurrentRoute() const;
-    void AddTime(std::uint16_t time);
-    /// Adds a distance given in the network's unit, converted to the route's.
-    void AddDistance(float distance);
+    /// Adds a link's time, multiplied by the time factor, to the three times.
+    void AddTime(std::uint16_t time, TextGenState& state) const;
+    /// Adds a distance given in the network's unit, converted to the route's,
+    /// to the three distances.
+    void AddDistance(float distance, TextGenState& state) const;
     /// The depart and arrive times of the section's options, the route's or
     /// the tree's defaults; an arrival gives the departure worked back.
-    void TakeTimes(const RouteSection* section);
-    void ComputeCosts();
-    bool HasTimesOfDay() const { return m_departTime != 0 || m_arriveTime != 0; }
+    void TakeTimes(const RouteSection* section, TextGenState& state) const;
+    void ComputeCosts(TextGenState& state) const;
     /// Reads another link's text into the look-ahead request; false for no text.
     bool ReadLookAhead(std::uint32_t link);
     /// Writes the four totals into fields 1 to 4 and clears the leg totals.
-    void WriteTotals(TextSink& output);
+    static void WriteTotals(TextSink& output, TextGenState& state);
 
-    bool m_prepared = false;  ///< Prepare has run to its end
+    // What holds from one run to the next. The state of a run is not here:
+    // it is the TextGenState that Generate passes down.
+
+    /// The route the next run describes (borrowed); set by SetRoute.
     const Route* m_route = nullptr;
+    /// 1 when link distances are tenths of a mile; set by SetGeneratorFlag
+    /// (or the plain generator's Prepare).
     std::int32_t m_networkInMiles = 0;
-    std::uint32_t m_currentLink = 0;
-    std::uint32_t m_previousLink = 0;
-    std::uint32_t m_nextLink = 0;
-    std::uint32_t m_curSelectorA = kNoTag;
-    std::uint32_t m_nextSelectorB = kNoTag;
-    float m_timeTotal = 0.0f;
-    float m_timeSection = 0.0f;
-    float m_timeLeg = 0.0f;
-    float m_distanceTotal = 0.0f;
-    float m_distanceLeg = 0.0f;
-    float m_distanceSection = 0.0f;
-    std::uint32_t m_linesLeft = 0;
-    std::uint32_t m_emittedKinds = 0;
-    std::uint32_t m_fromNode = 0;
-    std::uint32_t m_previousFromNode = 0;
-    std::uint32_t m_toNode = 0;
-    std::uint32_t m_newInstruction = 0;
-    std::uint32_t m_lastLink = 0;
+    /// Multiplies every link time; set by SetTimeFactor before each run.
+    float m_timeFactor = 1.0f;
+
+    /// Prepare has run to its end.
+    bool m_prepared = false;
+    // Made by Prepare and reused by every run. While a link is described,
+    // m_textRequest holds its text and m_processor the line being emitted; the
+    // look-ahead pair reads another link's text without disturbing them.
     std::unique_ptr<LinkTextRequest> m_textRequest;
     std::unique_ptr<LinkTextRequest> m_lookAheadRequest;
     std::unique_ptr<LineProcessor> m_processor;
     std::unique_ptr<LineProcessor> m_lookAheadProcessor;
-    float m_timeFactor = 1.0f;
-    float m_sectionCost = 0.0f;
-    float m_totalCost = 0.0f;
-    std::uint32_t m_arriveTime = 0;  ///< seconds after midnight; 0 = not given
-    std::uint32_t m_departTime = 0;  ///< seconds after midnight; 0 = not given
+
+    // Borrowed; each may be absent.
     const BuiltNetwork* m_network;
     const RoadDatabase* m_roads;
     TextDatabase* m_texts;

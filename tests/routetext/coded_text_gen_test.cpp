@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,21 @@ TEST_F(CodedTextGenTest, OptionsHideLinesButXDistancesStillCount) {
         "",
     };
     EXPECT_EQ(Run(), expected);
+}
+
+// Nothing of one route's walk reaches the next: the totals restart, and the
+// first route's last node (3, before 4) does not make the way back from 4 to
+// 3 a U turn.
+TEST_F(CodedTextGenTest, ASecondRouteStartsAfresh) {
+    Run();
+    const auto back = net.MakeRoute({net.PlaceAt(4), net.PlaceAt(1)});
+    CodedTextGen fresh(std::make_unique<CodedLineProcessor>(), net.network.get(), net.roads.get(),
+                       net.textDatabase.get(), &net.gazetteer, net.tree.get());
+    fresh.SetGeneratorFlag(1);
+    fresh.Prepare();
+    const Lines expected = test::Generate(fresh, *back, net.tokens.get());
+    EXPECT_EQ(test::Generate(*generator, *back, net.tokens.get()), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), "Make a U turn"), 0);
 }
 
 TEST_F(CodedTextGenTest, LabelModeCarriesOverToTheNextLink) {

@@ -81,6 +81,21 @@ TEST_F(PlainTextGenTest, KilometreNetworkShownInMiles) {
     EXPECT_EQ(lines[1], "0.6 0.6 20.0 20.0 [A1] Beta");
 }
 
+// The first route leaves the walk on road B2 at node 6; the second starts on
+// A1 at node 2 and must be told as a generator that never ran would tell it.
+TEST_F(PlainTextGenTest, ASecondRouteStartsAfresh) {
+    Open();
+    Run({net.PlaceAt(1), net.PlaceAt(6)});
+    const Lines expected = {
+        "S:Beta, Shire",
+        "2.0 2.0 60.0 60.0 [A1] Delta",
+        "3.0 1.0 60.0 0.0 [B2] Epsilon",
+        "Section time 0:06, Total time 0:06",
+        "",
+    };
+    EXPECT_EQ(Run({net.PlaceAt(2), net.PlaceAt(5)}), expected);
+}
+
 TEST_F(PlainTextGenTest, NeedsNoTextDatabase) {
     Open();
     try {
