@@ -1,4 +1,4 @@
-#include "hresult.h"
+#include "telvane/automation/hresult.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "guid.h"
-#include "hresult.h"
-#include "variant.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
+#include "telvane/automation/variant.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "console_window.h"
+#include "tools/telvane-console/console_window.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "console_event_sink.h"
-#include "telvane_type_library.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "tools/telvane-console/console_event_sink.h"
 
 namespace telvane::console {
 

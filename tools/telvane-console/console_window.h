@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "automation/unknown.h"
+#include "telvane/automation/unknown.h"
 
 class QPlainTextEdit;
 

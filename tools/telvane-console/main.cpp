@@ -16,10 +16,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "automation/loader.h"
-#include "automation/server_exports.h"
-#include "console_window.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/loader.h"
+#include "telvane/automation/server_exports.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "tools/telvane-console/console_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "telvane_type_library.h"
+#include "telvane/typelib/telvane_type_library.h"
 
 namespace telvane {
 

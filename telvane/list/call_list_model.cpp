@@ -1,11 +1,11 @@
-#include "call_list_model.h"
+#include "telvane/list/call_list_model.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include <QSize>
 
-#include "list_entry.h"
+#include "telvane/list/list_entry.h"
 
 namespace telvane {
 

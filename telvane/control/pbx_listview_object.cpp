@@ -1,9 +1,9 @@
-#include "pbx_listview_object.h"
+#include "telvane/control/pbx_listview_object.h"
 
 #include <new>
 
-#include "automation/registry.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/registry.h"
+#include "telvane/typelib/telvane_type_library.h"
 
 namespace telvane {
 

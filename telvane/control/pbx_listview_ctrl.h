@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "automation/unknown.h"
-#include "pbx_list_owner.h"
+#include "telvane/automation/unknown.h"
+#include "telvane/window/pbx_list_owner.h"
 
 class QDataStream;
 

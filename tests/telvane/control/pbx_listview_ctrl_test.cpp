@@ -12,12 +12,13 @@
 #include <QHeaderView>
 #include <QTabWidget>
 
-#include "automation/com_object.h"
-#include "automation/type_info.h"
-#include "list_entry.h"
-#include "pbx_list_ctrl.h"
-#include "pbx_listview_ctrl.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/com_object.h"
+#include "telvane/automation/type_info.h"
+#include "telvane/control/pbx_listview_ctrl.h"
+#include "telvane/list/list_entry.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "telvane/window/pbx_list_ctrl.h"
+#include "tests/telvane/recording_sink.h"
 
 namespace telvane {
 namespace {
@@ -25,44 +26,6 @@ namespace {
 using automation::DispId;
 using automation::HRESULT;
 using automation::Variant;
-
-// An event sink that records each event as a line, after checking its
-// arguments against the event interface. `onEvent` runs inside the event.
-class RecordingSink : public automation::ComObject<automation::IDispatch> {
-public:
-    std::vector<std::string> events;
-    std::function<void()> onEvent;
-
-    HRESULT QueryInterface(const automation::Guid& iid, void** object) override {
-        if (iid == automation::kIidIUnknown || iid == automation::kIidIDispatch) {
-            *object = static_cast<automation::IDispatch*>(this);
-            AddRef();
-            return automation::kOk;
-        }
-        *object = nullptr;
-        return automation::kNoInterface;
-    }
-    HRESULT GetIDsOfNames(const char*, DispId*) override { return automation::kNotImplemented; }
-    HRESULT Invoke(DispId dispId, std::vector<Variant>& args, Variant*) override {
-        const automation::MethodInfo* method = DPBXlistviewEventsInterface().FindMethod(dispId);
-        if (method == nullptr || automation::Failed(automation::CheckArguments(*method, args))) {
-            events.push_back("malformed event " + std::to_string(dispId));
-            return automation::kOk;
-        }
-        std::string line = method->name;
-        for (const Variant& arg : args) {
-            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2()));
-        }
-        events.push_back(line);
-        if (onEvent) {
-            onEvent();
-        }
-        return automation::kOk;
-    }
-
-private:
-    ~RecordingSink() override = default;
-};
 
 // An object that offers neither IDispatch nor the event interface.
 class DeafObject : public automation::ComObject<automation::IUnknown> {

@@ -1,4 +1,4 @@
-#include "list_entry.h"
+#include "telvane/list/list_entry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 
-#include "list_entry.h"
-#include "pbx_list_ctrl.h"
+#include "telvane/list/list_entry.h"
+#include "telvane/window/pbx_list_ctrl.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -15,13 +15,14 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "automation/com_object.h"
-#include "automation/loader.h"
-#include "automation/registry.h"
-#include "automation/server_exports.h"
-#include "automation/type_info.h"
-#include "automation/unknown.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/com_object.h"
+#include "telvane/automation/loader.h"
+#include "telvane/automation/registry.h"
+#include "telvane/automation/server_exports.h"
+#include "telvane/automation/type_info.h"
+#include "telvane/automation/unknown.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "tests/telvane/recording_sink.h"
 
 namespace telvane {
 namespace {
@@ -31,43 +32,6 @@ using namespace automation;
 
 const std::string kModule = TELVANE_MODULE_PATH;
 constexpr QEvent::Type kTickEvent = static_cast<QEvent::Type>(QEvent::User + 3025);
-
-// Records events as lines after checking them against the event interface.
-class RecordingSink : public ComObject<IDispatch> {
-public:
-    std::vector<std::string> events;
-    std::function<void()> onEvent;  // runs inside each event
-
-    HRESULT QueryInterface(const Guid& iid, void** object) override {
-        if (iid == kIidIUnknown || iid == kIidIDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return kOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
-    }
-    HRESULT GetIDsOfNames(const char*, DispId*) override { return kNotImplemented; }
-    HRESULT Invoke(DispId dispId, std::vector<Variant>& args, Variant*) override {
-        const MethodInfo* method = DPBXlistviewEventsInterface().FindMethod(dispId);
-        if (method == nullptr || Failed(CheckArguments(*method, args))) {
-            events.push_back("malformed event " + std::to_string(dispId));
-            return kOk;
-        }
-        std::string line = method->name;
-        for (const Variant& arg : args) {
-            line += " " + (arg.GetType() == Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2()));
-        }
-        events.push_back(line);
-        if (onEvent) {
-            onEvent();
-        }
-        return kOk;
-    }
-
-private:
-    ~RecordingSink() override = default;
-};
 
 class TelvaneModuleTest : public testing::Test {
 protected:

@@ -1,10 +1,10 @@
-#include "pbx_listview_prop_page.h"
+#include "telvane/control/pbx_listview_prop_page.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "module_resources.h"
+#include "telvane/control/module_resources.h"
 
 namespace telvane {
 

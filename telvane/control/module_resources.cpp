@@ -1,4 +1,4 @@
-#include "module_resources.h"
+#include "telvane/control/module_resources.h"
 
 #include <QColor>
 

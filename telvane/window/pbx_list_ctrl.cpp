@@ -1,4 +1,4 @@
-#include "pbx_list_ctrl.h"
+#include "telvane/window/pbx_list_ctrl.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "call_list_model.h"
-#include "pbx_list_owner.h"
+#include "telvane/list/call_list_model.h"
+#include "telvane/window/pbx_list_owner.h"
 
 namespace telvane {
 

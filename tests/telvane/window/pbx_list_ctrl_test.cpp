@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QMouseEvent>
 
-#include "list_entry.h"
-#include "pbx_list_ctrl.h"
-#include "pbx_list_owner.h"
+#include "telvane/list/list_entry.h"
+#include "telvane/window/pbx_list_ctrl.h"
+#include "telvane/window/pbx_list_owner.h"
 
 namespace telvane {
 namespace {

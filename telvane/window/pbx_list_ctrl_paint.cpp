@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
-#include "call_list_model.h"
-#include "pbx_list_ctrl.h"
+#include "telvane/list/call_list_model.h"
+#include "telvane/window/pbx_list_ctrl.h"
 
 namespace telvane {
 

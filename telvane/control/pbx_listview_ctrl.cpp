@@ -1,4 +1,4 @@
-#include "pbx_listview_ctrl.h"
+#include "telvane/control/pbx_listview_ctrl.h"
 
 #include <algorithm>
 #include <new>
@@ -10,11 +10,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "list_entry.h"
-#include "module_resources.h"
-#include "pbx_list_ctrl.h"
-#include "pbx_listview_prop_page.h"
-#include "telvane_type_library.h"
+#include "telvane/control/module_resources.h"
+#include "telvane/control/pbx_listview_prop_page.h"
+#include "telvane/list/list_entry.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "telvane/window/pbx_list_ctrl.h"
 
 namespace telvane {
 

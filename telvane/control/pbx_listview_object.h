@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "automation/com_object.h"
-#include "automation/unknown.h"
-#include "module_lock.h"
-#include "pbx_listview_ctrl.h"
+#include "telvane/automation/com_object.h"
+#include "telvane/automation/unknown.h"
+#include "telvane/control/module_lock.h"
+#include "telvane/control/pbx_listview_ctrl.h"
 
 namespace telvane {
 

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "list_entry.h"
+#include "telvane/list/list_entry.h"
 
 namespace telvane {
 

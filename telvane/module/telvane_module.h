@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/guid.h"
-#include "automation/hresult.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
 
 #define TELVANE_API __attribute__((visibility("default")))
 

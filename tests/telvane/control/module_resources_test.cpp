@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 
-#include "module_resources.h"
-#include "pbx_listview_prop_page.h"
+#include "telvane/control/module_resources.h"
+#include "telvane/control/pbx_listview_prop_page.h"
 
 namespace telvane {
 namespace {

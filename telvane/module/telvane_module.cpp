@@ -1,6 +1,6 @@
 // The module's class factories, its registration and its four exports.
 
-#include "telvane_module.h"
+#include "telvane/module/telvane_module.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,14 +12,14 @@
 #include <QApplication>
 #include <QThread>
 
-#include "automation/com_object.h"
-#include "automation/registry.h"
-#include "automation/unknown.h"
-#include "module_lock.h"
-#include "module_resources.h"
-#include "pbx_listview_object.h"
-#include "pbx_listview_prop_page.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/com_object.h"
+#include "telvane/automation/registry.h"
+#include "telvane/automation/unknown.h"
+#include "telvane/control/module_lock.h"
+#include "telvane/control/module_resources.h"
+#include "telvane/control/pbx_listview_object.h"
+#include "telvane/control/pbx_listview_prop_page.h"
+#include "telvane/typelib/telvane_type_library.h"
 
 namespace telvane {
 

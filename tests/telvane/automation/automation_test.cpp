@@ -10,12 +10,12 @@
 #include <link.h>
 #include <unistd.h>
 
-#include "automation/guid.h"
-#include "automation/hresult.h"
-#include "automation/loader.h"
-#include "automation/registry.h"
-#include "automation/type_info.h"
-#include "automation/variant.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
+#include "telvane/automation/loader.h"
+#include "telvane/automation/registry.h"
+#include "telvane/automation/type_info.h"
+#include "telvane/automation/variant.h"
 
 namespace telvane::automation {
 namespace {

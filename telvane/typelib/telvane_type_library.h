@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "automation/guid.h"
-#include "automation/type_info.h"
-#include "automation/unknown.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/type_info.h"
+#include "telvane/automation/unknown.h"
 
 namespace telvane {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_entry.h"
+#include "telvane/list/list_entry.h"
 
 namespace telvane {
 namespace {
