@@ -24,6 +24,8 @@ const char* ResultName(HRESULT result) {
             return "unexpected failure";
         case kOutOfMemory:
             return "out of memory";
+        case kInvalidData:
+            return "invalid data";
         case kWrongThread:
             return "called on the wrong thread";
         case kMemberNotFound:

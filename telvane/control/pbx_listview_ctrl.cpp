@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include <QDataStream>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPointer>
@@ -25,9 +24,6 @@ using automation::Variant;
 namespace {
 
 std::string TextOf(const char* text) { return text != nullptr ? text : ""; }
-
-// The largest extent persistent state may carry: what a 16-bit size allows.
-constexpr std::int32_t kMaximumExtent = 0x7FFF;
 
 }  // namespace
 
@@ -374,20 +370,43 @@ void CPBXlistviewCtrl::ShowPropertyPages() {
     m_propertyFrame->raise();
 }
 
-void CPBXlistviewCtrl::SaveState(QDataStream& out) const {
-    out << static_cast<quint32>(kPersistenceVersion) << static_cast<qint32>(width()) << static_cast<qint32>(height());
+ControlState CPBXlistviewCtrl::SaveState() const {
+    ControlState state;
+    state.width = width();
+    state.height = height();
+    for (int column = 0; column < 3; ++column) {
+        state.columnWidths[column] = static_cast<std::uint16_t>(m_list->ColumnWidth(column));
+    }
+    // Each was set from a 16-bit argument, so each fits one again.
+    state.ringTimeout = static_cast<std::int16_t>(m_list->RingTimeout());
+    state.shrinkDelay = static_cast<std::int16_t>(m_list->ShrinkDelay());
+    state.idleTimeout = static_cast<std::int16_t>(ListEntry::idleTimeout);
+    state.noTrunkPickup = ListEntry::sharedNoTrunkPickup;
+    state.thisExtension = m_list->ThisExtension();
+    for (int index = 0; index < m_list->ItemCount(); ++index) {
+        const ListEntry* entry = m_list->LGetItemData(index);
+        state.rows.push_back({static_cast<std::int16_t>(entry->status), static_cast<std::int16_t>(entry->priority),
+                              entry->extNo, entry->trunk, entry->identity});
+    }
+    return state;
 }
 
-bool CPBXlistviewCtrl::LoadState(QDataStream& in) {
-    quint32 version = 0;
-    qint32 w = 0;
-    qint32 h = 0;
-    in >> version >> w >> h;
-    if (in.status() != QDataStream::Ok || w < 0 || h < 0 || w > kMaximumExtent || h > kMaximumExtent) {
-        return false;
+void CPBXlistviewCtrl::LoadState(const ControlState& state) {
+    Resize(static_cast<std::int16_t>(state.width), static_cast<std::int16_t>(state.height));
+    SetColumnWidths(static_cast<std::int16_t>(state.columnWidths[0]), static_cast<std::int16_t>(state.columnWidths[1]),
+                    static_cast<std::int16_t>(state.columnWidths[2]));
+    SetRingingTimeout(state.ringTimeout);
+    SetIdleShrinkDelay(state.shrinkDelay);
+    SetIdleTimeout(state.idleTimeout);
+    SetNoTrunkPickup(state.noTrunkPickup);
+    SetThisExtension(state.thisExtension.c_str());
+    ClearList();
+    // Each row goes in at the top, so the bottom row goes first.
+    for (auto row = state.rows.rbegin(); row != state.rows.rend(); ++row) {
+        m_list->InsertItem(new ListEntry(row->extNo, row->trunk, row->identity, row->status, row->priority));
     }
-    Resize(static_cast<std::int16_t>(w), static_cast<std::int16_t>(h));
-    return true;
+    m_list->viewport()->update();
+    m_list->OnItemEvent();
 }
 
 }  // namespace telvane

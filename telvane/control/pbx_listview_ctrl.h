@@ -9,9 +9,8 @@
 #include <QWidget>
 
 #include "telvane/automation/unknown.h"
+#include "telvane/control/control_state.h"
 #include "telvane/window/pbx_list_owner.h"
-
-class QDataStream;
 
 namespace telvane {
 
@@ -36,8 +35,6 @@ public:
     static constexpr int kInitialHeight = 140;  // pixels
     static constexpr int kKeyboardGridTicks = 100;
     static constexpr int kMinimumReportedWidth = 30;  // pixels, GetColumnWidths
-    // Version stamp of the persistent state: major in the high half.
-    static constexpr std::uint32_t kPersistenceVersion = 0x10005;
 
     explicit CPBXlistviewCtrl(QWidget* parent = nullptr);
     ~CPBXlistviewCtrl() override;
@@ -79,10 +76,14 @@ public:
     automation::HRESULT Advise(automation::IUnknown* sink, std::uint32_t* cookie);
     automation::HRESULT Unadvise(std::uint32_t cookie);
 
-    // Persistent state: the version stamp and the control's extent.
-    void SaveState(QDataStream& out) const;
-    // False, changing nothing, for truncated data or an absurd extent.
-    bool LoadState(QDataStream& in);
+    // Persistent state: the extent, the settings given through the methods
+    // above and the rows this window shows, top first.
+    ControlState SaveState() const;
+    // Replaces all of it, then tracks the all-idle state as after an event.
+    // The rows are process-wide, so loading replaces every row in the
+    // process, as ClearList does. The state is taken as decoded: extent in
+    // range, no two rows with one trunk.
+    void LoadState(const ControlState& state);
 
     // The Properties verb: a frame with the control's one property page,
     // shown without blocking; a second call brings the same frame forward.

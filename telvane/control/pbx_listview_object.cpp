@@ -1,8 +1,10 @@
 #include "telvane/control/pbx_listview_object.h"
 
 #include <new>
+#include <optional>
 
 #include "telvane/automation/registry.h"
+#include "telvane/control/control_state.h"
 #include "telvane/typelib/telvane_type_library.h"
 
 namespace telvane {
@@ -62,6 +64,8 @@ HRESULT PBXlistviewObject::QueryInterface(const Guid& iid, void** object) {
         *object = static_cast<automation::IConnectionPointContainer*>(this);
     } else if (iid == automation::kIidIWidgetObject) {
         *object = static_cast<automation::IWidgetObject*>(this);
+    } else if (iid == automation::kIidIPersistStream) {
+        *object = static_cast<automation::IPersistStream*>(this);
     } else {
         *object = nullptr;
         return automation::kNoInterface;
@@ -101,6 +105,55 @@ HRESULT PBXlistviewObject::DoVerb(std::int32_t verb) {
     }
     m_control->ShowPropertyPages();
     return automation::kOk;
+}
+
+HRESULT PBXlistviewObject::GetClassID(Guid* clsid) {
+    if (clsid == nullptr) {
+        return automation::kNullPointer;
+    }
+    *clsid = kClsidPBXlistviewCtrl;
+    return automation::kOk;
+}
+
+HRESULT PBXlistviewObject::Save(std::vector<std::uint8_t>& bytes) {
+    if (m_control == nullptr) {
+        return automation::kUnexpected;
+    }
+    try {
+        bytes = m_control->SaveState().Encode();
+    } catch (const std::bad_alloc&) {
+        return automation::kOutOfMemory;
+    }
+    return automation::kOk;
+}
+
+HRESULT PBXlistviewObject::Load(const std::uint8_t* bytes, std::size_t size) {
+    if (m_control == nullptr) {
+        return automation::kUnexpected;
+    }
+    if (bytes == nullptr && size != 0) {
+        return automation::kNullPointer;
+    }
+    // Everything is read and checked before the control changes at all.
+    std::optional<ControlState> state;
+    try {
+        state = ControlState::Decode(bytes, size);
+    } catch (const std::bad_alloc&) {
+        return automation::kOutOfMemory;
+    }
+    if (!state) {
+        return automation::kInvalidData;
+    }
+    // Loading may fire an event, whose sink may release the last reference.
+    AddRef();
+    HRESULT loaded = automation::kOk;
+    try {
+        m_control->LoadState(*state);
+    } catch (const std::bad_alloc&) {
+        loaded = automation::kOutOfMemory;
+    }
+    Release();
+    return loaded;
 }
 
 HRESULT PBXlistviewObject::FindConnectionPoint(const Guid& iid, automation::IConnectionPoint** point) {

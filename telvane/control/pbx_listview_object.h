@@ -10,12 +10,13 @@
 namespace telvane {
 
 // The automation face of one call-list control: what the class factory
-// hands out. It owns the control's widget until the host's windows take it
+// hands out. Hosts save and load the control's state (ControlState) through
+// IPersistStream. It owns the control's widget until the host's windows take it
 // over; when the widget has been destroyed, every call answers kUnexpected.
 // The object keeps itself alive through each call, so a sink may release
 // the last reference from inside an event without pulling the object away.
 class PBXlistviewObject : public automation::ComObject<automation::IDispatch, automation::IConnectionPointContainer,
-                                                       automation::IWidgetObject> {
+                                                       automation::IWidgetObject, automation::IPersistStream> {
 public:
     // Control status bits a container reads: set client site first, simple
     // frame, inside-out, cannot link inside, recompose on resize.
@@ -31,6 +32,9 @@ public:
     QWidget* Widget() override { return m_control.data(); }
     std::uint32_t MiscStatus() override { return kMiscStatus; }
     automation::HRESULT DoVerb(std::int32_t verb) override;
+    automation::HRESULT GetClassID(automation::Guid* clsid) override;
+    automation::HRESULT Save(std::vector<std::uint8_t>& bytes) override;
+    automation::HRESULT Load(const std::uint8_t* bytes, std::size_t size) override;
 
     CPBXlistviewCtrl* Control() const { return m_control.data(); }
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QBuffer>
-#include <QDataStream>
 #include <QDialog>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -525,36 +523,60 @@ TEST_F(PBXlistviewCtrlTest, PropertiesVerbShowsTheGeneralPage) {
     EXPECT_EQ(m_control->PropertyFrame(), nullptr);
 }
 
-TEST_F(PBXlistviewCtrlTest, PersistentStateCarriesTheVersionStamp) {
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        m_control->Resize(320, 100);
-        m_control->SaveState(out);
-    }
-    QDataStream peek(bytes);
-    quint32 stamp = 0;
-    peek >> stamp;
-    EXPECT_EQ(stamp, 0x10005u);
+TEST_F(PBXlistviewCtrlTest, SavedStateComesBackInANewControl) {
+    m_control->Resize(320, 100);
+    m_control->SetColumnWidths(80, 60, 150);
+    m_control->SetRingingTimeout(12);
+    m_control->SetIdleShrinkDelay(7);
+    m_control->SetIdleTimeout(-1);
+    m_control->SetNoTrunkPickup(true);
+    m_control->SetThisExtension("201");
+    Event(0, "31", 1, "idle line");
+    Event(2, "32", 2, "Harbour Office");
+    Event(1, "33", 4, "01632 960555");
+    Event(5, "32", 3, "ignored");  // status 5 keeps the identity and priority
+    const std::vector<std::string> trunks = Trunks();
+    const ControlState saved = m_control->SaveState();
+    ASSERT_EQ(saved.rows.size(), 3u);
+    EXPECT_EQ(saved.rows[0], (ControlState::Row{1, 4, "200", "33", "01632 960555"}));
 
-    m_control->Resize(10, 10);
-    QDataStream in(bytes);
-    EXPECT_TRUE(m_control->LoadState(in));
+    m_control.reset();  // the rows go with it
+    ListEntry::idleTimeout = 0;
+    ASSERT_TRUE(ListEntry::Entries().empty());
+    m_control = std::make_unique<CPBXlistviewCtrl>();
+    m_control->LoadState(saved);
+
+    EXPECT_EQ(m_control->SaveState(), saved);
+    EXPECT_EQ(Trunks(), trunks);
     EXPECT_EQ(m_control->size(), QSize(320, 100));
+    EXPECT_EQ(List().geometry(), QRect(0, 0, 320, 100));
+    EXPECT_EQ(List().ColumnWidth(0), 80);
+    EXPECT_EQ(List().RingTimeout(), 12);
+    EXPECT_EQ(List().ShrinkDelay(), 7);
+    EXPECT_EQ(ListEntry::idleTimeout, 0xFFFFFFFFu);
+    EXPECT_TRUE(ListEntry::sharedNoTrunkPickup);
+    EXPECT_EQ(List().ThisExtension(), "201");
+    const ListEntry* row = ListEntry::FindMatchingTrunk("32");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->identity, "Harbour Office");
+    EXPECT_EQ(row->status, 5);
+    EXPECT_EQ(row->priority, 2);
+    // Loaded rows behave as rows: the ringer times out after the loaded timeout.
+    Tick(12);
+    EXPECT_EQ(ListEntry::FindMatchingTrunk("33")->status, ListEntry::kIdle);
+}
 
-    for (int length : {0, 3, 8, 11}) {
-        SCOPED_TRACE(length);
-        QDataStream truncated(bytes.left(length));
-        EXPECT_FALSE(m_control->LoadState(truncated));
-        EXPECT_EQ(m_control->size(), QSize(320, 100));
-    }
-    QByteArray absurd;
-    {
-        QDataStream out(&absurd, QIODevice::WriteOnly);
-        out << quint32(0x10005) << qint32(-1) << qint32(40000);
-    }
-    QDataStream absurdIn(absurd);
-    EXPECT_FALSE(m_control->LoadState(absurdIn));
+TEST_F(PBXlistviewCtrlTest, LoadingReplacesEveryRowAndTracksTheIdleState) {
+    Event(1, "31", 1);
+    Event(1, "32", 1);
+    ControlState state = m_control->SaveState();
+    state.rows = {{0, 0, "--", "40", "quiet"}};
+    m_control->LoadState(state);
+    EXPECT_EQ(Trunks(), std::vector<std::string>{"40"});
+    EXPECT_EQ(ListEntry::Entries().size(), 1u);
+    // An idle list starts its shrink countdown, as after an event.
+    EXPECT_TRUE(List().AllIdleState());
+    EXPECT_EQ(List().ShrinkCountdown(), List().ShrinkDelay());
 }
 
 }  // namespace

@@ -401,6 +401,85 @@ TEST_F(TelvaneModuleTest, HostMayReleaseTheControlInsideAnEvent) {
     }
 }
 
+TEST_F(TelvaneModuleTest, HostSavesTheControlAndLoadsItIntoANewOne) {
+    ASSERT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kOk);
+    const auto create = [] {
+        void* object = nullptr;
+        EXPECT_EQ(Loader().CreateInstance(std::string(kProgIdPBXlistviewCtrl), kIidIDispatch, &object), kOk);
+        return static_cast<IDispatch*>(object);
+    };
+    const auto persistence = [](IDispatch* control) {
+        void* object = nullptr;
+        EXPECT_EQ(control->QueryInterface(kIidIPersistStream, &object), kOk);
+        return static_cast<IPersistStream*>(object);
+    };
+
+    IDispatch* first = create();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Call(dispid::kResize, first, {Variant::I2(380), Variant::I2(120)}), kOk);
+    EXPECT_EQ(Call(dispid::kSetColumnWidths, first, {Variant::I2(80), Variant::I2(20), Variant::I2(150)}), kOk);
+    EXPECT_EQ(Call(dispid::kSetRingingTimeout, first, {Variant::I2(4)}), kOk);
+    EXPECT_EQ(Call(dispid::kItemEvent, first, ItemArgs(0, 0, "40")), kOk);
+    EXPECT_EQ(Call(dispid::kItemEvent, first, ItemArgs(1, 4, "7", "0123")), kOk);
+    EXPECT_EQ(Call(dispid::kItemEvent, first, ItemArgs(2, 2, "12", "Harbour Office")), kOk);
+    IPersistStream* saving = persistence(first);
+    ASSERT_NE(saving, nullptr);
+    Guid clsid;
+    EXPECT_EQ(saving->GetClassID(&clsid), kOk);
+    EXPECT_EQ(clsid, kClsidPBXlistviewCtrl);
+    std::vector<std::uint8_t> saved;
+    ASSERT_EQ(saving->Save(saved), kOk);
+    saving->Release();
+    first->Release();  // the rows go with the control
+
+    IDispatch* second = create();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(BoolResult(dispid::kIsPickupAble, second, {Variant::Text("7")}));
+    IPersistStream* loading = persistence(second);
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(loading->Load(saved.data(), saved.size()), kOk);
+    std::vector<std::uint8_t> loaded;
+    ASSERT_EQ(loading->Save(loaded), kOk);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(ListWindow(second)->size(), QSize(380, 120));
+    std::int16_t widths[3] = {};
+    EXPECT_EQ(Call(dispid::kGetColumnWidths, second,
+                   {Variant::I2Ref(&widths[0]), Variant::I2Ref(&widths[1]), Variant::I2Ref(&widths[2])}),
+              kOk);
+    EXPECT_EQ((std::vector<std::int16_t>{widths[0], widths[1], widths[2]}), (std::vector<std::int16_t>{80, 30, 150}));
+    EXPECT_TRUE(BoolResult(dispid::kIsPickupAble, second, {Variant::Text("7")}));
+    EXPECT_FALSE(BoolResult(dispid::kIsPickupAble, second, {Variant::Text("12")}));
+
+    // Bytes that are not a saved state of this control change nothing.
+    std::vector<std::uint8_t> foreign = saved;
+    foreign[0] = 4;  // stamp 0x10004
+    const std::string text = "TELVANE REGISTRY 1\n";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"truncated", std::vector<std::uint8_t>(saved.begin(), saved.end() - 1)},
+        {"another version", foreign},
+        {"another file", std::vector<std::uint8_t>(text.begin(), text.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loading->Load(c.bytes.data(), c.bytes.size()), kInvalidData);
+        std::vector<std::uint8_t> after;
+        ASSERT_EQ(loading->Save(after), kOk);
+        EXPECT_EQ(after, saved);
+    }
+    EXPECT_EQ(loading->Load(nullptr, 4), kNullPointer);
+
+    // The loaded ringing timeout runs: trunk 7 stops ringing after 4 ticks.
+    Tick(second, 4);
+    EXPECT_FALSE(BoolResult(dispid::kIsPickupAble, second, {Variant::Text("7")}));
+    loading->Release();
+    second->Release();
+}
+
 TEST_F(TelvaneModuleTest, NamesNeedTheRegisteredTypeLibrary) {
     ASSERT_EQ(Loader::CallModuleFunction(kModule, kDllRegisterServerName), kOk);
     void* object = nullptr;
