@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "registry.h"
+#include "telvane/automation/registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using telvane::automation::Registry;

@@ -1,4 +1,4 @@
-#include "guid.h"
+#include "telvane/automation/guid.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "hresult.h"
+#include "telvane/automation/hresult.h"
 
 #include <cstdio>
 
@@ -24,6 +24,8 @@ const char* ResultName(HRESULT result) {
             return "unexpected failure";
         case kOutOfMemory:
             return "out of memory";
+        case kInvalidData:
+            return "invalid data";
         case kWrongThread:
             return "called on the wrong thread";
         case kMemberNotFound:

@@ -19,6 +19,8 @@ inline constexpr HRESULT kNullPointer = MakeFailure(0x80004003);
 inline constexpr HRESULT kFail = MakeFailure(0x80004005);
 inline constexpr HRESULT kUnexpected = MakeFailure(0x8000FFFF);
 inline constexpr HRESULT kOutOfMemory = MakeFailure(0x8007000E);
+// Saved state that is truncated, of another class or version, or impossible.
+inline constexpr HRESULT kInvalidData = MakeFailure(0x8007000D);
 inline constexpr HRESULT kWrongThread = MakeFailure(0x8001010E);
 // Late-bound calls.
 inline constexpr HRESULT kMemberNotFound = MakeFailure(0x80020003);

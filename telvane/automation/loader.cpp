@@ -1,9 +1,9 @@
-#include "loader.h"
+#include "telvane/automation/loader.h"
 
 #include <dlfcn.h>
 
-#include "server_exports.h"
-#include "unknown.h"
+#include "telvane/automation/server_exports.h"
+#include "telvane/automation/unknown.h"
 
 namespace telvane::automation {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "guid.h"
-#include "hresult.h"
-#include "registry.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
+#include "telvane/automation/registry.h"
 
 namespace telvane::automation {
 

@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "telvane/automation/registry.h"
 
 #include <cctype>
 #include <cstdio>

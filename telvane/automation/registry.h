@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "hresult.h"
+#include "telvane/automation/hresult.h"
 
 namespace telvane::automation {
 

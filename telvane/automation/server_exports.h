@@ -1,7 +1,7 @@
 #pragma once
 
-#include "guid.h"
-#include "hresult.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
 
 // The four entry points every in-process server module exports with C
 // linkage, and the types a loader looks them up by.

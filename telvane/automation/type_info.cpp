@@ -1,4 +1,4 @@
-#include "type_info.h"
+#include "telvane/automation/type_info.h"
 
 #include <cctype>
 

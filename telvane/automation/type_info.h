@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "guid.h"
-#include "hresult.h"
-#include "unknown.h"
-#include "variant.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
+#include "telvane/automation/unknown.h"
+#include "telvane/automation/variant.h"
 
 namespace telvane::automation {
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "guid.h"
-#include "hresult.h"
-#include "variant.h"
+#include "telvane/automation/guid.h"
+#include "telvane/automation/hresult.h"
+#include "telvane/automation/variant.h"
 
 class QWidget;
 
@@ -82,6 +83,24 @@ protected:
     ~IWidgetObject() = default;
 };
 
+// An object's state as bytes, for hosts that keep it between runs. The
+// bytes begin with a version stamp; an object loads only what an object of
+// its class and version saved.
+class IPersistStream : public IUnknown {
+public:
+    // The class whose objects can load what this one saves.
+    virtual HRESULT GetClassID(Guid* clsid) = 0;
+    // Replaces the contents of `bytes` with the object's state.
+    virtual HRESULT Save(std::vector<std::uint8_t>& bytes) = 0;
+    // Replaces the object's state with the one `bytes` holds. kInvalidData,
+    // with the object unchanged, for bytes that are truncated, carry another
+    // stamp, hold impossible values or run on past the state.
+    virtual HRESULT Load(const std::uint8_t* bytes, std::size_t size) = 0;
+
+protected:
+    ~IPersistStream() = default;
+};
+
 // The standard verb that opens an object's property pages.
 inline constexpr std::int32_t kVerbProperties = -7;
 
@@ -91,6 +110,7 @@ inline constexpr Guid kIidIClassFactory = *Guid::Parse("{00000001-0000-0000-C000
 inline constexpr Guid kIidIDispatch = *Guid::Parse("{00020400-0000-0000-C000-000000000046}");
 inline constexpr Guid kIidIConnectionPointContainer = *Guid::Parse("{B196B284-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr Guid kIidIConnectionPoint = *Guid::Parse("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr Guid kIidIPersistStream = *Guid::Parse("{00000109-0000-0000-C000-000000000046}");
 inline constexpr Guid kIidIWidgetObject = *Guid::Parse("{3E1D7A40-8C55-4F0B-9D2E-7B61A4C0F5D3}");
 
 }  // namespace telvane::automation

@@ -1,4 +1,4 @@
-#include "variant.h"
+#include "telvane/automation/variant.h"
 
 #include <utility>
 

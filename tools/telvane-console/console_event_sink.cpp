@@ -1,9 +1,9 @@
-#include "console_event_sink.h"
+#include "tools/telvane-console/console_event_sink.h"
 
 #include <utility>
 
-#include "automation/type_info.h"
-#include "telvane_type_library.h"
+#include "telvane/typelib/event_format.h"
+#include "telvane/typelib/telvane_type_library.h"
 
 namespace telvane::console {
 
@@ -28,17 +28,9 @@ HRESULT ConsoleEventSink::GetIDsOfNames(const char*, automation::DispId*) { retu
 
 HRESULT ConsoleEventSink::Invoke(automation::DispId dispId, std::vector<automation::Variant>& args,
                                  automation::Variant*) {
-    const automation::MethodInfo* event = DPBXlistviewEventsInterface().FindMethod(dispId);
-    if (event == nullptr) {
-        return automation::kMemberNotFound;
-    }
-    if (const HRESULT checked = automation::CheckArguments(*event, args); automation::Failed(checked)) {
-        return checked;
-    }
-    std::string line = event->name;
-    for (const automation::Variant& arg : args) {
-        line += ' ';
-        line += arg.GetType() == automation::Variant::Type::Text ? arg.AsText() : std::to_string(arg.AsI2());
+    std::string line;
+    if (const HRESULT formatted = FormatEvent(dispId, args, line); automation::Failed(formatted)) {
+        return formatted;
     }
     m_log(line);
     return automation::kOk;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "automation/com_object.h"
-#include "automation/unknown.h"
+#include "telvane/automation/com_object.h"
+#include "telvane/automation/unknown.h"
 
 namespace telvane::console {
 

@@ -1,14 +1,16 @@
-#include "console_window.h"
+#include "tools/telvane-console/console_window.h"
 
 #include <algorithm>
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "console_event_sink.h"
-#include "telvane_type_library.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "tools/telvane-console/console_event_sink.h"
 
 namespace telvane::console {
 
@@ -44,6 +46,7 @@ ConsoleWindow::ConsoleWindow(automation::IDispatch* control, QWidget* parent)
         if (QWidget* widget = visual->Widget(); widget != nullptr) {
             widget->setFixedSize(widget->size());
             layout->addWidget(widget);
+            m_controlWidget = widget;
         }
         visual->Release();
     }
@@ -87,7 +90,7 @@ HRESULT ConsoleWindow::Call(automation::DispId dispId, std::vector<Variant> args
     return called;
 }
 
-void ConsoleWindow::Report(Line& line, int status) {
+void ConsoleWindow::Report(ConsoleLine& line, int status) {
     line.status = status;
     Log("> line " + line.trunk + " status " + std::to_string(status) + " priority " + std::to_string(line.priority));
     Call(dispid::kItemEvent,
@@ -95,8 +98,8 @@ void ConsoleWindow::Report(Line& line, int status) {
           Variant::Text(line.extension), Variant::Text(line.trunk), Variant::Text(line.caller)});
 }
 
-ConsoleWindow::Line* ConsoleWindow::FirstLine(std::initializer_list<int> statuses) {
-    const auto it = std::find_if(m_lines.begin(), m_lines.end(), [&](const Line& line) {
+ConsoleLine* ConsoleWindow::FirstLine(std::initializer_list<int> statuses) {
+    const auto it = std::find_if(m_lines.begin(), m_lines.end(), [&](const ConsoleLine& line) {
         return std::find(statuses.begin(), statuses.end(), line.status) != statuses.end();
     });
     return it != m_lines.end() ? &*it : nullptr;
@@ -104,19 +107,19 @@ ConsoleWindow::Line* ConsoleWindow::FirstLine(std::initializer_list<int> statuse
 
 void ConsoleWindow::Ring(bool urgent) {
     // An idle line takes the next call before a new trunk is used.
-    Line* line = FirstLine({0});
+    ConsoleLine* line = FirstLine({0});
     if (line == nullptr) {
         m_lines.push_back({std::to_string(m_nextTrunk++), "", "--", 0, 0});
         line = &m_lines.back();
     }
-    line->caller = kCallers[(std::stoi(line->trunk) - 31) % std::size(kCallers)];
+    line->caller = kCallers[(std::stoi(line->trunk) - kFirstTrunk) % std::size(kCallers)];
     line->extension = "--";
     line->priority = urgent ? 4 : 1;
     Report(*line, 1);
 }
 
 void ConsoleWindow::Answer() {
-    if (Line* line = FirstLine({1, 3}); line != nullptr) {
+    if (ConsoleLine* line = FirstLine({1, 3}); line != nullptr) {
         line->extension = kAnsweringExtension;
         line->priority = 2;
         Report(*line, 2);
@@ -124,17 +127,76 @@ void ConsoleWindow::Answer() {
 }
 
 void ConsoleWindow::Hold() {
-    if (Line* line = FirstLine({2}); line != nullptr) {
+    if (ConsoleLine* line = FirstLine({2}); line != nullptr) {
         line->priority = 3;
         Report(*line, 3);
     }
 }
 
 void ConsoleWindow::ClearCall() {
-    if (Line* line = FirstLine({1, 2, 3}); line != nullptr) {
+    if (ConsoleLine* line = FirstLine({1, 2, 3}); line != nullptr) {
         line->extension = "--";
         Report(*line, 0);
     }
+}
+
+void ConsoleWindow::ClearList() {
+    Log("> clear list");
+    m_lines.clear();
+    m_nextTrunk = kFirstTrunk;
+    Call(dispid::kClearList, {});
+}
+
+automation::IPersistStream* ConsoleWindow::Persistence() const {
+    void* persistence = nullptr;
+    if (automation::Failed(m_control->QueryInterface(automation::kIidIPersistStream, &persistence))) {
+        return nullptr;
+    }
+    return static_cast<automation::IPersistStream*>(persistence);
+}
+
+HRESULT ConsoleWindow::SaveState(ConsoleState& state) {
+    automation::IPersistStream* persistence = Persistence();
+    if (persistence == nullptr) {
+        return automation::kNoInterface;
+    }
+    const HRESULT saved = persistence->Save(state.control);
+    persistence->Release();
+    state.lines = m_lines;
+    state.nextTrunk = m_nextTrunk;
+    return saved;
+}
+
+HRESULT ConsoleWindow::RestoreState(const ConsoleState& state) {
+    automation::IPersistStream* persistence = Persistence();
+    if (persistence == nullptr) {
+        return automation::kNoInterface;
+    }
+    const HRESULT loaded = persistence->Load(state.control.data(), state.control.size());
+    persistence->Release();
+    if (automation::Succeeded(loaded)) {
+        m_lines = state.lines;
+        m_nextTrunk = state.nextTrunk;
+    }
+    return loaded;
+}
+
+std::vector<std::string> ConsoleWindow::ShownRows() const {
+    std::vector<std::string> rows;
+    const QAbstractItemView* view =
+        m_controlWidget != nullptr ? m_controlWidget->findChild<QAbstractItemView*>() : nullptr;
+    if (view == nullptr || view->model() == nullptr) {
+        return rows;
+    }
+    const QAbstractItemModel& model = *view->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        std::string text;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            text += (column > 0 ? "\t" : "") + model.data(model.index(row, column)).toString().toStdString();
+        }
+        rows.push_back(text);
+    }
+    return rows;
 }
 
 void ConsoleWindow::ShowProperties() {
@@ -167,9 +229,7 @@ void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
             ClearCall();
             break;
         case Qt::Key_X:
-            Log("> clear list");
-            m_lines.clear();
-            Call(dispid::kClearList, {});
+            ClearList();
             break;
         case Qt::Key_Space:
             Call(dispid::kKBSelStart, {});

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
-#include "automation/unknown.h"
+#include "telvane/automation/unknown.h"
+#include "tools/telvane-console/console_state.h"
 
 class QPlainTextEdit;
 
@@ -20,16 +22,28 @@ class ConsoleWindow : public QWidget {
 
 public:
     // Takes over one reference to `control`, released with the window.
+    static constexpr int kFirstTrunk = 31;
+
     explicit ConsoleWindow(automation::IDispatch* control, QWidget* parent = nullptr);
     ~ConsoleWindow() override;
     ConsoleWindow(const ConsoleWindow&) = delete;
     ConsoleWindow& operator=(const ConsoleWindow&) = delete;
+
+    // The console's lines and the control's state, to keep between runs.
+    // Failures are the control's: kInvalidData when it refuses the state,
+    // which then changes nothing.
+    automation::HRESULT SaveState(ConsoleState& state);
+    automation::HRESULT RestoreState(const ConsoleState& state);
+    // The rows the control shows, top first, as its window gives them:
+    // "extension<TAB>trunk<TAB>caller".
+    std::vector<std::string> ShownRows() const;
 
     // Line events as the exchange would report them.
     void Ring(bool urgent);
     void Answer();
     void Hold();
     void ClearCall();
+    void ClearList();
     // The control's Properties verb.
     void ShowProperties();
     // Calls a control method by its dispatch identifier and logs failures.
@@ -40,23 +54,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Line {
-        std::string trunk;
-        std::string caller;
-        std::string extension;
-        int status;
-        int priority;
-    };
-
-    void Report(Line& line, int status);
-    Line* FirstLine(std::initializer_list<int> statuses);
+    void Report(ConsoleLine& line, int status);
+    ConsoleLine* FirstLine(std::initializer_list<int> statuses);
+    automation::IPersistStream* Persistence() const;
 
     automation::IDispatch* m_control;
     automation::IConnectionPoint* m_events = nullptr;
     std::uint32_t m_cookie = 0;
+    QPointer<QWidget> m_controlWidget;
     QPlainTextEdit* m_log;
-    std::vector<Line> m_lines;
-    int m_nextTrunk = 31;
+    std::vector<ConsoleLine> m_lines;
+    int m_nextTrunk = kFirstTrunk;
 };
 
 }  // namespace telvane::console

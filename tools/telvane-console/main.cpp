@@ -1,63 +1,40 @@
 // telvane-console: a demo host for the call-list control.
 //
-//   telvane-console [--module PATH] [--registry PATH] [--script]
-//                   [--screenshot FILE.png]
-//
 // It registers the module (libtelvane.so, by default the one built beside
-// it) into the registry (--registry, else the usual registry path), creates
-// the control by its ProgID and shows it with a log of its events. --script
-// plays a short sequence of calls; --screenshot saves the window once the
-// script has run and exits.
+// it) into the registry, creates the control by its ProgID, restores the
+// control's rows and settings from its state file, and shows it with a log
+// of its events. On the way out it saves them again. --help lists the
+// options and the exit codes.
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include <QApplication>
 #include <QTimer>
 
-#include "automation/loader.h"
-#include "automation/server_exports.h"
-#include "console_window.h"
-#include "telvane_type_library.h"
+#include "telvane/automation/loader.h"
+#include "telvane/automation/server_exports.h"
+#include "telvane/typelib/telvane_type_library.h"
+#include "tools/telvane-console/console_options.h"
+#include "tools/telvane-console/console_state.h"
+#include "tools/telvane-console/console_window.h"
+#include "tools/telvane-console/state_file.h"
 
 namespace {
 
 using telvane::automation::Variant;
+using telvane::console::ConsoleState;
 using telvane::console::ConsoleWindow;
+using telvane::console::StateFile;
 namespace dispid = telvane::dispid;
 
-struct Options {
-    std::string module = TELVANE_DEFAULT_MODULE;
-    std::string registry;
-    std::string screenshot;
-    bool script = false;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--module" && hasValue) {
-            options.module = argv[++i];
-        } else if (arg == "--registry" && hasValue) {
-            options.registry = argv[++i];
-        } else if (arg == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-            options.script = true;
-        } else if (arg == "--script") {
-            options.script = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A few calls in the life of an operator's console, at a quick pace: with
-// a ringing timeout of two seconds the first calls time out before the
-// screenshot, while the later ones still ring under the selection arrow.
+// A few calls in the life of an operator's console, at a quick pace, from an
+// empty list: with a ringing timeout of two seconds the first calls time out
+// before the screenshot, while the later ones still ring under the arrow.
 void PlayScript(ConsoleWindow& window) {
+    window.ClearList();
     window.Log("> script: ringing timeout 8 ticks, own extension 201");
     window.Call(dispid::kSetRingingTimeout, {Variant::I2(8)});
     window.Call(dispid::kSetThisExtension, {Variant::Text("201")});
@@ -77,38 +54,93 @@ void PlayScript(ConsoleWindow& window) {
     QTimer::singleShot(2400, &window, [&window] { window.Call(dispid::kKBSelStart, {}); });
 }
 
+// Restores what the state file holds. A file that is missing leaves the
+// defaults quietly; one that cannot be read or that the console or the
+// control refuses leaves them with a message, and is overwritten on exit.
+void RestoreState(const StateFile& file, ConsoleWindow& window) {
+    if (!file.Exists()) {
+        return;
+    }
+    std::string error;
+    const auto bytes = file.Read(error);
+    if (!bytes) {
+        std::fprintf(stderr, "telvane-console: cannot read the state file %s (%s); starting from the defaults\n",
+                     file.Path().c_str(), error.c_str());
+        return;
+    }
+    const auto state = ConsoleState::Decode(*bytes);
+    const telvane::automation::HRESULT restored =
+        state ? window.RestoreState(*state) : telvane::automation::kInvalidData;
+    if (telvane::automation::Failed(restored)) {
+        std::fprintf(stderr,
+                     "telvane-console: the state file %s is damaged or not a console state (%s); starting from "
+                     "the defaults\n",
+                     file.Path().c_str(), telvane::automation::DescribeResult(restored).c_str());
+        return;
+    }
+    window.Log("> restored " + std::to_string(state->lines.size()) + " lines from " + file.Path());
+}
+
+bool SaveState(const StateFile& file, ConsoleWindow& window) {
+    ConsoleState state;
+    if (const auto saved = window.SaveState(state); telvane::automation::Failed(saved)) {
+        std::fprintf(stderr, "telvane-console: the control could not save its state: %s\n",
+                     telvane::automation::DescribeResult(saved).c_str());
+        return false;
+    }
+    std::string error;
+    if (!file.Write(state.Encode(), error)) {
+        std::fprintf(stderr, "telvane-console: cannot save the state file: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--module PATH] [--registry PATH] [--script] "
-                     "[--screenshot FILE.png]\n",
-                     argv[0]);
-        return 2;
+    using namespace telvane::console;
+    ConsoleOptions options;
+    options.module = TELVANE_DEFAULT_MODULE;
+    options.state = StateFile::DefaultPath();
+    if (const auto stop = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) {
+        return *stop;
     }
     if (!options.registry.empty()) {
         setenv("TELVANE_REGISTRY", options.registry.c_str(), 1);
+    }
+    if (options.state.empty()) {
+        std::fprintf(stderr, "telvane-console: neither XDG_STATE_HOME nor HOME is set; the state is not kept\n");
     }
     QApplication application(argc, argv);
 
     using namespace telvane::automation;
     const HRESULT registered = Loader::CallModuleFunction(options.module, kDllRegisterServerName);
     if (Failed(registered)) {
-        std::fprintf(stderr, "cannot register %s: %s\n", options.module.c_str(), DescribeResult(registered).c_str());
-        return 1;
+        std::fprintf(stderr, "telvane-console: cannot register %s: %s\n", options.module.c_str(),
+                     DescribeResult(registered).c_str());
+        return kExitFailure;
     }
     void* object = nullptr;
     const HRESULT created =
         Loader().CreateInstance(std::string(telvane::kProgIdPBXlistviewCtrl), kIidIDispatch, &object);
     if (Failed(created)) {
-        std::fprintf(stderr, "cannot create %s: %s\n", telvane::kProgIdPBXlistviewCtrl,
+        std::fprintf(stderr, "telvane-console: cannot create %s: %s\n", telvane::kProgIdPBXlistviewCtrl,
                      DescribeResult(created).c_str());
-        return 1;
+        return kExitFailure;
     }
     ConsoleWindow window(static_cast<IDispatch*>(object));
     window.Log(std::string("> created ") + telvane::kProgIdPBXlistviewCtrl);
+    const StateFile stateFile(options.state);
+    if (!options.state.empty()) {
+        RestoreState(stateFile, window);
+    }
+    if (options.printRows) {
+        for (const std::string& row : window.ShownRows()) {
+            std::printf("%s\n", row.c_str());
+        }
+        return kExitSuccess;
+    }
     window.show();
 
     if (options.script) {
@@ -118,10 +150,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(2600, &window, [&] {
             const bool saved = window.grab().save(QString::fromLocal8Bit(options.screenshot.c_str()));
             if (!saved) {
-                std::fprintf(stderr, "cannot write %s\n", options.screenshot.c_str());
+                std::fprintf(stderr, "telvane-console: cannot write %s\n", options.screenshot.c_str());
             }
-            QApplication::exit(saved ? 0 : 1);
+            QApplication::exit(saved ? kExitSuccess : kExitFailure);
         });
     }
-    return QApplication::exec();
+    int result = QApplication::exec();
+    if (!options.state.empty() && !SaveState(stateFile, window)) {
+        result = kExitFailure;
+    }
+    return result;
 }

@@ -1,0 +1,26 @@
+# Fails unless the dynamic symbols the module defines and exports are exactly
+# its four entry points. A lower-case type letter other than u, v or w marks
+# a local symbol, which no one can bind to (instrumented builds keep a few
+# in the dynamic table).
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
+string(REPLACE "\n" ";" lines "${symbols}")
+set(names "")
+foreach(line ${lines})
+  if(NOT line MATCHES "^[0-9a-f]* *([A-Za-z]) (.+)$")
+    continue()
+  endif()
+  set(type "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  if(type MATCHES "^[a-tx-z]$")
+    continue()
+  endif()
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exported symbols:\n${names}\nexpected:\n${expected}")
+endif()
