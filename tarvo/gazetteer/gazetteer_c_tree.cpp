@@ -69,7 +69,7 @@ GazetteerCTree::~GazetteerCTree() {
 }
 
 bool GazetteerCTree::ReadRecord(std::uint32_t offset, PlaceRecord& record) {
-    return m_dataFile.Seek(offset) && m_dataFile.ReadExact(&record, sizeof record);
+    return m_dataFile.ReadAt(offset, &record, sizeof record);
 }
 
 Place* GazetteerCTree::ReadPlaceAt(std::uint32_t offset) {
@@ -161,12 +161,21 @@ Place* GazetteerCTree::FindByNode(std::uint32_t node) {
     const auto node16 = static_cast<std::uint16_t>(node & 0xFFFF);
     const auto target = NodeIndexKey(node16, 0);
     std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nodeIndex, target.data(), m_nodeKey.data());
-    std::uint32_t firstOffset = 0;
+    // The first record at the node is kept as read, for when every record
+    // there turns out to be a secondary entry.
+    bool seenAny = false;
+    bool firstRead = false;
+    PlaceRecord first{};
     Place* place = nullptr;
     while (found != 0 && std::memcmp(m_nodeKey.data(), target.data(), 2) == 0) {
-        if (firstOffset == 0) firstOffset = found;
         PlaceRecord record;
-        if (ReadRecord(found, record) && (record.flags & Place::kSecondaryEntry) == 0) {
+        const bool read = ReadRecord(found, record);
+        if (!seenAny) {
+            seenAny = true;
+            firstRead = read;
+            first = record;
+        }
+        if (read && (record.flags & Place::kSecondaryEntry) == 0) {
             FillPlace(record);
             place = &m_currentPlace;
             break;
@@ -174,8 +183,9 @@ Place* GazetteerCTree::FindByNode(std::uint32_t node) {
         found = m_indexes.Next(m_nodeIndex, m_nodeKey.data());
     }
     if (place == nullptr) {
-        if (firstOffset == 0) return nullptr;
-        place = ReadPlaceAt(firstOffset);
+        if (!firstRead) return nullptr;
+        FillPlace(first);
+        place = &m_currentPlace;
     }
     if (place != nullptr && m_syncNameCursor != 0) {
         // The resync refills the current place from the name index; the

@@ -82,4 +82,17 @@ std::size_t BinaryFile::Read(void* buffer, std::size_t size) noexcept {
     return done;
 }
 
+bool BinaryFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) noexcept {
+    if (m_descriptor < 0) return false;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_descriptor, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace tarvo

@@ -41,6 +41,9 @@ public:
 
     /// Reads up to size bytes; returns how many arrived.
     std::size_t Read(void* buffer, std::size_t size) noexcept;
+    /// Reads exactly size bytes at the offset, in one call that leaves the
+    /// read position alone; false on a short read.
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) noexcept;
     /// Reads exactly size bytes; false on a short read.
     bool ReadExact(void* buffer, std::size_t size) noexcept { return Read(buffer, size) == size; }
 

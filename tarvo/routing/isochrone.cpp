@@ -46,7 +46,7 @@ bool TreeBuild::BuildIsochrone(const Isochrone& isochrone, std::vector<std::uint
     const std::uint32_t endStartLink = m_network.EndLink(start);
     const std::uint32_t linkCount = m_network.LinkCount();
     for (std::uint32_t m = 1; m <= linkCount; ++m) {
-        const std::int32_t label = m_label[m];
+        const std::int32_t label = Label(m);
         if (label <= 0) continue;
         // Links leaving the start are labelled whatever their cost; the
         // limit keeps out those beyond it. Their label is their own cost.

@@ -20,18 +20,61 @@ TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
     : m_network(network), m_defaultOptions(options), m_currentOptions(&m_defaultOptions) {
     const std::size_t entries = static_cast<std::size_t>(network.LinkCount()) + 1;
     try {
-        m_label.assign(entries, UNREACHED);
-        m_pred.assign(entries, 0);
-        m_linkCost.assign(entries, 0);
+        m_labels.assign(entries, LinkLabel{UNREACHED, 0});
+        m_links.resize(entries);
+        for (std::size_t l = 0; l < entries; ++l) m_links[l] = SearchLink{network.Link(l).toNode, 0};
         m_workArea.assign(entries, 0);
-        m_valid = true;
+        m_valid = IndexLinks();
     } catch (const std::bad_alloc&) {
-        m_label = {};
-        m_pred = {};
-        m_linkCost = {};
-        m_workArea = {};
         m_valid = false;
     }
+    if (!m_valid) {
+        m_labels = {};
+        m_links = {};
+        m_workArea = {};
+        m_incomingStart = {};
+        m_incoming = {};
+        m_bannedTurnLinks = {};
+    }
+}
+
+bool TreeBuild::IndexLinks() {
+    const std::uint32_t nodeCount = m_network.NodeCount();
+    const std::uint32_t linkCount = m_network.LinkCount();
+    // Room for the costs' options beside the defaults, so that remembering
+    // the options of a route or a chart seldom finds the lists too short.
+    constexpr std::size_t kKeptAvoidEntries = 32;
+    try {
+        m_costOptions = m_defaultOptions;
+        m_costOptions.avoidRoads.reserve(std::max(kKeptAvoidEntries, m_defaultOptions.avoidRoads.size()));
+        m_costOptions.avoidSections.reserve(std::max(kKeptAvoidEntries, m_defaultOptions.avoidSections.size()));
+
+        m_incomingStart.assign(static_cast<std::size_t>(nodeCount) + 2, 0);
+        for (std::uint32_t l = 1; l <= linkCount; ++l) {
+            const std::uint32_t to = m_network.Link(l).toNode;
+            if (to != 0 && to <= nodeCount) ++m_incomingStart[to + 1];
+        }
+        for (std::uint32_t n = 1; n <= nodeCount + 1; ++n) m_incomingStart[n] += m_incomingStart[n - 1];
+        m_incoming.assign(m_incomingStart[nodeCount + 1], 0);
+        std::vector<std::uint32_t> next(m_incomingStart.begin(), m_incomingStart.end() - 1);
+        for (std::uint32_t l = 1; l <= linkCount; ++l) {
+            const std::uint32_t to = m_network.Link(l).toNode;
+            if (to != 0 && to <= nodeCount) m_incoming[next[to]++] = l;
+        }
+
+        m_bannedTurnLinks.clear();
+        for (std::uint32_t node = 1; node <= nodeCount; ++node) {
+            for (std::uint32_t m = m_network.FirstLink(node); m < m_network.EndLink(node); ++m) {
+                const LinkRecord& record = m_network.Link(m);
+                if (!record.IsBan()) continue;
+                const std::uint32_t k = m_network.FindLink(node, record.BanToNode(), record.BanRoadOut());
+                if (k != 0) m_bannedTurnLinks.push_back(k);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 TreeBuild::~TreeBuild() = default;
@@ -55,21 +98,19 @@ bool TreeBuild::Build(std::uint32_t startNode) {
             target = m_pendingTarget;
             m_pendingTarget = 0;
         }
-        if (pass == 0) ComputeLinkCosts();
+        if (pass == 0) PrepareLinkCosts();
         Search(startNode, target, limit);
         if (target == 0 || BestLinkInto(target) != 0 || pass == 1) return true;
-        if (ReopenAvoided(Avoided) == 0) return false;
+        if (m_avoidedLinks == 0 || ReopenAvoided(Avoided) == 0) return false;
     }
 }
 
 void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& limit) {
-    std::fill(m_label.begin(), m_label.end(), UNREACHED);
-    std::fill(m_pred.begin(), m_pred.end(), 0u);
+    std::fill(m_labels.begin(), m_labels.end(), LinkLabel{UNREACHED, 0});
 
-    const LinkRecord* links = &m_network.Link(0);
-    std::int32_t* label = m_label.data();
-    std::uint32_t* pred = m_pred.data();
-    std::int32_t* linkCost = m_linkCost.data();
+    const LinkRecord* records = &m_network.Link(0);
+    SearchLink* links = m_links.data();
+    LinkLabel* labels = m_labels.data();
 
     // Two last-in-first-out stacks in one array: `upper` grows upward from
     // the first entry, `lower` downward from the last. New ground goes on the
@@ -94,48 +135,50 @@ void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& 
     };
 
     for (std::uint32_t m = m_network.FirstLink(start); m < m_network.EndLink(start); ++m) {
-        if (links[m].IsBan() || linkCost[m] < 0) continue;
-        label[m] = -(linkCost[m] & ~BAN_MARK);
+        if (links[m].toNode == 0 || links[m].cost < 0) continue;
+        labels[m].label = -(links[m].cost & ~BAN_MARK);
         pushCurrent(m);
     }
 
-    const std::int64_t largest = std::min(limit, kLargestCost);
-    limit = largest;
+    // Kept in a local while the search runs: nothing the loop writes can
+    // change it behind the compiler's back.
+    std::int64_t bound = std::min(limit, kLargestCost);
     for (;;) {
         if (currentIsUpper ? upper == bottom : lower == top) {
             if (currentIsUpper ? lower == top : upper == bottom) break;
             currentIsUpper = !currentIsUpper;
         }
         const std::uint32_t l = currentIsUpper ? *--upper : *lower++;
-        const std::int32_t cur = -label[l];
-        label[l] = cur;
-        const LinkRecord& arriving = links[l];
-        const std::uint32_t x = arriving.toNode;
+        const std::int32_t cur = -labels[l].label;
+        labels[l].label = cur;
+        const std::uint32_t x = links[l].toNode;
         // The node l leaves from: its predecessor's far end, or the start.
-        const std::uint32_t from = pred[l] != 0 ? links[pred[l]].toNode : start;
+        const std::uint32_t p = labels[l].pred;
+        const std::uint32_t from = p != 0 ? links[p].toNode : start;
 
         const std::uint32_t end = m_network.EndLink(x);
         for (std::uint32_t m = m_network.FirstLink(x); m < end; ++m) {
-            const LinkRecord& record = links[m];
-            if (record.IsBan()) {
-                if (record.BanFromNode() == from && record.BanRoadIn() == arriving.road) {
-                    const std::uint32_t k = m_network.FindLink(x, record.BanToNode(), record.BanRoadOut());
-                    if (k != 0 && linkCost[k] >= 0) linkCost[k] |= BAN_MARK;
+            const std::uint32_t y = links[m].toNode;
+            if (y == 0) {  // a banned turn, read from its record
+                const LinkRecord& ban = records[m];
+                if (ban.BanFromNode() == from && ban.BanRoadIn() == records[l].road) {
+                    const std::uint32_t k = m_network.FindLink(x, ban.BanToNode(), ban.BanRoadOut());
+                    if (k != 0 && links[k].cost >= 0) links[k].cost |= BAN_MARK;
                 }
                 continue;
             }
-            const std::int32_t c = linkCost[m];
+            const std::int32_t c = links[m].cost;
             if (c < 0) continue;
             if ((c & BAN_MARK) != 0) {
-                linkCost[m] = c & ~BAN_MARK;
+                links[m].cost = c & ~BAN_MARK;
                 continue;
             }
-            const std::uint32_t y = record.toNode;
             if (y == from) continue;  // no U-turn, not even over a parallel link
             const std::int64_t nc = static_cast<std::int64_t>(cur) + c;
-            if (nc > limit) continue;
+            if (nc > bound) continue;
             if (y == start) continue;  // no link into the start is labelled
-            const std::int32_t old = label[m];
+            LinkLabel& reached = labels[m];
+            const std::int32_t old = reached.label;
             if (old > 0) {
                 if (old <= nc) continue;
                 pushCurrent(m);
@@ -143,20 +186,24 @@ void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& 
                 if (-static_cast<std::int64_t>(old) <= nc) continue;
                 if (old == UNREACHED) pushNext(m);
             }
-            label[m] = static_cast<std::int32_t>(-nc);
-            pred[m] = l;
-            if (target != 0 && y == target) limit = nc;
+            reached.label = static_cast<std::int32_t>(-nc);
+            reached.pred = l;
+            if (target != 0 && y == target) bound = nc;
         }
     }
+    limit = bound;
+}
+
+std::span<const std::uint32_t> TreeBuild::IncomingLinks(std::uint32_t node) const {
+    if (!m_valid || node == 0 || node > m_network.NodeCount()) return {};
+    return {m_incoming.data() + m_incomingStart[node], m_incoming.data() + m_incomingStart[node + 1]};
 }
 
 std::uint32_t TreeBuild::BestLinkInto(std::uint32_t node) {
     std::uint32_t best = 0;
     std::int32_t bestLabel = 0;
-    const std::uint32_t linkCount = m_valid ? m_network.LinkCount() : 0;
-    for (std::uint32_t l = 1; l <= linkCount; ++l) {
-        if (m_network.Link(l).toNode != node) continue;
-        const std::int32_t value = m_label[l];
+    for (const std::uint32_t l : IncomingLinks(node)) {
+        const std::int32_t value = m_labels[l].label;
         if (value >= 1 && (best == 0 || value < bestLabel)) {
             best = l;
             bestLabel = value;
@@ -168,20 +215,18 @@ std::uint32_t TreeBuild::BestLinkInto(std::uint32_t node) {
 
 std::uint32_t TreeBuild::CostTo(std::uint32_t node) {
     std::uint32_t sum = 0;
-    for (std::uint32_t l = BestLinkInto(node); l != 0; l = m_pred[l]) {
-        sum += static_cast<std::uint32_t>(m_linkCost[l] & ~BAN_MARK);
+    for (std::uint32_t l = BestLinkInto(node); l != 0; l = m_labels[l].pred) {
+        sum += static_cast<std::uint32_t>(m_links[l].cost & ~BAN_MARK);
     }
     return sum;
 }
 
 bool TreeBuild::ExtractPath(RouteSection& section) {
-    const std::uint32_t endNode = section.EndPlace().node;
-    const std::uint32_t linkCount = m_valid ? m_network.LinkCount() : 0;
     std::uint32_t chosen = 0;
     std::int64_t chosenCost = kNoLimit;
-    for (std::uint32_t l = 1; l <= linkCount; ++l) {
-        if (m_network.Link(l).toNode != endNode) continue;
-        const std::int64_t cost = m_label[l] == UNREACHED ? kNoLimit : m_label[l];
+    for (const std::uint32_t l : IncomingLinks(section.EndPlace().node)) {
+        const std::int32_t label = m_labels[l].label;
+        const std::int64_t cost = label == UNREACHED ? kNoLimit : label;
         if (cost < chosenCost) {
             chosen = l;
             chosenCost = cost;
@@ -192,13 +237,13 @@ bool TreeBuild::ExtractPath(RouteSection& section) {
     // Turn the chain round so that it runs forward from the start link.
     std::uint32_t first = 0;
     for (std::uint32_t l = chosen; l != 0;) {
-        const std::uint32_t previous = m_pred[l];
-        m_pred[l] = first;
+        const std::uint32_t previous = m_labels[l].pred;
+        m_labels[l].pred = first;
         first = l;
         l = previous;
     }
     // A section refuses links past its capacity; the path is then cut short.
-    for (std::uint32_t l = first; l != 0; l = m_pred[l]) {
+    for (std::uint32_t l = first; l != 0; l = m_labels[l].pred) {
         const LinkRecord& record = m_network.Link(l);
         section.AddLink(l, record.distance, record.time);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "tarvo/routing/route_options.h"
@@ -78,12 +79,15 @@ public:
     std::uint32_t PendingTarget() const { return m_pendingTarget; }
     std::uint32_t PendingLimit() const { return m_pendingLimit; }
 
-    /// Fills the link costs from the options in force.
+    /// Fills the link costs from the options in force. Build calls it only
+    /// when the options that decide costs differ from those the costs were
+    /// last filled for, or when avoided links were reopened since.
     void ComputeLinkCosts();
     /// The class of an ordinary link of `node` under the options in force.
     LinkClass ClassifyLink(std::uint32_t node, std::uint32_t link) const;
     /// Makes usable again, at their base cost, the unusable links whose class
-    /// is not above the level; returns how many.
+    /// is not above the level; returns how many. The next Build fills the
+    /// costs afresh.
     std::uint32_t ReopenAvoided(std::uint32_t level);
 
     /// The expanded link into the node with the least cost (ties: the lowest
@@ -147,18 +151,33 @@ public:
 
     /// The tree as the last Build left it, by link number (0 to L).
     /// UNREACHED: not reached; positive: the link's cost.
-    std::int32_t Label(std::uint32_t link) const { return m_label[link]; }
+    std::int32_t Label(std::uint32_t link) const { return m_labels[link].label; }
     /// The link from whose far end the link was reached; 0 for a start link.
-    std::uint32_t Pred(std::uint32_t link) const { return m_pred[link]; }
+    std::uint32_t Pred(std::uint32_t link) const { return m_labels[link].pred; }
     /// Negative: unusable at present, magnitude the base cost. Otherwise the
     /// cost, possibly carrying BAN_MARK.
-    std::int32_t LinkCost(std::uint32_t link) const { return m_linkCost[link]; }
+    std::int32_t LinkCost(std::uint32_t link) const { return m_links[link].cost; }
 
 private:
     /// One pass of the search: labels every link reachable from the start
     /// within the limit. The limit falls to the cost of each new way into the
     /// target.
     void Search(std::uint32_t start, std::uint32_t target, std::int64_t& limit);
+    /// The link costs as a fresh ComputeLinkCosts would leave them: kept
+    /// when they were filled for options that cost links alike (only the
+    /// ban marks a search left behind are cleared), else filled again.
+    void PrepareLinkCosts();
+    /// Fills the costs of options that change no link: each link's base cost.
+    void ComputePlainLinkCosts();
+    /// Remembers the options the costs were filled for, when that takes no
+    /// memory; otherwise the next Build fills the costs again.
+    void RememberCostOptions(const RouteOptions& options) noexcept;
+    /// The links into the node, in increasing number; none for a node that
+    /// is not on the network.
+    std::span<const std::uint32_t> IncomingLinks(std::uint32_t node) const;
+    /// Takes the network's incoming links and the links banned turns can
+    /// mark; false when there is no memory for them.
+    bool IndexLinks();
     bool OnAvoidedRoad(std::uint32_t node, std::uint32_t link) const;
     bool InAvoidedSection(std::uint32_t link) const;
     /// The first ordinary link out of node on road, in record order; 0 when
@@ -166,9 +185,31 @@ private:
     std::uint32_t FirstLinkOnRoad(std::uint32_t node, std::uint16_t road) const;
 
     const BuiltNetwork& m_network;
-    std::vector<std::int32_t> m_label;
-    std::vector<std::uint32_t> m_pred;
-    std::vector<std::int32_t> m_linkCost;
+    /// The links into each node, in increasing number: those of node n are
+    /// m_incoming[m_incomingStart[n]] up to m_incoming[m_incomingStart[n + 1]].
+    std::vector<std::uint32_t> m_incomingStart;
+    std::vector<std::uint32_t> m_incoming;
+    /// Every link a banned turn can mark during a search.
+    std::vector<std::uint32_t> m_bannedTurnLinks;
+    /// The cost-deciding options the link costs were filled for, valid while
+    /// m_costsKept; how many links those options avoid.
+    RouteOptions m_costOptions;
+    bool m_costsKept = false;
+    std::uint32_t m_avoidedLinks = 0;
+    /// What the search reads of a link, 8 bytes side by side: the far node
+    /// (0 for a banned-turn record, whose words stay in the network's record)
+    /// and the cost.
+    struct SearchLink {
+        std::uint32_t toNode;
+        std::int32_t cost;
+    };
+    /// What the search writes for a link, side by side.
+    struct LinkLabel {
+        std::int32_t label;
+        std::uint32_t pred;
+    };
+    std::vector<SearchLink> m_links;
+    std::vector<LinkLabel> m_labels;
     /// The two work lists: one grows upward from the first entry, the other
     /// downward from the last. Each link waits at most once, so L + 1 entries
     /// always hold both.

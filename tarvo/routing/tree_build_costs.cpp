@@ -21,10 +21,75 @@ constexpr std::uint16_t kAttr13 = 0x2000;
 
 constexpr std::int32_t kLargestPenalisedCost = 0x7FFFFFFE;
 
+/// True when the options change no link's cost: every link costs its base.
+bool ChangesNoLink(const RouteOptions& o) {
+    return o.penaliseGrade3 == 0 && o.avoidAttr7 == 0 && o.closeAttr2and3 == 0 && o.avoidAttr9 == 0 &&
+           o.penaliseGrade1 == 0 && o.closeAttr12 == 0 && o.favourAttr13 == 0 && o.closeAttr10 == 0 &&
+           o.levelLimit == 0 && o.avoidRoads.empty() && o.avoidSections.empty();
+}
+
+/// True when the two options give every link the same cost. Avoided roads
+/// count by number, avoided sections by their nodes and road: names play no
+/// part once resolved.
+bool CostAlike(const RouteOptions& a, const RouteOptions& b) {
+    const bool flagsAlike = a.penaliseGrade3 == b.penaliseGrade3 && a.avoidAttr7 == b.avoidAttr7 &&
+                            a.closeAttr2and3 == b.closeAttr2and3 && a.avoidAttr9 == b.avoidAttr9 &&
+                            a.penaliseGrade1 == b.penaliseGrade1 && a.closeAttr12 == b.closeAttr12 &&
+                            a.favourAttr13 == b.favourAttr13 && a.closeAttr10 == b.closeAttr10 &&
+                            a.levelLimit == b.levelLimit && (a.costMode == 1) == (b.costMode == 1);
+    return flagsAlike &&
+           std::equal(a.avoidRoads.begin(), a.avoidRoads.end(), b.avoidRoads.begin(), b.avoidRoads.end(),
+                      [](const RoadEntry& x, const RoadEntry& y) { return x.road == y.road; }) &&
+           std::equal(a.avoidSections.begin(), a.avoidSections.end(), b.avoidSections.begin(), b.avoidSections.end(),
+                      [](const AvoidSection& x, const AvoidSection& y) {
+                          return x.nodeA == y.nodeA && x.nodeB == y.nodeB && x.road == y.road;
+                      });
+}
+
 }  // namespace
+
+void TreeBuild::PrepareLinkCosts() {
+    if (!m_costsKept || !CostAlike(m_costOptions, *m_currentOptions)) {
+        ComputeLinkCosts();
+        return;
+    }
+    // A search leaves a mark on a link it did not come back to; filled
+    // afresh, the costs would carry none.
+    for (const std::uint32_t link : m_bannedTurnLinks) {
+        if (m_links[link].cost >= 0) m_links[link].cost &= ~BAN_MARK;
+    }
+}
+
+void TreeBuild::RememberCostOptions(const RouteOptions& options) noexcept {
+    // Assigning within the capacity the lists already have takes no memory.
+    m_costsKept = options.avoidRoads.size() <= m_costOptions.avoidRoads.capacity() &&
+                  options.avoidSections.size() <= m_costOptions.avoidSections.capacity();
+    if (m_costsKept) m_costOptions = options;
+}
+
+void TreeBuild::ComputePlainLinkCosts() {
+    const bool byTime = m_currentOptions->costMode == 1;
+    const LinkRecord* records = &m_network.Link(0);
+    SearchLink* links = m_links.data();
+    const std::uint32_t nodeCount = m_network.NodeCount();
+    for (std::uint32_t node = 1; node <= nodeCount; ++node) {
+        const std::uint32_t end = m_network.EndLink(node);
+        for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
+            if (records[l].IsBan()) continue;
+            const std::int32_t base = byTime ? records[l].time : records[l].distance;
+            links[l].cost = base == 0 ? 1 : base;
+        }
+    }
+}
 
 void TreeBuild::ComputeLinkCosts() {
     if (!m_valid) return;
+    RememberCostOptions(*m_currentOptions);
+    m_avoidedLinks = 0;
+    if (ChangesNoLink(*m_currentOptions)) {
+        ComputePlainLinkCosts();
+        return;
+    }
     const bool byTime = m_currentOptions->costMode == 1;
     const std::uint32_t nodeCount = m_network.NodeCount();
     for (std::uint32_t node = 1; node <= nodeCount; ++node) {
@@ -46,11 +111,14 @@ void TreeBuild::ComputeLinkCosts() {
                         std::min<std::int64_t>(3 * static_cast<std::int64_t>(base), kLargestPenalisedCost));
                     break;
                 case Avoided:
+                    cost = -base;
+                    ++m_avoidedLinks;
+                    break;
                 case Closed:
                     cost = -base;
                     break;
             }
-            m_linkCost[l] = cost;
+            m_links[l].cost = cost;
         }
     }
 }
@@ -122,14 +190,15 @@ std::uint32_t TreeBuild::FirstLinkOnRoad(std::uint32_t node, std::uint16_t road)
 }
 
 std::uint32_t TreeBuild::ReopenAvoided(std::uint32_t level) {
+    m_costsKept = false;
     std::uint32_t reopened = 0;
     const std::uint32_t nodeCount = m_valid ? m_network.NodeCount() : 0;
     for (std::uint32_t node = 1; node <= nodeCount; ++node) {
         const std::uint32_t end = m_network.EndLink(node);
         for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
-            if (m_network.Link(l).IsBan() || m_linkCost[l] >= 0) continue;
+            if (m_network.Link(l).IsBan() || m_links[l].cost >= 0) continue;
             if (ClassifyLink(node, l) > level) continue;
-            m_linkCost[l] = -m_linkCost[l];
+            m_links[l].cost = -m_links[l].cost;
             ++reopened;
         }
     }

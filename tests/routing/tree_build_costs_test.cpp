@@ -203,3 +203,49 @@ TEST(ReopenAvoidedTest, ReopensUpToTheLevelAtBaseCost) {
 
 }  // namespace
 }  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+//   1 --quick: road 5, 4.0 long, 1.0 minute, grade 3, bit 10, level 4--> 2
+//   1 --slow:  road 6, 2.0 long, 5.0 minutes--------------------------> 2
+// Each search keeps the costs it filled while the options cost links alike;
+// an options object changed in place between two searches must still be
+// honoured by the second.
+TEST(LinkCostsTest, OptionsChangedAfterASearchAreHonouredByTheNext) {
+    NetworkDescription d;
+    d.AddNode();
+    d.AddNode();
+    d.links.push_back({1, 2, 40, 10, 0x0400, 5, 0x0403, 0});
+    d.links.push_back({1, 2, 20, 50, 0, 6, 0, 0});
+    const TestNetwork net(d);
+    struct Case {
+        const char* name;
+        std::function<void(RouteOptions&)> change;
+        std::uint32_t cost;
+    };
+    const Case cases[] = {
+        {"avoided road", [](RouteOptions& o) { o.AvoidRoad(std::uint16_t{5}); }, 50},
+        {"penalised grade 3", [](RouteOptions& o) { o.penaliseGrade3 = 1; }, 30},
+        {"closed by bit 10", [](RouteOptions& o) { o.closeAttr10 = 1; }, 50},
+        {"level limit below the link's level", [](RouteOptions& o) { o.levelLimit = 3; }, 50},
+        {"shortest instead of quickest", [](RouteOptions& o) { o.costMode = 0; }, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBuild tree(net.Network(), RouteOptions{});
+        RouteOptions options;
+        const TreeBuild::ScopedOptions inForce(tree, &options);
+        ASSERT_TRUE(tree.Build(1));
+        EXPECT_EQ(tree.CostTo(2), 10u);
+        c.change(options);
+        ASSERT_TRUE(tree.Build(1));
+        EXPECT_EQ(tree.CostTo(2), c.cost);
+        options = RouteOptions{};
+        ASSERT_TRUE(tree.Build(1));
+        EXPECT_EQ(tree.CostTo(2), 10u);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
