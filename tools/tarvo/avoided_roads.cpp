@@ -26,7 +26,8 @@ std::vector<std::string> AvoidedRoadsTravelled(const std::string& definitionPath
     const RouteOptions* options = route.Options();
     if (options == nullptr || options->avoidRoads.empty()) return travelled;
     const NetworkDefinition definition(definitionPath);
-    const BuiltNetwork network(definition.FileName(NetworkFileKind::Links), definition.FileName(NetworkFileKind::Nodes));
+    const BuiltNetwork network(definition.FileName(NetworkFileKind::Links),
+                               definition.FileName(NetworkFileKind::Nodes));
     if (network.GetStatus() != BuiltNetwork::kLoaded) throw std::runtime_error("cannot read the network's links");
     for (const RoadEntry& avoided : options->avoidRoads) {
         if (std::find(travelled.begin(), travelled.end(), avoided.Name()) != travelled.end()) continue;

@@ -63,8 +63,7 @@ void ChartCommand::Setup(CLI::App& app) {
         ->required()
         ->expected(2, CLI::detail::expected_max_vector_size)
         ->check(PlaceName());
-    app.add_option("--columns", m_columns,
-                   "The CSV tables, one letter each: D distance (km), T time (h:mm), C cost")
+    app.add_option("--columns", m_columns, "The CSV tables, one letter each: D distance (km), T time (h:mm), C cost")
         ->type_name("LETTERS")
         ->capture_default_str()
         ->check(ChartColumns());

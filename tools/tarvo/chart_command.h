@@ -7,7 +7,7 @@
 namespace tarvo {
 class MileageChart;
 class RouteingEngine;
-}
+}  // namespace tarvo
 
 namespace tarvo::cli {
 
@@ -17,7 +17,9 @@ namespace tarvo::cli {
 class ChartCommand : public Command {
 public:
     std::string Name() const override { return "chart"; }
-    std::string Synopsis() const override { return "Write a mileage chart between places as CSV tables or a binary file"; }
+    std::string Synopsis() const override {
+        return "Write a mileage chart between places as CSV tables or a binary file";
+    }
     void Setup(CLI::App& app) override;
     bool Run() override;
 

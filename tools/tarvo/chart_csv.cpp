@@ -34,7 +34,8 @@ void WriteUtf8Chart(const std::string& engineCsv, const std::string& output, con
         if (line.starts_with(',') && table < titles.size()) line = '"' + titles[table++] + '"' + line;
         converted << codepage::FromWindows1252(line) << '\n';
     }
-    if (in.bad()) throw CommandError("cannot read the chart the engine wrote, " + engineCsv + ": " + std::strerror(errno));
+    if (in.bad())
+        throw CommandError("cannot read the chart the engine wrote, " + engineCsv + ": " + std::strerror(errno));
 
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) throw CommandError("cannot write the CSV file " + output + ": " + std::strerror(errno));

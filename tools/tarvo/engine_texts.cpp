@@ -15,7 +15,7 @@ struct Translation {
 };
 
 // The texts the engine throws from opening a network and from its operations.
-constexpr std::array<Translation, 19> kTranslations{{
+constexpr std::array<Translation, 23> kTranslations{{
     {"Empty network filename specified", "no network was named"},
     {"Unable to open routeing network", "the network cannot be found"},
     {"Unable to open network definition file", "its definition file cannot be read"},
@@ -24,6 +24,10 @@ constexpr std::array<Translation, 19> kTranslations{{
     {"Could not create BuiltNetwork", "its nodes and links cannot be read (missing or damaged files)"},
     {"Failed to open roads table", "its road names cannot be read (missing or damaged files)"},
     {"Failed to open routeing text files", "its direction texts cannot be read (damaged files)"},
+    {"Unable to open Gazetteer", "its place names (gazetteer) cannot be read (missing or damaged files)"},
+    {"Unable to open Importance File", "its node importance file cannot be read (missing or damaged)"},
+    {"Failed to read importance index", "its node importance file is damaged"},
+    {"Unable to generate route text", "the directions could not be written (damaged direction texts)"},
     {"Routeing Engine is invalid", "the network is incomplete: some of its files are missing or damaged"},
     {"Isochrone is invalid", "the isochrone needs a place on the network and a limit above 0"},
     {"Route is invalid", "the route needs a start and a destination"},

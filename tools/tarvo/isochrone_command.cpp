@@ -46,7 +46,7 @@ bool IsochroneCommand::Run() {
     request.costLimit = static_cast<std::uint16_t>(m_limit * 10.0 + 0.5);  // tenths
     std::vector<std::uint32_t> nodes;
     if (!engine.MakeIsochrone(request, nodes)) throw CommandError("no search can start at " + name);
-    const char* unit = !m_byDistance                                             ? " minutes"
+    const char* unit = !m_byDistance                                           ? " minutes"
                        : NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? " miles"
                                                                                : " km";
     std::printf("%zu nodes within %g%s of %s.\n", nodes.size(), m_limit, unit, name.c_str());

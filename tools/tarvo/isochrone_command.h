@@ -10,7 +10,9 @@ namespace tarvo::cli {
 class IsochroneCommand : public Command {
 public:
     std::string Name() const override { return "isochrone"; }
-    std::string Synopsis() const override { return "Count and draw the junctions within a time or distance of a place"; }
+    std::string Synopsis() const override {
+        return "Count and draw the junctions within a time or distance of a place";
+    }
     void Setup(CLI::App& app) override;
     bool Run() override;
 

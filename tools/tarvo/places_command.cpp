@@ -19,8 +19,7 @@ constexpr long kMostPlaces = 1000000;
 
 void PlacesCommand::Setup(CLI::App& app) {
     app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
-    app.add_option("NAME", m_name,
-                   "The start of the name; letter case, accents and punctuation do not matter")
+    app.add_option("NAME", m_name, "The start of the name; letter case, accents and punctuation do not matter")
         ->required()
         ->check(PlaceName());
     app.add_option("COUNT", m_count, "List at most this many places")

@@ -27,14 +27,12 @@ constexpr int kMostVias = 18;
 
 std::string RouteCommand::Synopsis() const {
     return m_optimiseCommand ? "Driving directions that visit the VIA places in a cheap order"
-                      : "Driving directions from FROM to TO, visiting any VIA places in the order given";
+                             : "Driving directions from FROM to TO, visiting any VIA places in the order given";
 }
 
 void RouteCommand::Setup(CLI::App& app) {
     app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
-    app.add_option("FROM", m_from, "Where the route starts: the start of a place name")
-        ->required()
-        ->check(PlaceName());
+    app.add_option("FROM", m_from, "Where the route starts: the start of a place name")->required()->check(PlaceName());
     app.add_option("TO", m_to, "Where the route ends")->required()->check(PlaceName());
     CLI::Option* vias = app.add_option("VIA", m_vias, "Places visited on the way")->check(PlaceName());
     if (m_optimiseCommand) {
@@ -73,7 +71,8 @@ bool RouteCommand::Run() {
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Place place = finder.Find(order[i]);
         if (!(i == 0 ? route.SetStart(place) : route.AddSection(place)))
-            throw CommandError(codepage::FromWindows1252(place.name) + " is not on the network and cannot be routed to");
+            throw CommandError(codepage::FromWindows1252(place.name) +
+                               " is not on the network and cannot be routed to");
     }
 
     // Optimising rebuilds the route without its options, so the options
