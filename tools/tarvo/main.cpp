@@ -1,5 +1,6 @@
 // tarvo: a command-line host over the route engine library.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -21,6 +22,12 @@ constexpr char kExitStatus[] =
     "Exit status: 0 done; 1 the work could not be done (a network, file, place, road or route);\n"
     "2 the command line was wrong, and nothing was done.";
 
+std::string CommandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
 /// Says what was wrong with the command line, or shows the help or the
 /// version asked for; returns the exit status.
 int Answer(const CLI::App& app, const CLI::ParseError& error) {
@@ -29,8 +36,22 @@ int Answer(const CLI::App& app, const CLI::ParseError& error) {
         return tarvo::cli::kDone;
     }
     std::string command = "tarvo";
-    for (const CLI::App* chosen : app.get_subcommands()) command += " " + chosen->get_name();
-    std::fprintf(stderr, "%s: %s\nSee '%s --help'.\n", command.c_str(), error.what(), command.c_str());
+    std::vector<std::string> unread = app.remaining(true);
+    for (const CLI::App* chosen : app.get_subcommands()) {
+        command += " " + chosen->get_name();
+        const std::vector<std::string> more = chosen->remaining(true);
+        unread.insert(unread.end(), more.begin(), more.end());
+    }
+    // CLI11 checks for missing arguments before unknown ones; an unknown
+    // option or command explains the missing argument, so it comes first.
+    std::string what = error.what();
+    const auto option = std::find_if(unread.begin(), unread.end(), [](const std::string& a) { return a[0] == '-'; });
+    if (option != unread.end()) {
+        what = "there is no option " + *option;
+    } else if (app.get_subcommands().empty() && !unread.empty()) {
+        what = "there is no command \"" + unread.front() + "\"; the commands are " + CommandNames(app);
+    }
+    std::fprintf(stderr, "%s: %s\nSee '%s --help'.\n", command.c_str(), what.c_str(), command.c_str());
     return tarvo::cli::kBadUsage;
 }
 
