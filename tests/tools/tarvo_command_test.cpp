@@ -287,6 +287,7 @@ TEST_F(FixtureNetworkTest, NamesAreFoundAsUsersTypeThem) {
          "",
          "no place name starts with \"Escaldes\"; did you mean \"les Escaldes\"\\?"},
         {{"route", s_network, "Escaldes", "Vilatorta"}, 1, "", "did you mean \"les Escaldes\"\\?"},
+        {{"route", s_network, "Escaldes-Engordany", "Vilatorta"}, 1, "", "did you mean \"les Escaldes\"\\?"},
         // Accents, letter case and punctuation aside, as the gazetteer folds them.
         {{"places", s_network, "sant julia"}, 0, "^Sant Julià de Lòria +XX", ""},
         {{"places", s_network, "SANT-JULIÀ DE"}, 0, "^Sant Julià de Lòria", ""},

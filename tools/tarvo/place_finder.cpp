@@ -18,6 +18,8 @@ namespace tarvo::cli {
 namespace {
 
 constexpr std::size_t kSuggestions = 5;
+/// Shorter names are inside too many typed names to be worth offering.
+constexpr std::size_t kShortestContainedName = 4;
 
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -49,6 +51,9 @@ std::size_t DistanceToWords(const std::string& name, const std::string& folded) 
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (const std::string& fromWord : FoldedFromEachWord(name)) {
         if (fromWord.starts_with(folded)) return 0;
+        // The words of the name and more: "Escaldes-Engordany" for "les Escaldes".
+        if (fromWord.size() >= kShortestContainedName && folded.starts_with(fromWord))
+            best = std::min<std::size_t>(best, 1);
         // The same number of characters, one fewer or one more: slips that
         // drop or double a letter are as near as those that change one.
         for (std::size_t length = folded.size() - 1; length <= folded.size() + 1; ++length)

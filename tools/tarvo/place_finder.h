@@ -32,7 +32,8 @@ public:
 
     /// Up to five names (UTF-8) near typed: first those with a word that
     /// starts like it ("Escaldes" gives "les Escaldes"), then those a slip
-    /// of the fingers away.
+    /// of the fingers away or whose words typed holds and more
+    /// ("Escaldes-Engordany" gives "les Escaldes").
     std::vector<std::string> Suggestions(const std::string& typed) const;
 
 private:
