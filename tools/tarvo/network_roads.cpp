@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/road_name_table.h"
@@ -16,7 +17,10 @@ namespace {
 
 constexpr std::size_t kNearest = 5;
 
-std::string UpperCased(std::string text) {
+/// A road name as a user compares it: without letter case, and without the
+/// spaces a name cut to eight characters may end in.
+std::string Compared(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
@@ -42,9 +46,8 @@ NetworkRoads::~NetworkRoads() = default;
 std::string NetworkRoads::Resolve(const std::string& typed) const {
     const std::string wanted = codepage::ToWindows1252(typed);
     if (std::find(m_names.begin(), m_names.end(), wanted) != m_names.end()) return wanted;
-    const auto sameLetters = std::find_if(m_names.begin(), m_names.end(), [&](const std::string& name) {
-        return UpperCased(name) == UpperCased(wanted);
-    });
+    const auto sameLetters = std::find_if(m_names.begin(), m_names.end(),
+                                          [&](const std::string& name) { return Compared(name) == Compared(wanted); });
     if (sameLetters != m_names.end()) return *sameLetters;
     std::string text = "the network has no road called \"" + typed + "\"";
     const std::vector<std::string> nearest = Nearest(typed);
@@ -53,10 +56,16 @@ std::string NetworkRoads::Resolve(const std::string& typed) const {
 }
 
 std::vector<std::string> NetworkRoads::Nearest(const std::string& typed) const {
-    const std::string wanted = UpperCased(codepage::ToWindows1252(typed));
+    const std::string wanted = Compared(codepage::ToWindows1252(typed));
     ClosestNames nearest(kNearest);
-    for (const std::string& name : m_names)
-        nearest.Offer(codepage::FromWindows1252(name), EditDistance(wanted, UpperCased(name)));
+    std::set<std::string> offered;
+    for (const std::string& name : m_names) {
+        // Names that differ only in letter case are one name to a user.
+        const std::string compared = Compared(name);
+        if (offered.insert(compared).second)
+            nearest.Offer(codepage::FromWindows1252(name.substr(0, name.find_last_not_of(' ') + 1)),
+                          EditDistance(wanted, compared));
+    }
     return nearest.Names();
 }
 
