@@ -1,51 +1,117 @@
+#include "tools/tarvo/chart_command.h"
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "tarvo/engine/routeing_engine.h"
-#include "tarvo/gazetteer/place.h"
 #include "tarvo/routing/mileage_chart.h"
-#include "tools/tarvo/commands.h"
+#include "tools/tarvo/argument_checks.h"
+#include "tools/tarvo/chart_csv.h"
 #include "tools/tarvo/engine_session.h"
+#include "tools/tarvo/engine_texts.h"
+#include "tools/tarvo/output_file.h"
+#include "tools/tarvo/place_finder.h"
 
 namespace tarvo::cli {
 
-// tarvo chart NETWORK OUTPUT PLACE... [--columns LETTERS]: a square chart
-// between the places, as OUTPUT.csv tables (distance, time, cost by the
-// letters D, T and C) or an OUTPUT.bin binary chart.
-int RunChart(const std::vector<std::string>& args) {
-    std::vector<std::string> words;
-    std::string columns = "DT";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--columns" && i + 1 < args.size()) {
-            columns = args[++i];
-        } else {
-            words.push_back(args[i]);
-        }
+namespace {
+
+constexpr char kUtf8[] = "utf-8";
+constexpr char kWindows1252[] = "windows-1252";
+
+bool IsCsv(const std::string& output) {
+    const std::string extension = std::filesystem::path(output).extension().string();
+    return extension.size() == 4 && (extension[1] | 0x20) == 'c';
+}
+
+/// The engine's output and working file for a CSV chart: hidden, beside the
+/// output, named after this process.
+class EngineFiles {
+public:
+    explicit EngineFiles(const std::string& output) {
+        const std::filesystem::path folder = std::filesystem::path(output).parent_path();
+        const std::string stem = ".tarvo-chart-" + std::to_string(::getpid());
+        m_csv = (folder / (stem + ".csv")).string();
+        m_binary = (folder / (stem + ".bin")).string();
     }
-    if (words.size() < 4) return 2;
-    EngineSession session(words[0]);
-    if (!session.Ok()) return 1;
+    ~EngineFiles() {
+        std::remove(m_csv.c_str());
+        std::remove(m_binary.c_str());
+    }
+    EngineFiles(const EngineFiles&) = delete;
+    EngineFiles& operator=(const EngineFiles&) = delete;
+
+    const std::string& Csv() const { return m_csv; }
+
+private:
+    std::string m_csv;
+    std::string m_binary;
+};
+
+}  // namespace
+
+void ChartCommand::Setup(CLI::App& app) {
+    app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
+    app.add_option("OUTPUT", m_output, "The chart: NAME.csv for tables of text, NAME.bin for the binary chart file")
+        ->required()
+        ->check(ChartOutputName());
+    app.add_option("PLACE", m_places, "The places of the chart's rows and columns: the start of each name")
+        ->required()
+        ->expected(2, CLI::detail::expected_max_vector_size)
+        ->check(PlaceName());
+    app.add_option("--columns", m_columns, "The CSV tables, one letter each: D distance (km), T time (h:mm), C cost")
+        ->type_name("LETTERS")
+        ->capture_default_str()
+        ->check(ChartColumns());
+    app.add_option("--encoding", m_encoding,
+                   "Characters of the CSV file: utf-8, or windows-1252 for the engine's file as it is")
+        ->capture_default_str()
+        ->check(CLI::IsMember({kUtf8, kWindows1252}, CLI::ignore_case));
+}
+
+bool ChartCommand::Run() {
+    const bool csv = IsCsv(m_output);
+    CheckWritable(m_output, csv ? "CSV file" : "binary chart file");
+    const EngineSession session(m_network);
+    const PlaceFinder finder(session);
     MileageChart chart;
     chart.useMiles = 0;
-    chart.RequireColumn = columns;
-    for (std::size_t i = 2; i < words.size(); ++i) {
-        const Place* place = session.FindPlace(words[i]);
-        if (place == nullptr) return 1;
-        chart.rows.push_back(*place);
-    }
+    chart.RequireColumn = m_columns;
+    for (const std::string& name : m_places) chart.rows.push_back(finder.Find(name));
+
     try {
-        if (!session.Engine().MakeMileageChart(chart, words[1])) {
-            std::fprintf(stderr, "tarvo: the chart could not be made\n");
-            return 1;
+        if (csv) {
+            WriteCsv(session.Engine(), chart);
+        } else if (!session.Engine().MakeMileageChart(chart, m_output)) {
+            throw CommandError("the chart could not be made: one of the places cannot start a search");
         }
-    } catch (const RouteingEngine::xRouteingEngineStr& e) {
-        std::fprintf(stderr, "tarvo: %s %s\n", e.what(), e.Detail().c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tarvo: %s\n", e.what());
-        return 1;
+    } catch (const RouteingEngine::xRouteingEngine& e) {
+        throw CommandError("the chart could not be made: " + InPlainWords(e));
     }
-    std::printf("Chart of %zu places written to %s.\n", chart.rows.size(), words[1].c_str());
-    return 0;
+    std::error_code error;
+    if (std::filesystem::file_size(m_output, error) == 0 || error)
+        throw CommandError("the chart was not written to " + m_output);
+    std::printf("Chart of %zu places written to %s.\n", chart.rows.size(), m_output.c_str());
+    return true;
+}
+
+void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart) const {
+    const EngineFiles files(m_output);
+    if (!engine.MakeMileageChart(chart, files.Csv()))
+        throw CommandError("the chart could not be made: one of the places cannot start a search");
+    if (CLI::detail::to_lower(m_encoding) == kWindows1252) {
+        std::error_code error;
+        std::filesystem::rename(files.Csv(), m_output, error);
+        if (error) throw CommandError("cannot write the CSV file " + m_output + ": " + error.message());
+        return;
+    }
+    std::vector<std::string> titles;
+    for (const char letter : m_columns) titles.push_back(ChartTableTitle(letter));
+    WriteUtf8Chart(files.Csv(), m_output, titles);
 }
 
 }  // namespace tarvo::cli

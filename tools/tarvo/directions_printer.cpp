@@ -5,6 +5,7 @@
 
 #include "tarvo/routetext/route_text_result.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/tarvo/display_text.h"
 
 namespace tarvo::cli {
 
@@ -19,8 +20,11 @@ std::string Number(float value) {
 void PrintRow(std::FILE* out, const std::string& accumulated, const std::string& distance,
               const std::string& accumulatedTime, const std::string& time, const std::string& road,
               const std::string& text) {
-    std::fprintf(out, "%7s %7s %7s %7s  %-9s %s\n", accumulated.c_str(), distance.c_str(), accumulatedTime.c_str(),
-                 time.c_str(), road.c_str(), text.c_str());
+    // Padded by characters shown, not bytes: an accented road name keeps the
+    // directions in line.
+    const std::string row = PadLeft(accumulated, 7) + ' ' + PadLeft(distance, 7) + ' ' + PadLeft(accumulatedTime, 7) +
+                            ' ' + PadLeft(time, 7) + "  " + PadRight(road, 9) + ' ' + text;
+    std::fprintf(out, "%s\n", row.c_str());
 }
 
 /// The text of a line, with its directions text after it when it has one.
@@ -42,8 +46,10 @@ std::string HoursAndMinutes(float tenthsOfMinute) {
 void PrintDirections(const RouteTextResult& result, std::FILE* out) {
     for (const HeaderRow& row : result.headerRows) {
         if (row.headingFlag != 0) {
-            PrintRow(out, row.distanceSoFarText, row.legDistanceText, row.timeSoFarText, row.legTimeText,
-                     codepage::FromWindows1252(row.road), codepage::FromWindows1252(row.directions));
+            using codepage::FromWindows1252;
+            PrintRow(out, FromWindows1252(row.distanceSoFarText), FromWindows1252(row.legDistanceText),
+                     FromWindows1252(row.timeSoFarText), FromWindows1252(row.legTimeText), FromWindows1252(row.road),
+                     FromWindows1252(row.directions));
         } else if (!row.text.empty()) {
             std::fprintf(out, "%s\n", codepage::FromWindows1252(row.text).c_str());
         }

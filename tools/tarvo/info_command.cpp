@@ -1,18 +1,20 @@
+#include "tools/tarvo/info_command.h"
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "tarvo/api/tarvo.h"
-#include "tools/tarvo/commands.h"
 #include "tools/tarvo/engine_session.h"
 
 namespace tarvo::cli {
 
-int RunInfo(const std::vector<std::string>& args) {
-    if (args.size() != 1) return 2;
-    EngineSession session(args[0]);
-    if (!session.Ok()) return 1;
-    const bool okay = RouteingEngineIsOkay(session.Handle()) == 1;
-    std::printf("Network %s opened; engine %s.\n", args[0].c_str(), okay ? "complete" : "incomplete");
-    return okay ? 0 : 1;
+void InfoCommand::Setup(CLI::App& app) {
+    app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
+}
+
+bool InfoCommand::Run() {
+    const EngineSession session(m_network);
+    std::printf("Network %s opened; engine complete.\n", m_network.c_str());
+    return true;
 }
 
 }  // namespace tarvo::cli

@@ -1,66 +1,63 @@
+#include "tools/tarvo/isochrone_command.h"
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
 
 #include "tarvo/engine/routeing_engine.h"
-#include "tarvo/gazetteer/place.h"
+#include "tarvo/network/network_definition.h"
 #include "tarvo/routing/isochrone.h"
-#include "tools/tarvo/commands.h"
+#include "tools/codepage/windows1252.h"
+#include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/engine_session.h"
-#include "tools/tarvo/route_drawing.h"
+#include "tools/tarvo/place_finder.h"
 
 namespace tarvo::cli {
 
-// tarvo isochrone NETWORK PLACE LIMIT [--distance]: LIMIT in minutes, or in
-// the network's distance unit with --distance.
-int RunIsochrone(const std::vector<std::string>& args) {
-    std::vector<std::string> words;
-    bool byDistance = false;
-    DrawingFiles drawingFiles;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (drawingFiles.Take(args, i)) continue;
-        if (args[i] == "--distance") {
-            byDistance = true;
-        } else {
-            words.push_back(args[i]);
-        }
-    }
-    if (words.size() != 3) return 2;
-    const double limit = std::strtod(words[2].c_str(), nullptr);
-    if (!(limit > 0.0 && limit <= 6553.5)) {
-        std::fprintf(stderr, "tarvo: the limit must lie between 0.1 and 6553.5\n");
-        return 2;
-    }
-    EngineSession session(words[0]);
-    if (!session.Ok()) return 1;
-    const Place* found = session.FindPlace(words[1]);
-    if (found == nullptr) return 1;
-    const Place centre = *found;
+namespace {
+
+// The engine takes the limit in tenths in 16 bits.
+constexpr double kSmallestLimit = 0.1;
+constexpr double kLargestLimit = 6553.5;
+
+}  // namespace
+
+void IsochroneCommand::Setup(CLI::App& app) {
+    app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
+    app.add_option("PLACE", m_place, "Where the search starts: the start of a place name")
+        ->required()
+        ->check(PlaceName());
+    app.add_option("LIMIT", m_limit, "Minutes, or with --distance the network's distance unit (0.1 to 6553.5)")
+        ->required()
+        ->check(NumberBetween(kSmallestLimit, kLargestLimit));
+    app.add_flag("--distance", m_byDistance, "LIMIT is a distance, not a time");
+    m_drawing.AddOptions(app);
+}
+
+bool IsochroneCommand::Run() {
+    m_drawing.CheckWritable();
+    const EngineSession session(m_network);
+    RouteingEngine& engine = session.Engine();
+    const Place centre = PlaceFinder(session).Find(m_place);
+    const std::string name = codepage::FromWindows1252(centre.name);
 
     Isochrone request;
     request.place = &centre;
-    request.byDistance = byDistance ? 1 : 0;
-    request.costLimit = static_cast<std::uint16_t>(limit * 10.0 + 0.5);  // tenths
+    request.byDistance = m_byDistance ? 1 : 0;
+    request.costLimit = static_cast<std::uint16_t>(m_limit * 10.0 + 0.5);  // tenths
     std::vector<std::uint32_t> nodes;
-    try {
-        RouteingEngine& engine = session.Engine();
-        if (!engine.MakeIsochrone(request, nodes)) {
-            std::fprintf(stderr, "tarvo: no search can start at %s\n", words[1].c_str());
-            return 1;
-        }
-        std::printf("%zu nodes within %s%s of %s.\n", nodes.size(), words[2].c_str(), byDistance ? "" : " minutes",
-                    words[1].c_str());
-        if (drawingFiles.Wanted()) {
-            const NetworkGeometry geometry(engine.NetworkPath());
-            Drawing drawing;
-            drawing.nodes = nodes;
-            drawing.labels.emplace_back(centre.name, centre.node);
-            drawingFiles.Write(geometry, drawing);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tarvo: %s\n", e.what());
-        return 1;
+    if (!engine.MakeIsochrone(request, nodes)) throw CommandError("no search can start at " + name);
+    const char* unit = !m_byDistance                                           ? " minutes"
+                       : NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? " miles"
+                                                                               : " km";
+    std::printf("%zu nodes within %g%s of %s.\n", nodes.size(), m_limit, unit, name.c_str());
+    if (m_drawing.Wanted()) {
+        const NetworkGeometry geometry(engine.NetworkPath());
+        Drawing drawing;
+        drawing.nodes = nodes;
+        drawing.labels.emplace_back(centre.name, centre.node);
+        m_drawing.Write(geometry, drawing);
     }
-    return 0;
+    return true;
 }
 
 }  // namespace tarvo::cli

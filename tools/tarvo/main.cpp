@@ -1,39 +1,106 @@
 // tarvo: a command-line host over the route engine library.
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <memory>
 #include <vector>
 
-#include "tools/tarvo/commands.h"
+#include "tools/tarvo/chart_command.h"
+#include "tools/tarvo/command.h"
+#include "tools/tarvo/engine_texts.h"
+#include "tools/tarvo/info_command.h"
+#include "tools/tarvo/isochrone_command.h"
+#include "tools/tarvo/places_command.h"
+#include "tools/tarvo/route_command.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  tarvo info NETWORK\n"
-                 "  tarvo places NETWORK NAME [COUNT]\n"
-                 "  tarvo route NETWORK FROM TO [VIA...] [--shortest] [--avoid ROAD]...\n"
-                 "              [--optimise] [--geojson FILE] [--svg FILE]\n"
-                 "  tarvo optimise NETWORK FROM TO VIA VIA... [--geojson FILE] [--svg FILE]\n"
-                 "  tarvo isochrone NETWORK PLACE LIMIT [--distance] [--geojson FILE] [--svg FILE]\n"
-                 "  tarvo chart NETWORK OUTPUT.csv|OUTPUT.bin PLACE... [--columns DTC]\n"
-                 "Places are found by the start of their name; NETWORK names a definition file;\n"
-                 "LIMIT is in minutes, or in the network's distance unit with --distance.\n");
-    return 2;
+using tarvo::cli::Command;
+
+constexpr char kExitStatus[] =
+    "Places are found by the start of their name; letter case, accents and punctuation do not matter.\n"
+    "Exit status: 0 done; 1 the work could not be done (a network, file, place, road or route);\n"
+    "2 the command line was wrong, and nothing was done.";
+
+std::string CommandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+/// Says what was wrong with the command line, or shows the help or the
+/// version asked for; returns the exit status.
+int Answer(const CLI::App& app, const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+        app.exit(error);
+        return tarvo::cli::kDone;
+    }
+    std::string command = "tarvo";
+    std::vector<std::string> unread = app.remaining(true);
+    for (const CLI::App* chosen : app.get_subcommands()) {
+        command += " " + chosen->get_name();
+        const std::vector<std::string> more = chosen->remaining(true);
+        unread.insert(unread.end(), more.begin(), more.end());
+    }
+    // CLI11 checks for missing arguments before unknown ones; an unknown
+    // option or command explains the missing argument, so it comes first.
+    std::string what = error.what();
+    const auto option = std::find_if(unread.begin(), unread.end(), [](const std::string& a) { return a[0] == '-'; });
+    if (option != unread.end()) {
+        what = "there is no option " + *option;
+    } else if (app.get_subcommands().empty() && !unread.empty()) {
+        what = "there is no command \"" + unread.front() + "\"; the commands are " + CommandNames(app);
+    }
+    std::fprintf(stderr, "%s: %s\nSee '%s --help'.\n", command.c_str(), what.c_str(), command.c_str());
+    return tarvo::cli::kBadUsage;
+}
+
+/// Runs the command and turns what went wrong into a message and the exit
+/// status.
+int Run(Command& command) {
+    try {
+        return command.Run() ? tarvo::cli::kDone : tarvo::cli::kFailed;
+    } catch (const tarvo::cli::CommandError& e) {
+        std::fprintf(stderr, "tarvo: %s\n", e.what());
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tarvo: %s\n", e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvo: %s\n", tarvo::cli::InPlainWords(e).c_str());
+    }
+    return tarvo::cli::kFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2) return Usage();
-    const std::string& command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "info") return tarvo::cli::RunInfo(rest);
-    if (command == "places") return tarvo::cli::RunPlaces(rest);
-    if (command == "route") return tarvo::cli::RunRoute(rest);
-    if (command == "isochrone") return tarvo::cli::RunIsochrone(rest);
-    if (command == "chart") return tarvo::cli::RunChart(rest);
-    if (command == "optimise") return tarvo::cli::RunOptimise(rest);
-    return Usage();
+    CLI::App app("Routes, places, isochrones and mileage charts on a road network.", "tarvo");
+    app.set_version_flag("--version", std::string("tarvo ") + TARVO_VERSION, "Show the version and exit");
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.footer(kExitStatus);
+
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<tarvo::cli::InfoCommand>());
+    commands.push_back(std::make_unique<tarvo::cli::PlacesCommand>());
+    commands.push_back(std::make_unique<tarvo::cli::RouteCommand>(false));
+    commands.push_back(std::make_unique<tarvo::cli::RouteCommand>(true));
+    commands.push_back(std::make_unique<tarvo::cli::IsochroneCommand>());
+    commands.push_back(std::make_unique<tarvo::cli::ChartCommand>());
+    std::vector<std::pair<CLI::App*, Command*>> chosen;
+    for (const auto& command : commands) {
+        CLI::App* subcommand = app.add_subcommand(command->Name(), command->Synopsis());
+        subcommand->footer(kExitStatus);
+        command->Setup(*subcommand);
+        chosen.emplace_back(subcommand, command.get());
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return Answer(app, e);
+    }
+    for (const auto& [subcommand, command] : chosen) {
+        if (subcommand->parsed()) return Run(*command);
+    }
+    return tarvo::cli::kBadUsage;
 }

@@ -1,6 +1,8 @@
 #include "tools/tarvo/network_geometry.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -53,6 +55,18 @@ std::string XmlText(const std::string& text) {
     return out;
 }
 
+std::ofstream Created(const std::string& fileName, const std::string& kind) {
+    std::ofstream out(fileName);
+    if (!out.is_open())
+        throw std::runtime_error("cannot create the " + kind + " " + fileName + ": " + std::strerror(errno));
+    return out;
+}
+
+void Finish(std::ofstream& out, const std::string& fileName, const std::string& kind) {
+    out.close();
+    if (out.fail()) throw std::runtime_error("cannot write the " + kind + " " + fileName + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 NetworkGeometry::NetworkGeometry(const std::string& definitionPath)
@@ -73,7 +87,7 @@ std::pair<std::uint32_t, std::uint32_t> NetworkGeometry::Ends(std::uint32_t link
 }
 
 void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName) {
-    std::ofstream out(fileName);
+    std::ofstream out = Created(fileName, "GeoJSON file");
     out.precision(8);
     out << "{\"type\": \"FeatureCollection\", \"features\": [";
     const char* separator = "\n";
@@ -106,7 +120,7 @@ void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const
         separator = ",\n";
     }
     out << "\n]}\n";
-    if (!out) throw std::runtime_error("cannot write " + fileName);
+    Finish(out, fileName, "GeoJSON file");
 }
 
 void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName) {
@@ -125,7 +139,7 @@ void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std
     const auto x = [&](std::uint32_t node) { return kMargin + (geometry.Grid(node).easting - minE) * scale; };
     const auto y = [&](std::uint32_t node) { return kSize - kMargin - (geometry.Grid(node).northing - minN) * scale; };
 
-    std::ofstream out(fileName);
+    std::ofstream out = Created(fileName, "SVG picture");
     out.precision(5);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kSize << "\" height=\"" << kSize
         << "\" viewBox=\"0 0 " << kSize << ' ' << kSize << "\">\n"
@@ -154,7 +168,7 @@ void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std
             << "<text x=\"" << x(node) + 8 << "\" y=\"" << y(node) - 8 << "\">" << XmlText(name) << "</text>\n";
     }
     out << "</g>\n</svg>\n";
-    if (!out) throw std::runtime_error("cannot write " + fileName);
+    Finish(out, fileName, "SVG picture");
 }
 
 }  // namespace tarvo::cli

@@ -1,34 +1,53 @@
-#include <cstdio>
-#include <cstdlib>
+#include "tools/tarvo/places_command.h"
 
-#include "tarvo/api/tarvo.h"
-#include "tarvo/gazetteer/place.h"
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+
 #include "tools/codepage/windows1252.h"
-#include "tools/tarvo/commands.h"
+#include "tools/tarvo/argument_checks.h"
+#include "tools/tarvo/display_text.h"
 #include "tools/tarvo/engine_session.h"
+#include "tools/tarvo/place_finder.h"
 
 namespace tarvo::cli {
 
-int RunPlaces(const std::vector<std::string>& args) {
-    if (args.size() < 2 || args.size() > 3) return 2;
-    const long count = args.size() == 3 ? std::strtol(args[2].c_str(), nullptr, 10) : 10;
-    if (count < 1) return 2;
-    EngineSession session(args[0]);
-    if (!session.Ok()) return 1;
-    int unique = 0;
-    const auto* place = static_cast<const Place*>(
-        GazetteerFindEntry(session.Handle(), codepage::ToWindows1252(args[1]).c_str(), &unique));
-    if (place == nullptr) {
-        std::printf("No place at or after \"%s\".\n", args[1].c_str());
-        return 1;
+namespace {
+// More places than any gazetteer holds.
+constexpr long kMostPlaces = 1000000;
+}  // namespace
+
+void PlacesCommand::Setup(CLI::App& app) {
+    app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
+    app.add_option("NAME", m_name, "The start of the name; letter case, accents and punctuation do not matter")
+        ->required()
+        ->check(PlaceName());
+    app.add_option("COUNT", m_count, "List at most this many places")
+        ->capture_default_str()
+        ->check(WholeNumberBetween(1, kMostPlaces));
+}
+
+bool PlacesCommand::Run() {
+    const EngineSession session(m_network);
+    const PlaceFinder finder(session);
+    const std::vector<Place> places = finder.Matching(m_name, m_count);
+    if (places.empty()) {
+        std::fprintf(stderr, "tarvo: %s\n", finder.NothingMatches(m_name).c_str());
+        return false;
     }
-    for (long shown = 0; place != nullptr && shown < count; ++shown) {
-        std::printf("%-24s %-16s node %5u  grid %5u %5u%s\n", codepage::FromWindows1252(place->name).c_str(),
-                    codepage::FromWindows1252(place->region).c_str(), place->node, place->easting, place->northing,
-                    place->OffNetwork() ? "  (off the network)" : "");
-        place = static_cast<const Place*>(GazetteerFindNext(session.Handle()));
+    std::size_t nameWidth = 0;
+    std::size_t regionWidth = 0;
+    for (const Place& place : places) {
+        nameWidth = std::max(nameWidth, DisplayWidth(codepage::FromWindows1252(place.name)));
+        regionWidth = std::max(regionWidth, DisplayWidth(codepage::FromWindows1252(place.region)));
     }
-    return 0;
+    for (const Place& place : places) {
+        const std::string start = PadRight(codepage::FromWindows1252(place.name), nameWidth) + "  " +
+                                  PadRight(codepage::FromWindows1252(place.region), regionWidth);
+        std::printf("%s  node %5u  grid %5u %5u%s\n", start.c_str(), place.node, place.easting, place.northing,
+                    place.OffNetwork() ? "  (off the network)" : "");
+    }
+    return true;
 }
 
 }  // namespace tarvo::cli

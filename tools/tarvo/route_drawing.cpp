@@ -1,6 +1,9 @@
 #include "tools/tarvo/route_drawing.h"
 
+#include <CLI/CLI.hpp>
+
 #include "tarvo/routing/route.h"
+#include "tools/tarvo/output_file.h"
 
 namespace tarvo::cli {
 
@@ -19,17 +22,15 @@ Drawing RouteDrawing(const NetworkGeometry& geometry, const Route& route) {
     return drawing;
 }
 
-bool DrawingFiles::Take(const std::vector<std::string>& args, std::size_t& i) {
-    if (i + 1 >= args.size()) return false;
-    if (args[i] == "--geojson") {
-        geoJson = args[++i];
-        return true;
-    }
-    if (args[i] == "--svg") {
-        svg = args[++i];
-        return true;
-    }
-    return false;
+void DrawingFiles::AddOptions(CLI::App& app) {
+    app.add_option("--geojson", geoJson, "Write the result as GeoJSON (longitude, latitude) to FILE")
+        ->type_name("FILE");
+    app.add_option("--svg", svg, "Draw the result over the network as an SVG picture in FILE")->type_name("FILE");
+}
+
+void DrawingFiles::CheckWritable() const {
+    if (!geoJson.empty()) cli::CheckWritable(geoJson, "GeoJSON file");
+    if (!svg.empty()) cli::CheckWritable(svg, "SVG picture");
 }
 
 void DrawingFiles::Write(const NetworkGeometry& geometry, const Drawing& drawing) const {

@@ -2,6 +2,10 @@
 
 #include "tools/tarvo/network_geometry.h"
 
+namespace CLI {
+class App;
+}
+
 namespace tarvo {
 class Route;
 }
@@ -17,9 +21,11 @@ struct DrawingFiles {
     std::string geoJson;
     std::string svg;
 
+    /// Declares --geojson FILE and --svg FILE.
+    void AddOptions(CLI::App& app);
     bool Wanted() const { return !geoJson.empty() || !svg.empty(); }
-    /// Takes "--geojson FILE" or "--svg FILE" at args[i]; true when it did.
-    bool Take(const std::vector<std::string>& args, std::size_t& i);
+    /// @throws CommandError when a file cannot be written.
+    void CheckWritable() const;
     void Write(const NetworkGeometry& geometry, const Drawing& drawing) const;
 };
 

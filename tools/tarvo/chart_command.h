@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/tarvo/command.h"
+
+namespace tarvo {
+class MileageChart;
+class RouteingEngine;
+}  // namespace tarvo
+
+namespace tarvo::cli {
+
+/// tarvo chart NETWORK OUTPUT PLACE...: a square chart between the places,
+/// as OUTPUT.csv tables (distance, time, cost by the letters D, T and C) or
+/// as an OUTPUT.bin binary chart file.
+class ChartCommand : public Command {
+public:
+    std::string Name() const override { return "chart"; }
+    std::string Synopsis() const override {
+        return "Write a mileage chart between places as CSV tables or a binary file";
+    }
+    void Setup(CLI::App& app) override;
+    bool Run() override;
+
+private:
+    /// Lets the engine write its tables to a hidden file beside the output
+    /// (so that a file named like its working file is never overwritten),
+    /// then makes the output from them.
+    void WriteCsv(RouteingEngine& engine, MileageChart& chart) const;
+
+    std::string m_network;
+    std::string m_output;
+    std::vector<std::string> m_places;
+    std::string m_columns = "DT";
+    std::string m_encoding = "utf-8";
+};
+
+}  // namespace tarvo::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarvo::cli {
+
+/// What a chart table holds and in which unit, for the letter that asks for
+/// it (D, T or C in any case): "Distance (km)", "Time (h:mm)", "Cost".
+std::string ChartTableTitle(char letter);
+
+/// Writes the engine's comma-separated chart tables (Windows-1252) as UTF-8,
+/// with each table's empty corner cell holding its title, in order.
+/// @throws CommandError, with the system's reason, when a file cannot be
+///         read or written; an output left half written is removed.
+void WriteUtf8Chart(const std::string& engineCsv, const std::string& output, const std::vector<std::string>& titles);
+
+}  // namespace tarvo::cli

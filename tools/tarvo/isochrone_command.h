@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tools/tarvo/command.h"
+#include "tools/tarvo/route_drawing.h"
+
+namespace tarvo::cli {
+
+/// tarvo isochrone NETWORK PLACE LIMIT: the junctions reached from PLACE
+/// within LIMIT minutes, or within LIMIT of the network's distance unit.
+class IsochroneCommand : public Command {
+public:
+    std::string Name() const override { return "isochrone"; }
+    std::string Synopsis() const override {
+        return "Count and draw the junctions within a time or distance of a place";
+    }
+    void Setup(CLI::App& app) override;
+    bool Run() override;
+
+private:
+    std::string m_network;
+    std::string m_place;
+    double m_limit = 0.0;
+    bool m_byDistance = false;
+    DrawingFiles m_drawing;
+};
+
+}  // namespace tarvo::cli
