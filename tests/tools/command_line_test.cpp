@@ -43,6 +43,9 @@ TEST(CommandLineTest, RefusesWrongArguments) {
         {"a", "b", "--region", "two words"},
         {"a", "b", "--region", ""},
         {"a", "b", "--region", "averyveryverylongregionword"},
+        {"a", "maps/"},
+        {"a", "maps/.NET"},
+        {"a", ".."},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.size());
@@ -50,7 +53,11 @@ TEST(CommandLineTest, RefusesWrongArguments) {
     }
 }
 
-TEST(CommandLineTest, HelpNeedsNoNames) { EXPECT_TRUE(CommandLine::Parse({"--help"}).help); }
+TEST(CommandLineTest, HelpAndVersionNeedNoNames) {
+    EXPECT_EQ(CommandLine::Parse({"--help"}).request, CommandLine::Request::kHelp);
+    EXPECT_EQ(CommandLine::Parse({"a", "--version"}).request, CommandLine::Request::kVersion);
+    EXPECT_EQ(CommandLine::Parse({"a", "b"}).request, CommandLine::Request::kBuild);
+}
 
 }  // namespace
 }  // namespace tarvo::build
