@@ -18,8 +18,15 @@ TEST(CommandLineTest, ReadsOptionsAndNames) {
         bool quiet;
     };
     const Case cases[] = {
-        {"names only", {"a.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "", false},
-        {"extension kept", {"a.osm", "roads.net"}, "roads.net", false, "", false},
+        {"names only", {"andorra.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "Andorra", false},
+        {"extension kept", {"x/north bayreuth.osm", "roads.net"}, "roads.net", false, "North-bayreuth", false},
+        {"region from a long name",
+         {"a-very-long-extract-name-indeed.osm", "r"},
+         "r.NET",
+         false,
+         "A-very-long-extract-",
+         false},
+        {"region from a name with no letters", {".osm", "r"}, "r.NET", false, "Map", false},
         {"options anywhere", {"--miles", "a.osm", "--region", "AD", "roads", "-q"}, "roads.NET", true, "AD", true},
     };
     for (const Case& c : cases) {

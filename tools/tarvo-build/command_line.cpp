@@ -1,5 +1,7 @@
 #include "tools/tarvo-build/command_line.h"
 
+#include <cctype>
+
 #include <CLI/CLI.hpp>
 
 namespace tarvo::build {
@@ -24,7 +26,9 @@ void Describe(CLI::App& app, CommandLine& line) {
         ->required()
         ->option_text(" ");
     app.add_flag("--miles", line.settings.miles, "Distances in tenths of a mile (default: of a kilometre)");
-    app.add_option("--region", line.settings.region, "One word written after every place name in the gazetteer")
+    app.add_option("--region", line.settings.region,
+                   "One word written after every place name in the gazetteer (default: the extract's name, "
+                   "such as Andorra for andorra.osm.pbf)")
         ->option_text("WORD");
     app.add_flag("-q,--quiet", line.quiet, "No progress on standard error");
     app.allow_extras();
@@ -60,6 +64,26 @@ void CheckNetworkName(const std::filesystem::path& definition) {
     }
 }
 
+/// The region word when none is given: the extract's name up to its first
+/// dot, capitalised, spaces and punctuation turned into hyphens
+/// ("andorra.osm.pbf" gives "Andorra"), so that every place has a region
+/// and no name is shown with an empty one after its comma.
+std::string RegionOf(const std::filesystem::path& extract) {
+    const std::string file = extract.filename().string();
+    std::string region;
+    std::size_t characters = 0;
+    for (const char c : file.substr(0, file.find('.'))) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool continuation = (byte & 0xC0) == 0x80;
+        if (!continuation && characters == kLongestRegion) break;
+        if (!continuation) ++characters;
+        region += byte >= 0x80 || std::isalnum(byte) != 0 ? c : '-';
+    }
+    if (region.empty()) return "Map";
+    region[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(region[0])));
+    return region;
+}
+
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
@@ -83,7 +107,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         throw xUsage(error.what());
     }
     RefuseExtras(app.remaining());
-    if (app.count("--region") != 0) CheckRegion(line.settings.region);
+    if (app.count("--region") != 0) {
+        CheckRegion(line.settings.region);
+    } else {
+        line.settings.region = RegionOf(line.extract);
+    }
     CheckNetworkName(line.definition);
     if (!line.definition.has_extension()) line.definition += ".NET";
     return line;

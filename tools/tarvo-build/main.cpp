@@ -34,6 +34,14 @@ bool Build(const CommandLine& line) {
         std::printf("%s: %zu nodes, %zu links, %zu banned turns, %zu roads, %zu places and %zu streets in %.1f s\n",
                     line.definition.string().c_str(), f.nodes, f.links, f.bannedTurns, f.roads, f.towns, f.streets,
                     seconds);
+        if (f.transliterated.count != 0) {
+            std::string examples;
+            for (const std::string& example : f.transliterated.examples) {
+                examples += (examples.empty() ? "" : ", ") + example;
+            }
+            std::printf("%zu names hold letters that Windows-1252 lacks and were written without them, such as %s\n",
+                        f.transliterated.count, examples.c_str());
+        }
         if (f.restrictionsSkipped != 0) {
             std::printf("%zu turn restrictions name roads or nodes that are not on the network\n",
                         f.restrictionsSkipped);
