@@ -2,6 +2,7 @@
 # missing: the network opens again; a damaged gazetteer leaves the index
 # alone. Run with -DINDEX=<tarvo-index> -DTARVO=<tarvo> -DSAMPLE=<SAMPLE.NET>
 # -DWORK=<scratch folder>.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_and_check.cmake)
 
 file(REMOVE_RECURSE ${WORK})
