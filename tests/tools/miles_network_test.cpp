@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/network/built_network.h"
+#include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/engine_check.h"
@@ -174,6 +177,33 @@ TEST_F(MilesNetworkTest, SantJuliaToEncampMeasuresTheSameInBothUnits) {
         kilometres[n] = tenths * metresPerTenth / 1000.0;
     }
     EXPECT_NEAR(kilometres[1], kilometres[0], 0.03 * kilometres[0]);
+}
+
+TEST_F(MilesNetworkTest, DirectionsConvertByTheNetworksOwnUnit) {
+    // A writer that leaves generatorFlag at 0 on a miles network: the
+    // definition's metric still says miles.
+    const Built& miles = m_networks[1];
+    std::ofstream(miles.definition, std::ios::trunc) << "0 0 0 0 0 0\n";
+    RouteingEngine engine(miles.definition);
+    for (const std::int32_t useMiles : {0, 1}) {
+        SCOPED_TRACE(useMiles == 1 ? "shown in miles" : "shown in km");
+        Route route;
+        route.useMiles = useMiles;
+        ASSERT_TRUE(route.SetStart(Named(miles, "Sant Juli\xE0 de L\xF2ria")));
+        ASSERT_TRUE(route.AddSection(Named(miles, "Encamp")));
+        ASSERT_TRUE(engine.CalculateRoute(route));
+        RouteTextResult result;
+        engine.MakeRouteText(route, result);
+        ASSERT_FALSE(result.directionLines.empty());
+        float total = 0.0f;
+        for (const DirectionLine& line : result.directionLines) total = std::max(total, line.distanceSoFar);
+        const double inMiles = route.GetSection(0).DistanceSum() / 10.0;
+        EXPECT_NEAR(total, useMiles == 1 ? inMiles : inMiles * 1.609344, 0.2);
+        bool headed = false;
+        for (const HeaderRow& row : result.headerRows)
+            headed |= row.legDistanceText == (useMiles == 1 ? "Miles" : "Km");
+        EXPECT_TRUE(headed);
+    }
 }
 
 TEST_F(MilesNetworkTest, RoutesAcrossTheRegionLoseNoDistanceToRounding) {
