@@ -50,6 +50,7 @@ TEST(CommandLineTest, RefusesWrongArguments) {
         {"a", "b", "--region", "two words"},
         {"a", "b", "--region", ""},
         {"a", "b", "--region", "averyveryverylongregionword"},
+        {"a", "b", "--quiet=x"},
         {"a", "maps/"},
         {"a", "maps/.NET"},
         {"a", ".."},

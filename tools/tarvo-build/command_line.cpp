@@ -98,6 +98,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     } catch (const CLI::CallForVersion&) {
         line.request = Request::kVersion;
         return line;
+    } catch (const CLI::ConversionError&) {
+        // Only a flag given a value it cannot read as on or off ends here.
+        for (const std::string& argument : arguments) {
+            const std::string name = argument.substr(0, argument.find('='));
+            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q")) {
+                throw xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
+            }
+        }
+        throw xUsage("--miles and --quiet take no value");
     } catch (const CLI::ArgumentMismatch&) {
         throw xUsage("--region needs a word after it");
     } catch (const CLI::RequiredError&) {
