@@ -18,8 +18,15 @@ TEST(CommandLineTest, ReadsOptionsAndNames) {
         bool quiet;
     };
     const Case cases[] = {
-        {"names only", {"a.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "", false},
-        {"extension kept", {"a.osm", "roads.net"}, "roads.net", false, "", false},
+        {"names only", {"andorra.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "Andorra", false},
+        {"extension kept", {"x/north bayreuth.osm", "roads.net"}, "roads.net", false, "North-bayreuth", false},
+        {"region from a long name",
+         {"a-very-long-extract-name-indeed.osm", "r"},
+         "r.NET",
+         false,
+         "A-very-long-extract-",
+         false},
+        {"region from a name with no letters", {".osm", "r"}, "r.NET", false, "Map", false},
         {"options anywhere", {"--miles", "a.osm", "--region", "AD", "roads", "-q"}, "roads.NET", true, "AD", true},
     };
     for (const Case& c : cases) {
@@ -43,6 +50,10 @@ TEST(CommandLineTest, RefusesWrongArguments) {
         {"a", "b", "--region", "two words"},
         {"a", "b", "--region", ""},
         {"a", "b", "--region", "averyveryverylongregionword"},
+        {"a", "b", "--quiet=x"},
+        {"a", "maps/"},
+        {"a", "maps/.NET"},
+        {"a", ".."},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.size());
@@ -50,7 +61,11 @@ TEST(CommandLineTest, RefusesWrongArguments) {
     }
 }
 
-TEST(CommandLineTest, HelpNeedsNoNames) { EXPECT_TRUE(CommandLine::Parse({"--help"}).help); }
+TEST(CommandLineTest, HelpAndVersionNeedNoNames) {
+    EXPECT_EQ(CommandLine::Parse({"--help"}).request, CommandLine::Request::kHelp);
+    EXPECT_EQ(CommandLine::Parse({"a", "--version"}).request, CommandLine::Request::kVersion);
+    EXPECT_EQ(CommandLine::Parse({"a", "b"}).request, CommandLine::Request::kBuild);
+}
 
 }  // namespace
 }  // namespace tarvo::build

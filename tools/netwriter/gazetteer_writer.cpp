@@ -9,6 +9,7 @@
 #include "tarvo/gazetteer/name_key.h"
 #include "tarvo/gazetteer/place_record.h"
 #include "tarvo/gazetteer/place_text.h"
+#include "tools/netwriter/file_error.h"
 #include "tools/netwriter/network_writer.h"
 
 namespace tarvo::netwriter {
@@ -19,9 +20,9 @@ constexpr std::size_t kShortestNameWithRegion = 2;
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) throw std::runtime_error("cannot open " + path.string());
+    if (!file.is_open()) throw std::runtime_error(FileError("open", path));
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw std::runtime_error("cannot read " + path.string());
+    if (file.bad()) throw std::runtime_error(FileError("read", path));
     return bytes;
 }
 

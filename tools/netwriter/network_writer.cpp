@@ -8,6 +8,7 @@
 #include "tarvo/network/little_endian.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_entry.h"
+#include "tools/netwriter/file_error.h"
 
 namespace tarvo::netwriter {
 
@@ -142,9 +143,12 @@ std::string LinkFileBytes(const NetworkDescription& network) {
 }
 
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.is_open()) throw std::runtime_error(FileError("create", path));
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    file.close();
+    if (!file) throw std::runtime_error(FileError("write", path));
 }
 
 std::filesystem::path SiblingFile(const std::filesystem::path& definitionPath, const std::string& extension) {

@@ -13,22 +13,34 @@ namespace tarvo::build {
 ///   tarvo-build [--miles] [--region WORD] [--quiet] EXTRACT NETWORK
 /// NETWORK names the definition file; without an extension it gets ".NET".
 struct CommandLine {
-    /// Wrong arguments; the text says which.
+    /// Wrong arguments; the text says which, in plain words.
     class xUsage : public std::invalid_argument {
     public:
         using std::invalid_argument::invalid_argument;
     };
 
+    /// What the arguments ask for.
+    enum class Request { kBuild, kHelp, kVersion };
+
+    /// Exit codes, as the help text tells them.
+    static constexpr int kSuccess = 0;
+    static constexpr int kFailure = 1;
+    static constexpr int kUsageError = 2;
+
+    Request request = Request::kBuild;
     std::filesystem::path extract;
     std::filesystem::path definition;
     BuildSettings settings;
     bool quiet = false;
-    bool help = false;
 
-    /// @throws xUsage for an unknown option, a missing value or a wrong count
-    ///         of names.
+    /// @throws xUsage for an unknown option, a missing value, a wrong count
+    ///         of names, a region that is not one short word, or a network
+    ///         name without a file name of its own.
     static CommandLine Parse(const std::vector<std::string>& arguments);
-    static const char* Usage();
+    /// The text --help prints.
+    static std::string Help();
+    /// The line --version prints.
+    static std::string Version();
 };
 
 }  // namespace tarvo::build

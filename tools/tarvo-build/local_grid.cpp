@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "tools/netwriter/file_error.h"
+
 namespace tarvo::build {
 
 namespace {
@@ -61,7 +63,9 @@ double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
 }
 
 void LocalGrid::Write(const std::filesystem::path& path) const {
+    errno = 0;
     std::ofstream file(path, std::ios::trunc);
+    if (!file.is_open()) throw xGridFileError(netwriter::FileError("create grid file", path));
     file.precision(9);
     file << "# Local grid of the network: easting = 1 + east metres / metres-per-unit,\n"
          << "# northing = 1 + north metres / metres-per-unit, from the origin, with east\n"
@@ -70,12 +74,13 @@ void LocalGrid::Write(const std::filesystem::path& path) const {
          << kKeys[1] << ' ' << m_origin.lon << '\n'
          << kKeys[2] << ' ' << m_referenceLatitude << '\n'
          << kKeys[3] << ' ' << m_metresPerUnit << '\n';
-    if (!file) throw xGridFileError("Cannot write grid file " + path.string());
+    file.close();
+    if (!file) throw xGridFileError(netwriter::FileError("write grid file", path));
 }
 
 LocalGrid LocalGrid::Read(const std::filesystem::path& path) {
     std::ifstream file(path);
-    if (!file) throw xGridFileError("Cannot read grid file " + path.string());
+    if (!file) throw xGridFileError(netwriter::FileError("read grid file", path));
     std::map<std::string, double> values;
     std::string line;
     while (std::getline(file, line)) {

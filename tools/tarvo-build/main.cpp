@@ -8,27 +8,21 @@
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/osm_reader.h"
+#include "tools/tarvo-build/output_folder.h"
 #include "tools/tarvo-build/progress_bar.h"
 
 using namespace tarvo::build;
 
-int main(int argc, char** argv) {
-    CommandLine line;
-    try {
-        line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const CommandLine::xUsage& error) {
-        std::fprintf(stderr, "tarvo-build: %s\n%s", error.what(), CommandLine::Usage());
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(CommandLine::Usage(), stdout);
-        return 0;
-    }
-    // The region word goes into the gazetteer like the names: Windows-1252.
-    line.settings.region = tarvo::codepage::ToWindows1252(line.settings.region);
+namespace {
+
+/// Reads the extract, builds the network and writes it; false, with the
+/// reason on standard error, when that fails.
+bool Build(const CommandLine& line) {
     const auto started = std::chrono::steady_clock::now();
+    ProgressBar progress(stderr, line.quiet);
     try {
-        ProgressBar progress(stderr, line.quiet);
+        // Nothing is read before the network is known to have a place to go.
+        CheckOutputFolder(line.definition);
         progress.Phase("Reading " + line.extract.filename().string());
         const OsmExtract extract = OsmReader::Read(line.extract, progress);
         const BuiltExtract built = NetworkBuilder(line.settings).Build(extract, progress);
@@ -40,13 +34,47 @@ int main(int argc, char** argv) {
         std::printf("%s: %zu nodes, %zu links, %zu banned turns, %zu roads, %zu places and %zu streets in %.1f s\n",
                     line.definition.string().c_str(), f.nodes, f.links, f.bannedTurns, f.roads, f.towns, f.streets,
                     seconds);
+        if (f.transliterated.count != 0) {
+            std::string examples;
+            for (const std::string& example : f.transliterated.examples) {
+                examples += (examples.empty() ? "" : ", ") + example;
+            }
+            std::printf("%zu names hold letters that Windows-1252 lacks and were written without them, such as %s\n",
+                        f.transliterated.count, examples.c_str());
+        }
         if (f.restrictionsSkipped != 0) {
             std::printf("%zu turn restrictions name roads or nodes that are not on the network\n",
                         f.restrictionsSkipped);
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "\ntarvo-build: %s\n", error.what());
-        return 1;
+        progress.Stop();
+        std::fprintf(stderr, "tarvo-build: %s\n", error.what());
+        return false;
     }
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const CommandLine::xUsage& error) {
+        std::fprintf(stderr, "tarvo-build: %s\nTry tarvo-build --help for the arguments.\n", error.what());
+        return CommandLine::kUsageError;
+    }
+    switch (line.request) {
+        case CommandLine::Request::kHelp:
+            std::fputs(CommandLine::Help().c_str(), stdout);
+            return CommandLine::kSuccess;
+        case CommandLine::Request::kVersion:
+            std::printf("%s\n", CommandLine::Version().c_str());
+            return CommandLine::kSuccess;
+        case CommandLine::Request::kBuild:
+            break;
+    }
+    // The region word goes into the gazetteer like the names: Windows-1252.
+    line.settings.region = tarvo::codepage::ToWindows1252(line.settings.region);
+    return Build(line) ? CommandLine::kSuccess : CommandLine::kFailure;
 }

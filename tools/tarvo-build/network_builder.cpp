@@ -18,6 +18,8 @@ constexpr double kMetresPerTenthKilometre = 100.0;
 constexpr double kMetresPerTenthMile = 160.9344;
 /// Road names in the road names file hold at most 8 characters.
 constexpr std::size_t kRoadNameLength = 8;
+/// The summary lists this many of the names changed to fit Windows-1252.
+constexpr std::size_t kTransliterationExamples = 5;
 
 std::string Thousands(std::size_t value) {
     std::string digits = std::to_string(value);
@@ -109,8 +111,10 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     network.places = gazetteer.places;
     progress.Finish();
 
-    built.figures = {graph.nodes.size(),  graph.links.size(),    bans.size(),   banCount.skipped,
-                     gazetteer.townCount, gazetteer.streetCount, labels.size(), graph.droppedSegments};
+    built.figures = {
+        graph.nodes.size(), graph.links.size(),    bans.size(),
+        banCount.skipped,   gazetteer.townCount,   gazetteer.streetCount,
+        labels.size(),      graph.droppedSegments, FindTransliteratedNames(extract, kTransliterationExamples)};
     return built;
 }
 

@@ -11,6 +11,7 @@
 #include "tools/tarvo-build/local_grid.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/progress_bar.h"
+#include "tools/tarvo-build/transliterated_names.h"
 
 namespace tarvo::build {
 
@@ -30,6 +31,7 @@ struct BuildFigures {
     std::size_t streets = 0;
     std::size_t roads = 0;
     std::size_t droppedSegments = 0;
+    TransliteratedNames transliterated;
 };
 
 /// A built network: its files' contents and its grid.

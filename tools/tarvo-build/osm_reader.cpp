@@ -1,5 +1,6 @@
 #include "tools/tarvo-build/osm_reader.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
+
+#include "tools/netwriter/file_error.h"
 
 namespace tarvo::build {
 
@@ -101,8 +104,14 @@ private:
 }  // namespace
 
 OsmExtract OsmReader::Read(const std::filesystem::path& path, ProgressBar& progress) {
-    if (!std::filesystem::is_regular_file(path))
-        throw xReadError("Cannot read extract " + path.string() + ": no such file");
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status))
+        throw xReadError(netwriter::FileError("read extract", path, EISDIR));
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        throw xReadError(netwriter::FileError("read extract", path));
+    }
     OsmExtract extract;
     try {
         osmium::io::Reader reader{osmium::io::File(path.string())};
@@ -116,7 +125,7 @@ OsmExtract OsmReader::Read(const std::filesystem::path& path, ProgressBar& progr
         osmium::apply(reader, locations, collector);
         reader.close();
     } catch (const std::exception& error) {
-        throw xReadError("Cannot read extract " + path.string() + ": " + error.what());
+        throw xReadError("cannot read extract " + path.string() + ": " + error.what());
     }
     return extract;
 }

@@ -48,6 +48,15 @@ void ProgressBar::Finish() {
     m_phase.clear();
 }
 
+void ProgressBar::Stop() {
+    if (m_phase.empty()) return;
+    if (!m_quiet && m_terminal) {
+        std::fputc('\n', m_stream);
+        std::fflush(m_stream);
+    }
+    m_phase.clear();
+}
+
 void ProgressBar::Draw(int percent) {
     m_percent = percent;
     const int filled = percent * kBarWidth / 100;

@@ -22,6 +22,9 @@ public:
     void Advance(double done);
     /// Ends the current phase.
     void Finish();
+    /// Leaves the current phase where it stopped, so that an error message
+    /// starts on a line of its own.
+    void Stop();
 
 private:
     void Draw(int percent);

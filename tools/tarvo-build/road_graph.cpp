@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "tools/codepage/windows1252.h"
+#include "tools/tarvo-build/link_distances.h"
 #include "tools/tarvo-build/local_grid.h"
 
 namespace tarvo::build {
@@ -39,7 +40,7 @@ std::uint16_t Clamp16(double value) { return static_cast<std::uint16_t>(std::cla
 /// Turns the located runs of the road ways into nodes and links.
 class GraphAssembly {
 public:
-    GraphAssembly(RoadGraph& graph, double metresPerTenth) : m_graph(graph), m_metresPerTenth(metresPerTenth) {}
+    explicit GraphAssembly(RoadGraph& graph) : m_graph(graph) {}
 
     void CountUses(const std::vector<OsmWayNode>& run) {
         for (const OsmWayNode& node : run) ++m_uses[node.id];
@@ -102,10 +103,10 @@ private:
         }
         m_nodesAlong.push_back(from);
         const double speed = m_way->profile.speed * 1000.0 / 600.0;  // metres per tenth of a minute
-        const auto tenths = [&](std::size_t i) { return std::round(m_metres[i] / m_metresPerTenth); };
         const auto minutes = [&](std::size_t i) { return std::round(m_metres[i] / speed); };
         RoadGraph::Link link;
-        link.distance = Clamp16(tenths(b) - tenths(a));
+        link.metres = m_metres[b] - m_metres[a];
+        link.stretch = m_stretches++;
         link.time = Clamp16(minutes(b) - minutes(a));
         link.limit = m_way->profile.Limit();
         link.road = m_way->road;
@@ -127,7 +128,6 @@ private:
     }
 
     RoadGraph& m_graph;
-    double m_metresPerTenth;
     std::unordered_map<std::int64_t, std::uint32_t> m_uses;
     std::unordered_set<std::uint64_t> m_keys;
     const std::vector<OsmWayNode>* m_run = nullptr;
@@ -135,6 +135,7 @@ private:
     const RoadGraph::Way* m_way = nullptr;
     std::vector<double> m_metres;
     std::vector<std::uint32_t> m_nodesAlong;
+    std::size_t m_stretches = 0;
 };
 
 }  // namespace
@@ -152,7 +153,7 @@ void RoadGraph::IndexLinks() {
 
 RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {
     RoadGraph graph;
-    GraphAssembly assembly(graph, m_metresPerTenth);
+    GraphAssembly assembly(graph);
     struct Road {
         std::size_t wayIndex;
         RoadGraph::Way way;
@@ -179,6 +180,7 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
         // A way id met twice (a broken extract) keeps its first copy.
         graph.ways.emplace(extract.ways[road.wayIndex].id, std::move(road.way));
     }
+    RoundLinkDistances(graph, m_metresPerTenth);
     graph.IndexLinks();
     return graph;
 }

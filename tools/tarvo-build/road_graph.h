@@ -25,7 +25,11 @@ struct RoadGraph {
         std::uint32_t from = 0;
         std::uint32_t to = 0;
         std::uint16_t distance = 0;  ///< tenths of the distance unit
-        std::uint16_t time = 0;      ///< tenths of a minute
+        double metres = 0.0;         ///< length along the way
+        /// The stretch of way the link runs along; the links of its two
+        /// directions share it.
+        std::size_t stretch = 0;
+        std::uint16_t time = 0;  ///< tenths of a minute
         std::uint16_t limit = 0;
         std::uint16_t road = 0;
         std::uint16_t attributes = 0;
@@ -71,9 +75,9 @@ private:
 /// split at its middle way node (repeatedly, if need be). A stretch with no
 /// way node to split at duplicates a link that exists already and is left out.
 ///
-/// Distances and times are rounded along each way as running totals, so that
-/// a way's links add up to the way's own rounded length and time however
-/// short each link is.
+/// Times are rounded along each way as running totals, so that a way's links
+/// add up to the way's own rounded time however short each link is; distances
+/// are rounded over the whole graph (see RoundLinkDistances).
 class RoadGraphBuilder {
 public:
     /// `metresPerTenth`: 100 for tenths of a kilometre, 160.9344 for tenths
