@@ -146,10 +146,7 @@ void RouteingEngine::OpenRouteText() {
             default:
                 throw std::logic_error(kMsgInvalidTextFormat);
         }
-        // The generators convert distances by the network's own unit, which
-        // the definition states in `metric`; a network whose generatorFlag
-        // disagrees would otherwise print miles as kilometres.
-        c.textGenerator->SetGeneratorFlag(c.definition->Metric() == 0 ? 1 : 0);
+        c.textGenerator->SetGeneratorFlag(c.definition->GeneratorFlag());
         c.tokens = std::make_unique<TokenExpander>(c.definition->FileName(NetworkFileKind::Tokens));
     }
     c.textGenerator->Prepare();

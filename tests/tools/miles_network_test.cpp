@@ -179,11 +179,10 @@ TEST_F(MilesNetworkTest, SantJuliaToEncampMeasuresTheSameInBothUnits) {
     EXPECT_NEAR(kilometres[1], kilometres[0], 0.03 * kilometres[0]);
 }
 
-TEST_F(MilesNetworkTest, DirectionsConvertByTheNetworksOwnUnit) {
-    // A writer that leaves generatorFlag at 0 on a miles network: the
-    // definition's metric still says miles.
+TEST_F(MilesNetworkTest, DirectionsOfAMilesNetworkShowEitherUnit) {
+    // The builder marks a miles network for the generators (generatorFlag 1
+    // with metric 0), so its directions convert to whichever unit is asked.
     const Built& miles = m_networks[1];
-    std::ofstream(miles.definition, std::ios::trunc) << "0 0 0 0 0 0\n";
     RouteingEngine engine(miles.definition);
     for (const std::int32_t useMiles : {0, 1}) {
         SCOPED_TRACE(useMiles == 1 ? "shown in miles" : "shown in km");

@@ -1,9 +1,10 @@
 #include "tools/tarvo/chart_command.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <CLI/CLI.hpp>
 
 #include <unistd.h>
 

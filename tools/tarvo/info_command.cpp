@@ -1,7 +1,8 @@
 #include "tools/tarvo/info_command.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
+
+#include <CLI/CLI.hpp>
 
 #include "tools/tarvo/engine_session.h"
 

@@ -1,7 +1,8 @@
 #include "tools/tarvo/isochrone_command.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
+
+#include <CLI/CLI.hpp>
 
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/network/network_definition.h"

@@ -1,9 +1,10 @@
 // tarvo: a command-line host over the route engine library.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "tools/tarvo/chart_command.h"
 #include "tools/tarvo/command.h"

@@ -1,8 +1,9 @@
 #include "tools/tarvo/places_command.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+
+#include <CLI/CLI.hpp>
 
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo/argument_checks.h"

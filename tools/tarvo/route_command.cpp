@@ -1,10 +1,12 @@
 #include "tools/tarvo/route_command.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/network/network_definition.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
 #include "tools/codepage/windows1252.h"
@@ -63,7 +65,8 @@ bool RouteCommand::Run() {
 
     const PlaceFinder finder(session);
     Route route;
-    route.useMiles = 0;
+    // The directions are shown in the unit the network is measured in.
+    route.useMiles = NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1 : 0;
     // FROM, then the vias in the order given, then TO.
     std::vector<std::string> order{m_from};
     order.insert(order.end(), m_vias.begin(), m_vias.end());
