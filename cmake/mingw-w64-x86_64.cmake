@@ -5,8 +5,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(TARVO_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TARVO_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${TARVO_MINGW_PREFIX}-g++)
+# The compilers with the POSIX thread model: the standard library's threads,
+# mutexes and condition variables (which GoogleTest uses) exist only there.
+# Programs and the DLL link its thread library statically.
+set(CMAKE_C_COMPILER ${TARVO_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARVO_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARVO_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TARVO_MINGW_PREFIX})

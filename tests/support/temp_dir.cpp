@@ -4,8 +4,30 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 namespace tarvo::test {
 
+#ifdef _WIN32
+// Windows has neither mkdtemp nor setenv: a folder named after the process
+// and a counter, and _putenv_s, which also sets the variable for the system's
+// own environment calls.
+TempDir::TempDir() {
+    static unsigned counter = 0;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (;;) {
+        m_path = base / ("tarvo-test-" + std::to_string(::_getpid()) + "-" + std::to_string(++counter));
+        if (std::filesystem::create_directory(m_path)) return;
+    }
+}
+
+namespace {
+void SetVariable(const char* name, const char* value) { ::_putenv_s(name, value); }
+void RemoveVariable(const char* name) { ::_putenv_s(name, ""); }
+}  // namespace
+#else
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -13,6 +35,12 @@ TempDir::TempDir() {
     if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     m_path = buffer.data();
 }
+
+namespace {
+void SetVariable(const char* name, const char* value) { SetVariable(name, value); }
+void RemoveVariable(const char* name) { RemoveVariable(name); }
+}  // namespace
+#endif
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -34,17 +62,17 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_na
     m_hadValue = previous != nullptr;
     if (m_hadValue) m_previous = previous;
     if (value != nullptr) {
-        ::setenv(name, value, 1);
+        SetVariable(name, value);
     } else {
-        ::unsetenv(name);
+        RemoveVariable(name);
     }
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
     if (m_hadValue) {
-        ::setenv(m_name.c_str(), m_previous.c_str(), 1);
+        SetVariable(m_name.c_str(), m_previous.c_str());
     } else {
-        ::unsetenv(m_name.c_str());
+        RemoveVariable(m_name.c_str());
     }
 }
 
