@@ -37,8 +37,8 @@ TempDir::TempDir() {
 }
 
 namespace {
-void SetVariable(const char* name, const char* value) { SetVariable(name, value); }
-void RemoveVariable(const char* name) { RemoveVariable(name); }
+void SetVariable(const char* name, const char* value) { ::setenv(name, value, 1); }
+void RemoveVariable(const char* name) { ::unsetenv(name); }
 }  // namespace
 #endif
 
