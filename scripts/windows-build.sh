@@ -2,8 +2,8 @@
 # Cross-builds tarvo.dll for 64-bit Windows with MinGW-w64 and tests it under
 # Wine: the DLL's exports and imports, the host programs in tests/windows
 # (answers compared with the Linux build's, report lines, the host's string
-# table) and, with --full, the engine, network, routing and route-text test
-# suites.
+# table), the platform layer's Windows side and, with --full, the engine,
+# network, routing and route-text test suites.
 #
 #   scripts/windows-build.sh [--full]
 #
@@ -35,7 +35,7 @@ step 1200 cmake -G Ninja -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/de
 step 1200 ninja -C "$linux" tarvo sample_network
 
 echo "== Cross build"
-targets=(tarvo route_answers report_lines string_table_host)
+targets=(tarvo route_answers report_lines string_table_host platform_windows_tests)
 suites=(engine_tests network_tests routing_tests routetext_tests)
 ((full)) && targets+=("${suites[@]}")
 step 600 cmake -G Ninja -S . -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -80,11 +80,16 @@ for host in report_lines string_table_host; do
   (cd "$hosts" && step 120 "$wine" "$host.exe" tarvo.dll "$network") | tr -d '\r'
 done
 
+run_suite() {
+  local exe
+  exe=$(find "$windows/tests" -name "$1.exe" | head -n 1)
+  echo "-- $1"
+  (cd "$(dirname "$exe")" && step 1200 "$wine" "$1.exe" --gtest_brief=1) | tr -d '\r' | tail -n 20
+}
+run_suite platform_windows_tests
 if ((full)); then
   for suite in "${suites[@]}"; do
-    echo "-- $suite"
-    exe=$(find "$windows/tests" -name "$suite.exe" | head -n 1)
-    (cd "$(dirname "$exe")" && step 1200 "$wine" "$suite.exe" --gtest_brief=1) | tr -d '\r' | tail -n 20
+    run_suite "$suite"
   done
 fi
 echo "Windows build: all passed"

@@ -12,14 +12,14 @@ namespace tarvo::test {
 
 #ifdef _WIN32
 // Windows has neither mkdtemp nor setenv: a folder named after the process
-// and a counter, and _putenv_s, which also sets the variable for the system's
-// own environment calls.
-TempDir::TempDir() {
+// and a counter (tried until one is new), and _putenv_s, which also sets the
+// variable for the system's own environment calls.
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
     static unsigned counter = 0;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (;;) {
-        m_path = base / ("tarvo-test-" + std::to_string(::_getpid()) + "-" + std::to_string(++counter));
-        if (std::filesystem::create_directory(m_path)) return;
+        std::filesystem::path folder = base / (prefix + std::to_string(::_getpid()) + "-" + std::to_string(++counter));
+        if (std::filesystem::create_directory(folder)) return folder;
     }
 }
 
@@ -28,12 +28,12 @@ void SetVariable(const char* name, const char* value) { ::_putenv_s(name, value)
 void RemoveVariable(const char* name) { ::_putenv_s(name, ""); }
 }  // namespace
 #else
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-test-XXXXXX").string();
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    m_path = buffer.data();
+    return buffer.data();
 }
 
 namespace {
@@ -41,6 +41,8 @@ void SetVariable(const char* name, const char* value) { ::setenv(name, value, 1)
 void RemoveVariable(const char* name) { ::unsetenv(name); }
 }  // namespace
 #endif
+
+TempDir::TempDir() : m_path(MakeTemporaryFolder("tarvo-test-")) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;
