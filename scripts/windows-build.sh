@@ -45,8 +45,9 @@ step 2400 ninja -C "$windows" "${targets[@]}"
 echo "== Exports and imports of tarvo.dll"
 dll=$windows/tarvo/api/tarvo.dll
 objdump=x86_64-w64-mingw32-objdump
-exports=$($objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && NF == 3 {print $3}' | sort)
-expected=$(sed -n 's/^ *\([A-Za-z]\+\)$/\1/p' tarvo/api/tarvo.def | sort)
+exports=$($objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^\s*\[ *[0-9]\+\] \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' | sort)
+expected=$(sed -n 's/^ \+\([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' tarvo/api/tarvo.def | sort)
 if [ "$exports" != "$expected" ] || [ "$(wc -l <<<"$exports")" -ne 17 ]; then
   echo "tarvo.dll exports:"; echo "$exports"; echo "expected:"; echo "$expected"; exit 1
 fi
