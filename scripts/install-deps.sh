@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# With --windows, also the cross compilers and Wine that the Windows build
+# (scripts/windows-build.sh) needs.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libosmium2-dev libcli11-dev)
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(mingw-w64 wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,7 +11,8 @@
  *     engine overwrites. It belongs to the engine: never release it.
  *
  * No function lets an exception or a fault escape. On failure a function
- * writes a report line to standard error and returns its failure value
+ * writes a report line to standard error (on Windows, to the debugger's
+ * output through OutputDebugStringA) and returns its failure value
  * (null, 0, or nothing). A null, unknown or already destroyed handle is such
  * a failure. RouteingEngineCreate also writes the reason why a network could
  * not be opened to standard output.

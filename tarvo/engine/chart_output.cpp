@@ -95,7 +95,8 @@ bool ChartOutput::Deliver(MileageChart& chart, std::int32_t networkInMiles) {
         const ChartPrinter printer(*formatter);
         BinaryFile binary(m_binaryName);
         if (!binary.IsOpen()) throw xRouteingEngineStr(kMsgCannotOpenChartData, m_binaryName);
-        std::ofstream out(m_outputName, std::ios::out | std::ios::app);
+        // Binary, so that the table has the same bytes on every system.
+        std::ofstream out(m_outputName, std::ios::out | std::ios::app | std::ios::binary);
         if (!out.is_open()) throw xRouteingEngineStr(kMsgCannotOpenCsvOutput, m_outputName);
         if (!printer.Print(binary, out)) throw xRouteingEngineStr(kMsgChartDataIncomplete, m_binaryName);
         out.close();

@@ -15,26 +15,19 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-std::string Absolute(std::string path) {
-    if (!path.empty() && path.front() != '/') {
-        const std::string current = CurrentDirectory();
-        if (current.front() == '/') path = current + path;
-    }
-    return path;
-}
-
 /// Joins the parts and checks for the file; a name without an extension is
-/// tried as ".NET" first and ".net" second (file names are case-sensitive).
+/// tried as ".NET" first and ".net" second (for systems whose file names are
+/// case-sensitive).
 std::optional<std::string> FindFile(PathParts parts) {
     if (!parts.extension.empty()) {
         const std::string path = JoinPath(parts);
-        if (FileExists(path)) return Absolute(path);
+        if (FileExists(path)) return AbsolutePath(path);
         return std::nullopt;
     }
     for (const char* extension : {".NET", ".net"}) {
         parts.extension = extension;
         const std::string path = JoinPath(parts);
-        if (FileExists(path)) return Absolute(path);
+        if (FileExists(path)) return AbsolutePath(path);
     }
     return std::nullopt;
 }

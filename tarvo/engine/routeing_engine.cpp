@@ -2,20 +2,21 @@
 
 #include <new>
 
+#include "tarvo/engine/chart_output.h"
+#include "tarvo/engine/directions_table.h"
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/engine_messages.h"
 #include "tarvo/engine/network_locator.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
+#include "tarvo/platform/paths.h"
 #include "tarvo/platform/xalloc.h"
 #include "tarvo/routetext/coded_line_processor.h"
 #include "tarvo/routetext/coded_text_gen.h"
-#include "tarvo/engine/directions_table.h"
 #include "tarvo/routetext/file_text_database.h"
 #include "tarvo/routetext/plain_text_gen.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
-#include "tarvo/engine/chart_output.h"
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
@@ -47,7 +48,7 @@ bool RouteingEngine::Open(const std::string& networkName) {
     if (networkName.empty()) throw xRouteingEngine(kMsgEmptyNetworkFilename);
     const auto path = LocateNetwork(networkName, m_components->networkPath);
     if (!path) return false;
-    if (*path == m_components->networkPath) return true;
+    if (SameFileName(*path, m_components->networkPath)) return true;
     m_components->Reset();
     OpenNetwork(*path);
     return true;

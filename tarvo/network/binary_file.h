@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tarvo/platform/file_io.h"
+
 namespace tarvo {
 
 /// A file opened read-only for binary reading. Move-only; closes in its
@@ -27,7 +29,7 @@ public:
     BinaryFile(BinaryFile&& other) noexcept;
     BinaryFile& operator=(BinaryFile&& other) noexcept;
 
-    bool IsOpen() const { return m_descriptor >= 0; }
+    bool IsOpen() const { return m_file != kNoFile; }
     void Close() noexcept;
 
     /// Moves the read position; true when it landed exactly on offset.
@@ -69,7 +71,7 @@ public:
     }
 
 private:
-    int m_descriptor = -1;
+    NativeFile m_file = kNoFile;
 };
 
 }  // namespace tarvo

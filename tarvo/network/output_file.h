@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "tarvo/platform/file_io.h"
+
 namespace tarvo {
 
 /// A file created (or emptied) for binary writing, as the engine's own
@@ -22,7 +24,7 @@ public:
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
 
-    bool IsOpen() const { return m_descriptor >= 0; }
+    bool IsOpen() const { return m_file != kNoFile; }
 
     /// Writes all the bytes; false when any of them could not be written.
     bool Write(const void* bytes, std::size_t size) noexcept;
@@ -30,7 +32,7 @@ public:
     bool Close() noexcept;
 
 private:
-    int m_descriptor = -1;
+    NativeFile m_file = kNoFile;
 };
 
 }  // namespace tarvo

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tarvo/platform/paths.h"
 #include "tarvo/platform/program_module.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,10 +50,17 @@ TEST_F(NetworkLocatorTest, FindsInTheCurrentDirectoryWithTheDefaultExtension) {
     Touch(Work("ROADS.NET"));
     EXPECT_EQ(LocateNetwork("ROADS", ""), Work("ROADS.NET"));
     EXPECT_EQ(LocateNetwork("ROADS.NET", ""), Work("ROADS.NET"));
+#ifdef _WIN32
+    EXPECT_PRED2(SameFileName, LocateNetwork("roads", "").value_or(""), Work("ROADS.NET"));  // names ignore case
+#else
     EXPECT_FALSE(LocateNetwork("roads", "").has_value());  // names are case-sensitive here
+#endif
 }
 
 TEST_F(NetworkLocatorTest, TriesLowerCaseExtensionSecond) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the two names are one file on Windows";
+#endif
     Touch(Work("lanes.net"));
     EXPECT_EQ(LocateNetwork("lanes", ""), Work("lanes.net"));
     Touch(Work("lanes.NET"));
@@ -69,7 +77,7 @@ TEST_F(NetworkLocatorTest, AGivenExtensionIsNeverExtended) {
 TEST_F(NetworkLocatorTest, RelativeDirectoriesBecomeAbsolute) {
     fs::create_directory(m_work.Path() / "maps");
     Touch(m_work.Path() / "maps" / "ROADS.NET");
-    EXPECT_EQ(LocateNetwork("maps/ROADS", ""), Work("maps/ROADS.NET"));
+    EXPECT_PRED2(SameFileName, LocateNetwork("maps/ROADS", "").value_or(""), Work("maps/ROADS.NET"));
 }
 
 TEST_F(NetworkLocatorTest, FallsBackToNetpath) {

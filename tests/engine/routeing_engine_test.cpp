@@ -73,10 +73,14 @@ TEST_F(RouteingEngineTest, ReportsWhyANetworkDoesNotOpen) {
     ExpectOpenFails<Engine::xRouteingEngine>("BAD", "Unable to open network definition file" + Path("BAD.NET"));
 
     fs::remove(Path("ROADS.NOD"));
+#ifndef _WIN32
+    // A Windows host's texts are its string table resource
+    // (tests/windows/string_table_host); this program has none.
     std::ofstream(ProgramPath() + ".strings") << "1015 Network file cannot be opened\n";
     ExpectOpenFails<Engine::xRouteingEngineStr>("ROADS", "Could not create BuiltNetwork",
                                                 "Network file cannot be opened");
     fs::remove(ProgramPath() + ".strings");
+#endif
     ExpectOpenFails<Engine::xRouteingEngineStr>("ROADS", "Could not create BuiltNetwork", "");
 
     netwriter::WriteNetwork(SmallNetwork(), Path("ROADS.NET"));

@@ -210,6 +210,9 @@ TEST_F(BuiltNetworkTest, FailedNetworkHoldsNoRecords) {
 }
 
 TEST_F(BuiltNetworkTest, ErrorTextComesFromTheHostStringTable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows host's texts are its string table resource (tests/windows/string_table_host)";
+#endif
     const std::string table = ProgramPath() + ".strings";
     std::ofstream(table) << "1015 The network files cannot be opened\n1016 The network files are corrupt\n";
     EXPECT_EQ(BuiltNetwork(Links(), Nodes()).ErrorText(), "The network files cannot be opened");

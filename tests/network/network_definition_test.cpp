@@ -70,7 +70,7 @@ TEST(NetworkDefinition, FailedReadRestoresTheDefaults) {
 
 TEST(NetworkDefinition, DerivesFileNamesInTheDefinitionsLetterCase) {
     test::TempDir dir;
-    const std::string folder = dir.Path().string() + "/";
+    const std::string folder = (dir.Path() / "").string();
     const NetworkDefinition upper(WriteText(dir, "ROADS.NET", "0 0 1 1 0 0"));
     EXPECT_EQ(upper.FileName(NetworkFileKind::Links), folder + "ROADS.LNK");
     EXPECT_EQ(upper.FileName(NetworkFileKind::RoadNumbers), folder + "ROADS.RNM");

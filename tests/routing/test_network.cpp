@@ -4,23 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tools/netwriter/network_writer.h"
 
 namespace tarvo::test {
 
-namespace {
-
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-routing-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    return buffer.data();
-}
-
-}  // namespace
-
-TestNetwork::TestNetwork(const netwriter::NetworkDescription& description) : m_folder(MakeFolder()) {
+TestNetwork::TestNetwork(const netwriter::NetworkDescription& description)
+    : m_folder(MakeTemporaryFolder("tarvo-routing-")) {
     const std::filesystem::path definition = m_folder / "TEST.NET";
     netwriter::WriteNetwork(description, definition);
     m_network = std::make_unique<BuiltNetwork>(netwriter::SiblingFile(definition, "LNK").string(),

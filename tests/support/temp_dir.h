@@ -5,6 +5,10 @@
 
 namespace tarvo::test {
 
+/// Makes a new empty folder in the system's temporary folder, named from the
+/// prefix and a unique part.
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix);
+
 /// A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
 public:

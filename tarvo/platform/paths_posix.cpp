@@ -53,6 +53,16 @@ std::string CurrentDirectory() {
     }
 }
 
+std::string AbsolutePath(std::string path) {
+    if (!path.empty() && path.front() != '/') {
+        const std::string current = CurrentDirectory();
+        if (current.front() == '/') path = current + path;
+    }
+    return path;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) { return a == b; }
+
 bool FileExists(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
