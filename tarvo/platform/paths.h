@@ -49,4 +49,12 @@ bool FileExists(const std::string& path);
 /// The value of an environment variable, or nothing when it is not set.
 std::optional<std::string> Environment(const char* name);
 
+namespace detail {
+
+/// Puts a file name's base name and its extension (from the last '.', the
+/// dot included) into the parts; each system's SplitPath ends with it.
+void SplitFileName(std::string_view file, PathParts& parts);
+
+}  // namespace detail
+
 }  // namespace tarvo

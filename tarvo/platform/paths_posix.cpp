@@ -17,23 +17,8 @@ PathParts SplitPath(std::string_view path) {
         parts.directory = std::string(path.substr(0, slash + 1));
         file = path.substr(slash + 1);
     }
-    const std::size_t dot = file.rfind('.');
-    if (dot == std::string_view::npos) {
-        parts.baseName = std::string(file);
-    } else {
-        parts.baseName = std::string(file.substr(0, dot));
-        parts.extension = std::string(file.substr(dot));
-    }
+    detail::SplitFileName(file, parts);
     return parts;
-}
-
-std::string JoinPath(const PathParts& parts) {
-    std::string path = parts.drive + parts.directory + parts.baseName;
-    if (!parts.extension.empty()) {
-        if (parts.extension.front() != '.') path += '.';
-        path += parts.extension;
-    }
-    return path;
 }
 
 std::string EnsureTrailingSeparator(std::string directory) {
