@@ -175,8 +175,9 @@ private:
     /// The links into the node, in increasing number; none for a node that
     /// is not on the network.
     std::span<const std::uint32_t> IncomingLinks(std::uint32_t node) const;
-    /// Takes the network's incoming links and the links banned turns can
-    /// mark; false when there is no memory for them.
+    /// Takes the network's incoming links, the links banned turns can mark
+    /// and the room for the remembered cost options; false when there is no
+    /// memory for them.
     bool IndexLinks();
     bool OnAvoidedRoad(std::uint32_t node, std::uint32_t link) const;
     bool InAvoidedSection(std::uint32_t link) const;
