@@ -15,7 +15,7 @@ namespace tarvo::test {
 /// latitude 55 + y / 1000 and longitude 11 + x / 1000.
 class ExtractFixture {
 public:
-    static build::LatLon At(double x, double y) { return {55.0 + y / 1000.0, 11.0 + x / 1000.0}; }
+    static LatLon At(double x, double y) { return {55.0 + y / 1000.0, 11.0 + x / 1000.0}; }
 
     /// A way node at grid point (x, y).
     void Node(std::int64_t id, double x, double y);

@@ -7,7 +7,7 @@
 
 #include "tests/tools/extract_fixture.h"
 #include "tools/tarvo-build/attribute_bits.h"
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/road_graph.h"
 
 namespace tarvo::build {

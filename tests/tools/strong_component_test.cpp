@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/nearest_node_index.h"
 #include "tools/tarvo-build/strong_component.h"
 

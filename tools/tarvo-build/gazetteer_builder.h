@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/netwriter/gazetteer_writer.h"
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/road_graph.h"
 

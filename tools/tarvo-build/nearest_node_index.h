@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 
 namespace tarvo::build {
 

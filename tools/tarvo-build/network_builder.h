@@ -8,7 +8,7 @@
 
 #include "tools/netwriter/network_description.h"
 #include "tools/netwriter/text_writer.h"
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/progress_bar.h"
 #include "tools/tarvo-build/transliterated_names.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tarvo/network/lat_lon.h"
+
 namespace tarvo::build {
 
 /// The tags of one object that the builder looks at, UTF-8 as in the extract.
@@ -12,12 +14,6 @@ using Tags = std::map<std::string, std::string>;
 
 /// The tag value, or an empty string when the object does not have the tag.
 std::string TagValue(const Tags& tags, const std::string& key);
-
-/// A point in degrees (WGS84).
-struct LatLon {
-    double lat = 0.0;
-    double lon = 0.0;
-};
 
 /// A place=* node of the extract.
 struct OsmPlace {

@@ -6,7 +6,7 @@
 
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/link_distances.h"
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 
 namespace tarvo::build {
 

@@ -70,17 +70,16 @@ void Finish(std::ofstream& out, const std::string& fileName, const std::string& 
 }  // namespace
 
 NetworkGeometry::NetworkGeometry(const std::string& definitionPath)
-    : m_network(LoadNetwork(NetworkDefinition(definitionPath))),
-      m_grid(build::LocalGrid::Read(GridFile(definitionPath))) {}
+    : m_network(LoadNetwork(NetworkDefinition(definitionPath))), m_grid(LocalGrid::Read(GridFile(definitionPath))) {}
 
 NetworkGeometry::~NetworkGeometry() = default;
 
-build::GridPoint NetworkGeometry::Grid(std::uint32_t node) const {
+GridPoint NetworkGeometry::Grid(std::uint32_t node) const {
     const NodeRecord& record = m_network->Node(node);
     return {record.nodeReserved1, record.nodeReserved2};
 }
 
-build::LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(Grid(node)); }
+LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(Grid(node)); }
 
 std::pair<std::uint32_t, std::uint32_t> NetworkGeometry::Ends(std::uint32_t link) const {
     return {m_network->FromNode(link), m_network->Link(link).toNode};
@@ -92,7 +91,7 @@ void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const
     out << "{\"type\": \"FeatureCollection\", \"features\": [";
     const char* separator = "\n";
     const auto point = [&](std::uint32_t node) {
-        const build::LatLon at = geometry.Position(node);
+        const LatLon at = geometry.Position(node);
         out << '[' << at.lon << ", " << at.lat << ']';
     };
     for (const auto& line : drawing.lines) {
@@ -127,7 +126,7 @@ void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std
     const BuiltNetwork& network = geometry.Network();
     double minE = 65535, maxE = 0, minN = 65535, maxN = 0;
     for (std::uint32_t node = 1; node <= network.NodeCount(); ++node) {
-        const build::GridPoint p = geometry.Grid(node);
+        const GridPoint p = geometry.Grid(node);
         minE = std::min<double>(minE, p.easting);
         maxE = std::max<double>(maxE, p.easting);
         minN = std::min<double>(minN, p.northing);

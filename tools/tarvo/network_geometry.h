@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 
 namespace tarvo {
 class BuiltNetwork;
@@ -26,14 +26,14 @@ public:
     NetworkGeometry& operator=(const NetworkGeometry&) = delete;
 
     const BuiltNetwork& Network() const { return *m_network; }
-    build::GridPoint Grid(std::uint32_t node) const;
-    build::LatLon Position(std::uint32_t node) const;
+    GridPoint Grid(std::uint32_t node) const;
+    LatLon Position(std::uint32_t node) const;
     /// A link's two ends, start node first.
     std::pair<std::uint32_t, std::uint32_t> Ends(std::uint32_t link) const;
 
 private:
     std::unique_ptr<BuiltNetwork> m_network;
-    build::LocalGrid m_grid;
+    LocalGrid m_grid;
 };
 
 /// What a picture or a GeoJSON file shows: the lines a route follows (as

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "tarvo/network/local_grid.h"
 #include "tests/support/temp_dir.h"
-#include "tools/tarvo-build/local_grid.h"
 
-namespace tarvo::build {
+namespace tarvo {
 namespace {
 
 TEST(LocalGridTest, TheSouthWestCornerIsOneOneAndAMetreIsAUnit) {
@@ -76,4 +76,4 @@ TEST(LocalGridTest, ABadGridFileIsRefused) {
 }
 
 }  // namespace
-}  // namespace tarvo::build
+}  // namespace tarvo

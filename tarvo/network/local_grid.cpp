@@ -1,21 +1,25 @@
-#include "tools/tarvo-build/local_grid.h"
+#include "tarvo/network/local_grid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
 
-#include "tools/netwriter/file_error.h"
-
-namespace tarvo::build {
+namespace tarvo {
 
 namespace {
 
 constexpr double kEarthRadius = 6371008.8;  // metres, mean radius
 constexpr double kRadians = std::numbers::pi / 180.0;
+
+std::string FileError(const std::string& action, const std::filesystem::path& path) {
+    return "cannot " + action + " " + path.string() + ": " + std::strerror(errno);
+}
 
 const char* const kKeys[] = {"origin-latitude", "origin-longitude", "reference-latitude", "metres-per-unit"};
 
@@ -65,7 +69,7 @@ double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
 void LocalGrid::Write(const std::filesystem::path& path) const {
     errno = 0;
     std::ofstream file(path, std::ios::trunc);
-    if (!file.is_open()) throw xGridFileError(netwriter::FileError("create grid file", path));
+    if (!file.is_open()) throw xGridFileError(FileError("create grid file", path));
     file.precision(9);
     file << "# Local grid of the network: easting = 1 + east metres / metres-per-unit,\n"
          << "# northing = 1 + north metres / metres-per-unit, from the origin, with east\n"
@@ -75,12 +79,12 @@ void LocalGrid::Write(const std::filesystem::path& path) const {
          << kKeys[2] << ' ' << m_referenceLatitude << '\n'
          << kKeys[3] << ' ' << m_metresPerUnit << '\n';
     file.close();
-    if (!file) throw xGridFileError(netwriter::FileError("write grid file", path));
+    if (!file) throw xGridFileError(FileError("write grid file", path));
 }
 
 LocalGrid LocalGrid::Read(const std::filesystem::path& path) {
     std::ifstream file(path);
-    if (!file) throw xGridFileError(netwriter::FileError("read grid file", path));
+    if (!file) throw xGridFileError(FileError("read grid file", path));
     std::map<std::string, double> values;
     std::string line;
     while (std::getline(file, line)) {
@@ -102,4 +106,4 @@ LocalGrid LocalGrid::Read(const std::filesystem::path& path) {
     return LocalGrid({lat, lon}, reference, scale);
 }
 
-}  // namespace tarvo::build
+}  // namespace tarvo

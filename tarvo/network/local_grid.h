@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tools/tarvo-build/osm_extract.h"
+#include "tarvo/network/lat_lon.h"
 
-namespace tarvo::build {
+namespace tarvo {
 
 /// A point of the local grid: 16-bit eastings and northings, both at least 1
 /// (0 means "none given" to the gazetteer).
@@ -60,4 +60,4 @@ private:
     double m_metresPerUnit = 1.0;
 };
 
-}  // namespace tarvo::build
+}  // namespace tarvo
