@@ -52,11 +52,11 @@ bool IsochroneCommand::Run() {
                                                                                : " km";
     std::printf("%zu nodes within %g%s of %s.\n", nodes.size(), m_limit, unit, name.c_str());
     if (m_drawing.Wanted()) {
-        const NetworkGeometry geometry(engine.NetworkPath());
+        const NetworkMap map(engine.NetworkPath());
         Drawing drawing;
         drawing.nodes = nodes;
         drawing.labels.emplace_back(centre.name, centre.node);
-        m_drawing.Write(geometry, drawing);
+        m_drawing.Write(map, drawing);
     }
     return true;
 }

@@ -24,14 +24,6 @@ std::unique_ptr<BuiltNetwork> LoadNetwork(const NetworkDefinition& definition) {
     return network;
 }
 
-std::string GridFile(const std::string& definitionPath) {
-    const NetworkDefinition definition(definitionPath);
-    std::string path = definition.FileName(NetworkFileKind::Definition);
-    const bool lower = path.size() >= 4 && path.compare(path.size() - 4, 4, ".net") == 0;
-    path.replace(path.size() - 3, 3, lower ? "grd" : "GRD");
-    return path;
-}
-
 std::string JsonText(const std::string& text) {
     std::string out;
     for (const char c : codepage::FromWindows1252(text)) {
@@ -69,23 +61,14 @@ void Finish(std::ofstream& out, const std::string& fileName, const std::string& 
 
 }  // namespace
 
-NetworkGeometry::NetworkGeometry(const std::string& definitionPath)
-    : m_network(LoadNetwork(NetworkDefinition(definitionPath))), m_grid(LocalGrid::Read(GridFile(definitionPath))) {}
+NetworkMap::NetworkMap(const std::string& definitionPath)
+    : m_network(LoadNetwork(NetworkDefinition(definitionPath))),
+      m_geometry(std::make_unique<NetworkGeometry>(*m_network, definitionPath)) {}
 
-NetworkGeometry::~NetworkGeometry() = default;
+NetworkMap::~NetworkMap() = default;
 
-GridPoint NetworkGeometry::Grid(std::uint32_t node) const {
-    const NodeRecord& record = m_network->Node(node);
-    return {record.nodeReserved1, record.nodeReserved2};
-}
-
-LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(Grid(node)); }
-
-std::pair<std::uint32_t, std::uint32_t> NetworkGeometry::Ends(std::uint32_t link) const {
-    return {m_network->FromNode(link), m_network->Link(link).toNode};
-}
-
-void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName) {
+void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName) {
+    const NetworkGeometry& geometry = map.Geometry();
     std::ofstream out = Created(fileName, "GeoJSON file");
     out.precision(8);
     out << "{\"type\": \"FeatureCollection\", \"features\": [";
@@ -122,11 +105,12 @@ void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const
     Finish(out, fileName, "GeoJSON file");
 }
 
-void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName) {
-    const BuiltNetwork& network = geometry.Network();
+void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName) {
+    const BuiltNetwork& network = map.Network();
+    const NetworkGeometry& geometry = map.Geometry();
     double minE = 65535, maxE = 0, minN = 65535, maxN = 0;
     for (std::uint32_t node = 1; node <= network.NodeCount(); ++node) {
-        const GridPoint p = geometry.Grid(node);
+        const GridPoint p = geometry.GridPosition(node);
         minE = std::min<double>(minE, p.easting);
         maxE = std::max<double>(maxE, p.easting);
         minN = std::min<double>(minN, p.northing);
@@ -135,8 +119,10 @@ void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std
     constexpr double kSize = 800.0;
     constexpr double kMargin = 40.0;
     const double scale = (kSize - 2 * kMargin) / std::max(1.0, std::max(maxE - minE, maxN - minN));
-    const auto x = [&](std::uint32_t node) { return kMargin + (geometry.Grid(node).easting - minE) * scale; };
-    const auto y = [&](std::uint32_t node) { return kSize - kMargin - (geometry.Grid(node).northing - minN) * scale; };
+    const auto x = [&](std::uint32_t node) { return kMargin + (geometry.GridPosition(node).easting - minE) * scale; };
+    const auto y = [&](std::uint32_t node) {
+        return kSize - kMargin - (geometry.GridPosition(node).northing - minN) * scale;
+    };
 
     std::ofstream out = Created(fileName, "SVG picture");
     out.precision(5);

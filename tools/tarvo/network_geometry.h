@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/network/local_grid.h"
+#include "tarvo/network/network_geometry.h"
 
 namespace tarvo {
 class BuiltNetwork;
@@ -13,27 +13,23 @@ class BuiltNetwork;
 
 namespace tarvo::cli {
 
-/// Where a network's nodes lie: their grid coordinates (kept in the two
-/// reserved words of each node record by the network builder) and the grid
-/// file beside the network that turns them into latitude and longitude.
-class NetworkGeometry {
+/// A network opened for drawing: its nodes and links, read with the
+/// engine's own reader, and where they lie.
+class NetworkMap {
 public:
     /// @throws std::runtime_error when the network or its grid file cannot
     ///         be read.
-    explicit NetworkGeometry(const std::string& definitionPath);
-    ~NetworkGeometry();
-    NetworkGeometry(const NetworkGeometry&) = delete;
-    NetworkGeometry& operator=(const NetworkGeometry&) = delete;
+    explicit NetworkMap(const std::string& definitionPath);
+    ~NetworkMap();
+    NetworkMap(const NetworkMap&) = delete;
+    NetworkMap& operator=(const NetworkMap&) = delete;
 
     const BuiltNetwork& Network() const { return *m_network; }
-    GridPoint Grid(std::uint32_t node) const;
-    LatLon Position(std::uint32_t node) const;
-    /// A link's two ends, start node first.
-    std::pair<std::uint32_t, std::uint32_t> Ends(std::uint32_t link) const;
+    const NetworkGeometry& Geometry() const { return *m_geometry; }
 
 private:
     std::unique_ptr<BuiltNetwork> m_network;
-    LocalGrid m_grid;
+    std::unique_ptr<NetworkGeometry> m_geometry;
 };
 
 /// What a picture or a GeoJSON file shows: the lines a route follows (as
@@ -45,8 +41,8 @@ struct Drawing {
 };
 
 /// Writes the drawing as a GeoJSON FeatureCollection (longitude, latitude).
-void WriteGeoJson(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName);
+void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 /// Draws every link of the network in grey and the drawing over it.
-void WriteSvg(const NetworkGeometry& geometry, const Drawing& drawing, const std::string& fileName);
+void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 
 }  // namespace tarvo::cli

@@ -97,8 +97,8 @@ bool RouteCommand::Run() {
     engine.MakeRouteText(route, directions);
     PrintDirections(directions, stdout);
     if (m_drawing.Wanted()) {
-        const NetworkGeometry geometry(engine.NetworkPath());
-        m_drawing.Write(geometry, RouteDrawing(geometry, route));
+        const NetworkMap map(engine.NetworkPath());
+        m_drawing.Write(map, RouteDrawing(map, route));
     }
     return true;
 }

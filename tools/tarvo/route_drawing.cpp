@@ -2,12 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/network/built_network.h"
 #include "tarvo/routing/route.h"
 #include "tools/tarvo/output_file.h"
 
 namespace tarvo::cli {
 
-Drawing RouteDrawing(const NetworkGeometry& geometry, const Route& route) {
+Drawing RouteDrawing(const NetworkMap& map, const Route& route) {
     Drawing drawing;
     drawing.labels.emplace_back(route.GetStart().name, route.GetStart().node);
     for (std::uint32_t i = 0; i < route.SectionCount(); ++i) {
@@ -15,8 +16,8 @@ Drawing RouteDrawing(const NetworkGeometry& geometry, const Route& route) {
         drawing.labels.emplace_back(section.EndPlace().name, section.EndPlace().node);
         const auto& path = section.Path();
         if (path.empty()) continue;
-        std::vector<std::uint32_t> line{geometry.Ends(path.front()).first};
-        for (const std::uint32_t link : path) line.push_back(geometry.Ends(link).second);
+        std::vector<std::uint32_t> line{map.Network().FromNode(path.front())};
+        for (const std::uint32_t link : path) line.push_back(map.Network().Link(link).toNode);
         drawing.lines.push_back(std::move(line));
     }
     return drawing;
@@ -33,9 +34,9 @@ void DrawingFiles::CheckWritable() const {
     if (!svg.empty()) cli::CheckWritable(svg, "SVG picture");
 }
 
-void DrawingFiles::Write(const NetworkGeometry& geometry, const Drawing& drawing) const {
-    if (!geoJson.empty()) WriteGeoJson(geometry, drawing, geoJson);
-    if (!svg.empty()) WriteSvg(geometry, drawing, svg);
+void DrawingFiles::Write(const NetworkMap& map, const Drawing& drawing) const {
+    if (!geoJson.empty()) WriteGeoJson(map, drawing, geoJson);
+    if (!svg.empty()) WriteSvg(map, drawing, svg);
 }
 
 }  // namespace tarvo::cli

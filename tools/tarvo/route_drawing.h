@@ -14,7 +14,7 @@ namespace tarvo::cli {
 
 /// The calculated route as chains of nodes, one per section, with its places
 /// labelled.
-Drawing RouteDrawing(const NetworkGeometry& geometry, const Route& route);
+Drawing RouteDrawing(const NetworkMap& map, const Route& route);
 
 /// Where a command writes its drawing: GeoJSON, SVG, both or neither.
 struct DrawingFiles {
@@ -26,7 +26,7 @@ struct DrawingFiles {
     bool Wanted() const { return !geoJson.empty() || !svg.empty(); }
     /// @throws CommandError when a file cannot be written.
     void CheckWritable() const;
-    void Write(const NetworkGeometry& geometry, const Drawing& drawing) const;
+    void Write(const NetworkMap& map, const Drawing& drawing) const;
 };
 
 }  // namespace tarvo::cli

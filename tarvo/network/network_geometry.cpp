@@ -1,0 +1,36 @@
+#include "tarvo/network/network_geometry.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tarvo/network/built_network.h"
+
+namespace tarvo {
+
+NetworkGeometry::NetworkGeometry(const BuiltNetwork& network, const std::string& definitionPath)
+    : m_network(network), m_grid(LocalGrid::Read(SideFile(definitionPath, "GRD"))) {}
+
+std::string NetworkGeometry::SideFile(const std::string& definitionPath, const std::string& upperExtension) {
+    const std::size_t dot = definitionPath.find_last_of('.');
+    const std::size_t slash = definitionPath.find_last_of("/\\");
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? definitionPath.substr(0, dot) : definitionPath;
+    const std::string extension = hasExtension ? definitionPath.substr(dot + 1) : std::string();
+    const bool lower = std::any_of(extension.begin(), extension.end(), [](unsigned char c) { return std::islower(c); });
+    std::string side = upperExtension;
+    if (lower) std::transform(side.begin(), side.end(), side.begin(), [](unsigned char c) { return std::tolower(c); });
+    return base + "." + side;
+}
+
+GridPoint NetworkGeometry::GridPosition(std::uint32_t node) const {
+    const NodeRecord& record = m_network.Node(node);
+    return {record.nodeReserved1, record.nodeReserved2};
+}
+
+LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(GridPosition(node)); }
+
+std::vector<LatLon> NetworkGeometry::Shape(std::uint32_t link) const {
+    return {Position(m_network.FromNode(link)), Position(m_network.Link(link).toNode)};
+}
+
+}  // namespace tarvo
