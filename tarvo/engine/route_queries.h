@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/place.h"
+#include "tarvo/network/lat_lon.h"
+#include "tarvo/platform/tarvo_export.h"
+
+namespace tarvo {
+
+/// The point of the network nearest to a point on the map.
+struct SnappedPoint {
+    LatLon asked;            ///< the point given
+    LatLon onRoad;           ///< the nearest point of a link
+    double metres = 0.0;     ///< from the point given to the point on the road
+    std::uint32_t link = 0;  ///< the link it lies on (for a two-way road, either of its two links)
+    double fraction = 0.0;   ///< along that link, from its start node (0) to its end node (1)
+    std::string roadName;    ///< as the network stores it (Windows-1252); empty when unnamed
+    std::string roadNumber;  ///< likewise
+};
+
+/// A stop of a query: a place of the gazetteer, or a point on the map that
+/// joins the network at the nearest road.
+struct QueryStop {
+    std::optional<Place> place;  ///< the place, when the stop is one
+    LatLon point;                ///< the point, when the stop is not a place
+
+    static QueryStop AtPlace(const Place& place) { return {place, {}}; }
+    static QueryStop At(LatLon point) { return {std::nullopt, point}; }
+};
+
+/// What every query may choose.
+struct QueryOptions {
+    bool shortest = false;                ///< least distance instead of least time
+    std::vector<std::string> avoidRoads;  ///< road names or numbers, as the network spells them
+    double snapLimitMetres = 1000.0;      ///< a point farther than this from every road is refused
+};
+
+/// One row of a route's directions.
+struct RouteStep {
+    std::string instruction;  ///< the directions column (Windows-1252)
+    std::string road;         ///< the road column (Windows-1252)
+    double distanceMetres = 0.0;
+    double durationSeconds = 0.0;
+    LatLon position;  ///< where the step begins, on the route's line
+};
+
+/// The route from one stop to the next.
+struct RouteLeg {
+    double distanceMetres = 0.0;
+    double durationSeconds = 0.0;
+    std::vector<RouteStep> steps;
+    std::vector<LatLon> line;  ///< along the roads, from stop to stop
+};
+
+/// A route through stops. Distances and durations are the engine's own
+/// totals (route sections and access legs), turned into metres and seconds.
+struct RouteAnswer {
+    double distanceMetres = 0.0;
+    double durationSeconds = 0.0;
+    std::vector<RouteLeg> legs;
+    std::vector<LatLon> line;  ///< the whole route along the roads
+    /// Where each stop, in visiting order, meets the network: a point's
+    /// snapped position, a place's node.
+    std::vector<LatLon> joins;
+    /// The stops in visiting order, as indexes into the stops given (the
+    /// identity for a route; the order chosen for a trip).
+    std::vector<std::size_t> order;
+};
+
+/// Least durations and distances from each source to each destination.
+struct TableAnswer {
+    std::vector<LatLon> sources;       ///< where each source meets the network
+    std::vector<LatLon> destinations;  ///< where each destination meets the network
+    /// [source][destination]; unset where the destination cannot be reached.
+    std::vector<std::vector<std::optional<double>>> durationsSeconds;
+    std::vector<std::vector<std::optional<double>>> distancesMetres;
+};
+
+/// The part of the network reached within each limit.
+struct IsochroneAnswer {
+    struct Band {
+        double limit = 0.0;                      ///< seconds, or metres for a distance isochrone
+        std::vector<std::uint32_t> nodes;        ///< nodes reached, as the engine lists them
+        std::vector<std::vector<LatLon>> lines;  ///< reached links, partly reached ones cut at the limit
+    };
+    LatLon origin;            ///< where the start meets the network
+    std::vector<Band> bands;  ///< one per limit, smallest limit first
+};
+
+/// The operations of an open engine for callers that start from points on
+/// the map and want answers as numbers and shapes: the command line and the
+/// HTTP service. The engine's own operations and exceptions do the work.
+/// Not for use by two threads at once (nor is the engine).
+class TARVO_API RouteQueries {
+public:
+    /// Why a query gives no answer.
+    class TARVO_API xQuery : public RouteingEngine::xRouteingEngine {
+    public:
+        enum class Kind { NoRoadNearby, NoRoute, BadRequest };
+        xQuery(Kind kind, const std::string& text) : xRouteingEngine(text), m_kind(kind) {}
+        Kind GetKind() const { return m_kind; }
+
+    private:
+        Kind m_kind;
+    };
+
+    /// Borrows the engine, which must stay open on the same network while
+    /// the queries live; reads where the network lies.
+    /// @throws RouteingEngine::xRouteingEngine when the engine is not in
+    ///         working order or the network's grid file cannot be read.
+    explicit RouteQueries(RouteingEngine& engine);
+    ~RouteQueries();
+    RouteQueries(const RouteQueries&) = delete;
+    RouteQueries& operator=(const RouteQueries&) = delete;
+
+    /// @throws xQuery(NoRoadNearby) beyond the limit.
+    SnappedPoint Nearest(LatLon point, double limitMetres) const;
+    /// The route through the stops in the order given (at least two).
+    /// @throws xQuery: NoRoadNearby, NoRoute, BadRequest for too few stops.
+    RouteAnswer Route(const std::vector<QueryStop>& stops, const QueryOptions& options);
+    /// The route from the first stop to the last over the others in a cheap
+    /// visiting order.
+    RouteAnswer Trip(const std::vector<QueryStop>& stops, const QueryOptions& options);
+    TableAnswer Table(const std::vector<QueryStop>& sources, const std::vector<QueryStop>& destinations,
+                      const QueryOptions& options);
+    /// Limits in seconds, or in metres when byDistance.
+    IsochroneAnswer Isochrone(const QueryStop& at, const std::vector<double>& limits, bool byDistance,
+                              const QueryOptions& options);
+
+private:
+    struct State;
+    RouteingEngine& m_engine;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace tarvo
