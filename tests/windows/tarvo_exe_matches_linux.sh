@@ -40,13 +40,14 @@ cases=$(cat <<'EOF'
 EOF
 )
 
-# Runs one program in its folder; the printout, with the exit status as its
-# last line, goes to FOLDER/printout-N.txt with LF line endings.
+# Runs one program in its folder, with nothing to read (the cases are the
+# loop's input); the printout, with the exit status as its last line, goes to
+# FOLDER/printout-N.txt with LF line endings.
 run() {
   local folder=$1 number=$2
   shift 2
   local status=0
-  (cd "$folder" && timeout 120 "$@") >"$folder/raw.txt" 2>&1 || status=$?
+  (cd "$folder" && timeout 120 "$@") </dev/null >"$folder/raw.txt" 2>&1 || status=$?
   sed 's/\r$//' "$folder/raw.txt" >"$folder/printout-$number.txt"
   rm "$folder/raw.txt"
   echo "exit status $status" >>"$folder/printout-$number.txt"
@@ -83,14 +84,18 @@ if [ "$linux_files" != "$windows_files" ]; then
   failed=1
 fi
 written=0
-for file in $(grep -v '/printout-' <<<"$linux_files"); do
+while read -r file; do
   [ -f "$work/windows/$file" ] || continue
   written=$((written + 1))
   case $file in
-    *.bin) cmp "$work/linux/$file" "$work/windows/$file" || failed=1 ;;
-    *) diff -u "$work/linux/$file" <(sed 's/\r$//' "$work/windows/$file") || failed=1 ;;
+    *.bin) same() { cmp "$work/linux/$file" "$work/windows/$file"; } ;;
+    *) same() { diff -u "$work/linux/$file" <(sed 's/\r$//' "$work/windows/$file"); } ;;
   esac
-done
+  if ! same; then
+    echo "FAILED: the programs wrote different ${file#./} (above)"
+    failed=1
+  fi
+done < <(grep -v '/printout-' <<<"$linux_files")
 if [ "$written" -ne 5 ]; then
   echo "FAILED: $written files written, expected 5 (route.json route.svg chart.csv chart-1252.csv chart.bin)"
   failed=1
