@@ -6,9 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/platform/process_id.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
@@ -35,7 +34,7 @@ class EngineFiles {
 public:
     explicit EngineFiles(const std::string& output) {
         const std::filesystem::path folder = std::filesystem::path(output).parent_path();
-        const std::string stem = ".tarvo-chart-" + std::to_string(::getpid());
+        const std::string stem = ".tarvo-chart-" + std::to_string(CurrentProcessId());
         m_csv = (folder / (stem + ".csv")).string();
         m_binary = (folder / (stem + ".bin")).string();
     }
