@@ -152,10 +152,11 @@ BENCHMARK(BM_FindByNode)->Unit(benchmark::kMicrosecond);
 // Points all over the grid, the same for every NearestNode benchmark.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> GridPoints() {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> points;
-    std::uint32_t value = 1;
+    std::uint64_t value = 1;
+    auto next = [&] { return static_cast<std::uint32_t>((value = value * 48271 % 2147483647) % 65536); };
     for (int i = 0; i < 4096; ++i) {
-        value = value * 48271 % 2147483647;
-        points.emplace_back(value % 65536, value / 65536 % 65536);
+        const std::uint32_t easting = next();
+        points.emplace_back(easting, next());
     }
     return points;
 }
@@ -189,8 +190,8 @@ BENCHMARK(BM_NearestNode)->Unit(benchmark::kMicrosecond);
 struct ClusteredGazetteer {
     ClusteredGazetteer() {
         std::vector<netwriter::GazetteerPlace> places = MakePlaces(kFullSize);
-        std::uint32_t value = 7;
-        auto next = [&] { return value = value * 48271 % 2147483647; };
+        std::uint64_t value = 7;
+        auto next = [&] { return static_cast<std::uint32_t>(value = value * 48271 % 2147483647); };
         std::vector<std::pair<int, int>> towns;
         for (int t = 0; t < 60; ++t) towns.emplace_back(2000 + next() % 40000, 2000 + next() % 60000);
         for (auto& place : places) {
