@@ -109,8 +109,8 @@ void NearestPlaceIndex::SearchBucket(std::int64_t x, std::int64_t y, std::int64_
 std::optional<NearestPlaceIndex::Found> NearestPlaceIndex::Nearest(std::uint32_t easting,
                                                                    std::uint32_t northing) const {
     if (m_nodes.empty()) return std::nullopt;
-    // A point this far outside the box is too far from every place; below
-    // that, squares of differences fit easily in 64 bits.
+    // A point kLimit or more outside the box along either axis is too far
+    // from every place; nearer ones keep squares of differences small.
     const std::int64_t outsideEasting = Outside(easting, m_minEasting, m_maxEasting);
     const std::int64_t outsideNorthing = Outside(northing, m_minNorthing, m_maxNorthing);
     if (outsideEasting >= kLimit || outsideNorthing >= kLimit) return std::nullopt;
