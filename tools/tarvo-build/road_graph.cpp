@@ -4,9 +4,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "tarvo/network/local_grid.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/link_distances.h"
-#include "tarvo/network/local_grid.h"
 
 namespace tarvo::build {
 
@@ -34,6 +34,9 @@ std::vector<std::vector<OsmWayNode>> LocatedRuns(const OsmWay& way) {
     std::erase_if(runs, [](const auto& run) { return run.size() < 2; });
     return runs;
 }
+
+/// How far along a way a turn's directions are judged, in metres.
+constexpr double kBearingStretch = 40.0;
 
 std::uint16_t Clamp16(double value) { return static_cast<std::uint16_t>(std::clamp(value, 0.0, 65535.0)); }
 
@@ -112,9 +115,32 @@ private:
         link.road = m_way->road;
         link.attributes = m_way->profile.attributes;
         link.way = m_wayIndex;
+        const LatLon onFromA = PointAway(m_metres[a] + kBearingStretch, a, a + 1);
+        const LatLon backFromB = PointAway(m_metres[b] - kBearingStretch, b, b - 1);
+        if (direction != Direction::kBackward) Add(link, from, to, onFromA, backFromB);
+        if (direction != Direction::kForward) Add(link, to, from, backFromB, onFromA);
+    }
+
+    /// The point of the run at a distance along it, clamped to its ends.
+    LatLon PointAlong(double metres) const {
         const std::vector<OsmWayNode>& run = *m_run;
-        if (direction != Direction::kBackward) Add(link, from, to, run[a + 1].position, run[b - 1].position);
-        if (direction != Direction::kForward) Add(link, to, from, run[b - 1].position, run[a + 1].position);
+        const auto after = std::upper_bound(m_metres.begin(), m_metres.end(), metres);
+        if (after == m_metres.begin()) return run.front().position;
+        if (after == m_metres.end()) return run.back().position;
+        const std::size_t i = static_cast<std::size_t>(after - m_metres.begin());
+        const double share = (metres - m_metres[i - 1]) / (m_metres[i] - m_metres[i - 1]);
+        const LatLon& p = run[i - 1].position;
+        const LatLon& q = run[i].position;
+        return {p.lat + (q.lat - p.lat) * share, p.lon + (q.lon - p.lon) * share};
+    }
+
+    /// PointAlong, unless that comes back round a small closed way to the
+    /// node at `end` itself: then the next way point, `next`, gives the
+    /// direction.
+    LatLon PointAway(double metres, std::size_t end, std::size_t next) const {
+        const LatLon point = PointAlong(metres);
+        const LatLon& node = (*m_run)[end].position;
+        return LocalGrid::Distance(point, node) < 1.0 ? (*m_run)[next].position : point;
     }
 
     void Add(RoadGraph::Link link, std::uint32_t from, std::uint32_t to, const LatLon& afterFrom,

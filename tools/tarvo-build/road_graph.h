@@ -34,8 +34,11 @@ struct RoadGraph {
         std::uint16_t road = 0;
         std::uint16_t attributes = 0;
         std::size_t way = 0;  ///< index of the way in the extract
-        /// The way points next to each end: the first point after `from` and
-        /// the last before `to`, for the directions of leaving and arriving.
+        /// Points about 40 m along the way from each end (fewer where the
+        /// way ends sooner), for the directions of leaving and arriving: a
+        /// driver judges a turn by where the road goes over a stretch, not
+        /// by its first few metres, and a stretch that runs on past a close
+        /// junction judges a zig-zag of short links as one manoeuvre.
         LatLon afterFrom;
         LatLon beforeTo;
     };
