@@ -84,13 +84,17 @@ private:
 class RoadGraphBuilder {
 public:
     /// `metresPerTenth`: 100 for tenths of a kilometre, 160.9344 for tenths
-    /// of a mile.
-    explicit RoadGraphBuilder(double metresPerTenth) : m_metresPerTenth(metresPerTenth) {}
+    /// of a mile. `speeds` gives the speeds of the road classes, in and out
+    /// of the extract's built-up areas, and the delays at its controlled
+    /// junctions and on entering roundabouts.
+    explicit RoadGraphBuilder(double metresPerTenth, SpeedTable speeds = SpeedTable::Defaults())
+        : m_metresPerTenth(metresPerTenth), m_speeds(std::move(speeds)) {}
 
     RoadGraph Build(const OsmExtract& extract, ProgressBar& progress) const;
 
 private:
     double m_metresPerTenth;
+    SpeedTable m_speeds;
 };
 
 }  // namespace tarvo::build
