@@ -224,7 +224,7 @@ void RoadGraph::IndexLinks() {
 
 RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {
     RoadGraph graph;
-    const BuiltUpAreas areas(extract.builtUpAreas);
+    const BuiltUpAreas areas(extract.builtUpAreas, extract.places);
     GraphAssembly assembly(graph, m_speeds, areas, extract.controls);
     struct Road {
         std::size_t wayIndex;
