@@ -209,16 +209,16 @@ TEST_F(DirectionsTest, TurnsAreToldAndAStraightRoadIsOneLeg) {
                                            }));
 }
 
-TEST_F(DirectionsTest, ARoundaboutIsEnteredAndLeftAndANewNameAheadIsTold) {
+// East Road runs on into Main at 1 with no other way to take: the new name
+// needs no instruction, and the leg is shown under the road it ends on.
+TEST_F(DirectionsTest, ARoundaboutIsEnteredAndLeftAndANewNameAheadGoesOn) {
     EXPECT_EQ(Directions("West End", "Bottom"), (std::vector<std::string>{
                                                     "Start on West Road",
                                                     "0.1 [West Roa] West Road",
                                                     "Enter the roundabout ",
                                                     "0.3 [] ",
                                                     "Leave the roundabout onto East Road",
-                                                    "0.1 [East Roa] East Road",
-                                                    "Continue onto Main",
-                                                    "0.4 [Main] ",
+                                                    "0.5 [Main] ",
                                                     "Turn right onto Low Road",
                                                     "0.2 [Low Road] ",
                                                 }));

@@ -71,8 +71,8 @@ void AppendDistance(std::string& raw, std::uint16_t tenths) {
 /// The link out of a node that goes on from link `in` without a word to the
 /// driver, or the number of links when every way out needs one: round a
 /// roundabout; the only way out that neither turns back nor enters or
-/// leaves a roundabout (a road that changes its name or number, with no
-/// other road to take); the straightest way out on the same road within
+/// leaves a roundabout, when it bends by 60° at most (a road that changes
+/// its name or number, with no other road to take); the straightest way out on the same road within
 /// 45°; else a way straight ahead (within 20°) on another road when every
 /// other way out turns off by more than 45°, where the road goes on under
 /// a new name.
@@ -92,8 +92,8 @@ std::size_t WayOn(const RoadGraph& graph, const LatLon& node, std::size_t in, co
         const RoadGraph::Link& outLink = graph.links[out];
         // Entering or leaving a roundabout is always told.
         if (IsRoundabout(inLink) != IsRoundabout(outLink)) continue;
-        if (choices.size() == 1) return out;
         const double angle = std::abs(TurnAngle(node, inLink, outLink));
+        if (choices.size() == 1 && angle <= kBearAngle) return out;
         if (SameRoad(inLink, outLink) && angle <= sameRoadAngle) {
             sameRoad = out;
             sameRoadAngle = angle;

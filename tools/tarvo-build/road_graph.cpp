@@ -61,13 +61,20 @@ public:
         m_way = &way;
         m_metres.assign(run.size(), 0.0);
         m_minutes.assign(run.size(), 0.0);
+        // Times run on from the last change of speed, so that a way driven
+        // at one speed throughout rounds exactly as its length at that speed.
+        std::size_t pieceStart = 0;
+        double pieceSpeed = 0.0;
         for (std::size_t i = 1; i < run.size(); ++i) {
-            const double metres = LocalGrid::Distance(run[i - 1].position, run[i].position);
+            m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(run[i - 1].position, run[i].position);
             const LatLon middle{(run[i - 1].position.lat + run[i].position.lat) / 2,
                                 (run[i - 1].position.lon + run[i].position.lon) / 2};
             const double speed = SpeedOn(way.profile, m_areas.Contains(middle)) * 1000.0 / 600.0;  // m per tenth
-            m_metres[i] = m_metres[i - 1] + metres;
-            m_minutes[i] = m_minutes[i - 1] + metres / speed;
+            if (speed != pieceSpeed) {
+                pieceStart = i - 1;
+                pieceSpeed = speed;
+            }
+            m_minutes[i] = m_minutes[pieceStart] + (m_metres[i] - m_metres[pieceStart]) / speed;
         }
         m_nodesAlong.clear();
         std::size_t last = 0;
