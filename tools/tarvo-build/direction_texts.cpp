@@ -18,6 +18,8 @@ constexpr double kSameRoadAheadAngle = 45.0;
 constexpr double kBearAngle = 60.0;
 constexpr double kTurnAngle = 135.0;
 constexpr std::uint32_t kSelectors = 8;
+/// Junctions closer than this are one manoeuvre, in metres.
+constexpr double kCloseJunctionMetres = 20.0;
 constexpr std::size_t kRoadLabelLength = 8;
 
 /// The phrases of each turn, with a road name to follow and without.
@@ -73,12 +75,17 @@ void AppendDistance(std::string& raw, std::uint16_t tenths) {
 /// roundabout; the only way out that neither turns back nor enters or
 /// leaves a roundabout, when it bends by 60° at most (a road that changes
 /// its name or number, with no other road to take); the straightest way out on the same road within
-/// 45°; else a way straight ahead (within 20°) on another road when every
+/// 45° (at any angle after a link of a few metres); else a way straight ahead (within 20°) on another road when every
 /// other way out turns off by more than 45°, where the road goes on under
 /// a new name.
 std::size_t WayOn(const RoadGraph& graph, const LatLon& node, std::size_t in, const std::vector<std::size_t>& outs) {
     const RoadGraph::Link& inLink = graph.links[in];
     const std::size_t none = graph.links.size();
+    // A link of a few metres between two junctions (a zig-zag, the gap of a
+    // dual carriageway) is part of the manoeuvre before it: the turn onto it
+    // was judged along the road beyond it, so the road it leads on to needs
+    // no second word.
+    const bool closeJunction = inLink.metres < kCloseJunctionMetres;
     std::vector<std::size_t> choices;
     for (std::size_t out : outs) {
         const RoadGraph::Link& outLink = graph.links[out];
@@ -87,14 +94,15 @@ std::size_t WayOn(const RoadGraph& graph, const LatLon& node, std::size_t in, co
         choices.push_back(out);
     }
     std::size_t sameRoad = none, straightest = none;
-    double sameRoadAngle = kSameRoadAheadAngle, straightestAngle = 180.0, secondAngle = 180.0;
+    double sameRoadAngle = 360.0, straightestAngle = 180.0, secondAngle = 180.0;
     for (std::size_t out : choices) {
         const RoadGraph::Link& outLink = graph.links[out];
         // Entering or leaving a roundabout is always told.
         if (IsRoundabout(inLink) != IsRoundabout(outLink)) continue;
         const double angle = std::abs(TurnAngle(node, inLink, outLink));
-        if (choices.size() == 1 && angle <= kBearAngle) return out;
-        if (SameRoad(inLink, outLink) && angle <= sameRoadAngle) {
+        if (choices.size() == 1 && (angle <= kBearAngle || closeJunction)) return out;
+        const bool nearlyAhead = angle <= kSameRoadAheadAngle || closeJunction;
+        if (SameRoad(inLink, outLink) && nearlyAhead && angle < sameRoadAngle) {
             sameRoad = out;
             sameRoadAngle = angle;
         }
