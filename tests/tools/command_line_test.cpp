@@ -61,6 +61,17 @@ TEST(CommandLineTest, RefusesWrongArguments) {
     }
 }
 
+TEST(CommandLineTest, TakesASpeedsFileToReadLater) {
+    EXPECT_EQ(CommandLine::Parse({"a.osm", "roads"}).speeds, "");
+    EXPECT_EQ(CommandLine::Parse({"--speeds", "town.speeds", "a.osm", "roads"}).speeds, "town.speeds");
+    try {
+        CommandLine::Parse({"a.osm", "roads", "--speeds"});
+        ADD_FAILURE() << "accepted";
+    } catch (const CommandLine::xUsage& error) {
+        EXPECT_STREQ(error.what(), "--speeds needs a file after it");
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersionNeedNoNames) {
     EXPECT_EQ(CommandLine::Parse({"--help"}).request, CommandLine::Request::kHelp);
     EXPECT_EQ(CommandLine::Parse({"a", "--version"}).request, CommandLine::Request::kVersion);

@@ -12,6 +12,7 @@
 #include "tools/tarvo-build/attribute_bits.h"
 #include "tools/tarvo-build/direction_texts.h"
 #include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/road_numbers.h"
 
 namespace tarvo::build {
 namespace {
@@ -209,19 +210,76 @@ TEST_F(DirectionsTest, TurnsAreToldAndAStraightRoadIsOneLeg) {
                                            }));
 }
 
-TEST_F(DirectionsTest, ARoundaboutIsEnteredAndLeftAndANewNameAheadIsTold) {
+// East Road runs on into Main at 1 with no other way to take: the new name
+// needs no instruction, and the leg is shown under the road it ends on.
+TEST_F(DirectionsTest, ARoundaboutIsEnteredAndLeftAndANewNameAheadGoesOn) {
     EXPECT_EQ(Directions("West End", "Bottom"), (std::vector<std::string>{
                                                     "Start on West Road",
                                                     "0.1 [West Roa] West Road",
                                                     "Enter the roundabout ",
                                                     "0.3 [] ",
                                                     "Leave the roundabout onto East Road",
-                                                    "0.1 [East Roa] East Road",
-                                                    "Continue onto Main",
-                                                    "0.4 [Main] ",
+                                                    "0.5 [Main] ",
                                                     "Turn right onto Low Road",
                                                     "0.2 [Low Road] ",
                                                 }));
+}
+
+// North Road ends at a junction (102) where High Street leaves at 59° to
+// the right, and 4 m on (103) High Street bends 109° to the left at a second
+// junction, on towards the north-west: over the road's first 40 m that is
+// a bear left, one manoeuvre. Judged by the first few metres of each link
+// it was "Bear right" and then "Turn left".
+//
+//        104 Zig End
+//          \    106
+//           \  /
+//            103 (4 m from 102)    Side Lane 103-106
+//       102 ----- 105 East Lane
+//        |
+//        | North Road
+//       101 Zig Start ---- Link Road to 5
+TEST_F(DirectionsTest, AZigZagOfTwoCloseJunctionsIsOneInstruction) {
+    const double metre = 1.0 / 64.0, north = 1.0 / 111.0;  // grid units per metre
+    f.Node(101, 10, 0);
+    f.Node(102, 10, 2);
+    f.Node(103, 10 + 4 * std::sin(59 * std::numbers::pi / 180) * metre,
+           2 + 4 * std::cos(59 * std::numbers::pi / 180) * north);
+    f.Node(104, 10 - 230 * metre, 2 + 195 * north);
+    f.Node(105, 11, 2);
+    f.Node(106, 10.3, 2.6);
+    f.Way(110, {101, 102}, Street("North Road"));
+    f.Way(111, {102, 103, 104}, Street("High Street"));
+    f.Way(112, {102, 105}, Street("East Lane"));
+    f.Way(113, {103, 106}, Street("Side Lane"));
+    f.Way(114, {5, 101}, Street("Link Road"));
+    f.Place(150, 10, 0.05, "hamlet", "Zig Start");
+    f.Place(151, 10 - 230 * metre, 2 + 197 * north, "hamlet", "Zig End");
+    EXPECT_EQ(Directions("Zig Start", "Zig End"), (std::vector<std::string>{
+                                                      "Start on North Road",
+                                                      "0.2 [North Ro] North Road",
+                                                      "Bear left onto High Street",
+                                                      "0.4 [High Str] High Street",
+                                                  }));
+}
+
+// Low Road goes on south across Cross Street as Pine Street: the new name
+// needs no instruction, the leg goes on under it.
+TEST_F(DirectionsTest, ANewNameStraightOnAcrossAJunctionIsNoInstruction) {
+    f.Node(131, 6, -4);
+    f.Node(132, 5, -2);
+    f.Node(133, 7, -2);
+    f.Way(130, {6, 131}, Street("Pine Street"));
+    f.Way(134, {132, 6, 133}, Street("Cross Street"));
+    f.Place(152, 6, -4.05, "hamlet", "Pine End");
+    EXPECT_EQ(Directions("Top", "Pine End"), (std::vector<std::string>{
+                                                 "Start on Side",
+                                                 "0.2 [Side] ",
+                                                 "Turn left onto Main",
+                                                 "0.3 [Main] ",
+                                                 "Turn right onto Low Road",
+                                                 "0.4 [Pine Str] Pine Street",
+                                             }));
 }
 
 TEST_F(DirectionsTest, OnlyTheWayAheadOnTheSameRoadFoldsIntoTheLinkBefore) {
@@ -249,6 +307,43 @@ TEST_F(DirectionsTest, OnlyTheWayAheadOnTheSameRoadFoldsIntoTheLinkBefore) {
     EXPECT_EQ(built.network.nodes[graph.nodeByOsmId.at(2) - 1].flags, kStraightThroughNode);
     EXPECT_EQ(built.network.nodes[graph.nodeByOsmId.at(4) - 1].flags, 0);
     EXPECT_EQ(built.network.textFormat, 0);
+}
+
+}  // namespace
+}  // namespace tarvo::build
+
+namespace tarvo::build {
+namespace {
+
+TEST(SignValueTest, PlaceholdersAndListsAreCleaned) {
+    struct Case {
+        const char* name;
+        const char* ref;
+        const char* nameTag;
+        const char* label;      // the road column's label
+        const char* direction;  // the name in the directions text
+    };
+    const Case cases[] = {
+        {"name and ref", "CG-2", "Avinguda Meritxell", "CG-2", "Avinguda Meritxell (CG-2)"},
+        {"FIXME ref", "FIXME", "Av. de Joan Marti", "Av. de Joan Marti", "Av. de Joan Marti"},
+        {"fixme name", "CG-3", "fixme", "CG-3", "CG-3"},
+        {"unknown name, no ref", "", "unknown", "", ""},
+        {"Unknown in capitals", "", "Unknown", "", ""},
+        {"question mark ref", "?", "Main Street", "Main Street", "Main Street"},
+        {"listed refs", "CG-1;E-9", "", "CG-1", "CG-1"},
+        {"listed names", "", "Carrer Major;Calle Mayor", "Carrer Major", "Carrer Major"},
+        {"blanks around", " CG-4 ; E-9", "", "CG-4", "CG-4"},
+        {"empty first entry", ";CG-5", "Riu", "Riu", "Riu"},
+        {"placeholder first in a list", "FIXME;CG-6", "Riu", "Riu", "Riu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RoadLabel(c.ref, c.nameTag), c.label);
+        Tags tags{{"highway", "primary"}};
+        if (*c.ref != '\0') tags["ref"] = c.ref;
+        if (*c.nameTag != '\0') tags["name"] = c.nameTag;
+        EXPECT_EQ(DirectionName(tags), c.direction);
+    }
 }
 
 }  // namespace

@@ -121,11 +121,27 @@ protected:
         m_extract = OsmReader::Read(path, quiet);
         m_metres = RoadGraphBuilder(1.0).Build(m_extract, quiet);
         for (const bool miles : {false, true}) {
-            const BuiltExtract built = NetworkBuilder(BuildSettings{miles, ""}).Build(m_extract, quiet);
+            const BuiltExtract built =
+                NetworkBuilder(BuildSettings{miles, "", ValleyRoadSpeeds()}).Build(m_extract, quiet);
             const std::string definition = m_dir.File(miles ? "miles.NET" : "km.NET");
             NetworkBuilder::Write(built, definition);
             m_networks.push_back({definition, built});
         }
+    }
+
+    /// The open-road class speeds everywhere and no delays, with primary
+    /// roads at 80 km/h: the route measured below is then the one along the
+    /// valley road that these figures were taken on (the town speeds and the
+    /// valley road's limit as a cap choose a route through side streets,
+    /// where the distance tree's branches meet more often).
+    static SpeedTable ValleyRoadSpeeds() {
+        std::string text = "signals 0\nstop 0\ngive_way 0\nroundabout 0\nunpaved 100\n";
+        for (const char* roadClass : SpeedTable::kClasses) {
+            const double open =
+                std::string(roadClass) == "primary" ? 80.0 : SpeedTable::Defaults().Speed(roadClass, false);
+            text += std::string(roadClass) + " " + std::to_string(open) + " " + std::to_string(open) + "\n";
+        }
+        return SpeedTable::Parse(text, "valley road speeds");
     }
 
     /// The route's distance in tenths of the network's unit and its length

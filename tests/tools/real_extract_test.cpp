@@ -12,6 +12,7 @@
 #include "tests/tools/directions_check.h"
 #include "tests/tools/engine_check.h"
 #include "tools/netwriter/network_writer.h"
+#include "tools/tarvo-build/attribute_bits.h"
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/osm_reader.h"
 
@@ -80,13 +81,17 @@ TEST_P(RealExtractTest, RoutesAddUpTheirLinksMakeNoBannedTurnAndTellEveryTurn) {
         EXPECT_EQ(test::BannedTurnIn(network, path, bans), "");
 
         // A turn line for every junction where the route does not simply go
-        // on along its road: a change of road always is one.
+        // on along its road (a road may go on under a new name); entering
+        // and leaving a roundabout always is one.
         int turns = 0;
         for (std::size_t i = 1; i < path.size(); ++i) {
             const std::uint32_t selector = directions.SelectorA(path[i - 1]);
             const bool goesOn = selector == directions.SelectorB(path[i]);
-            if (network.Link(path[i - 1]).road != network.Link(path[i]).road) {
-                EXPECT_FALSE(goesOn) << "a new road at link " << path[i];
+            const auto roundabout = [&](std::uint32_t link) {
+                return (network.Link(link).attributes & attribute::kRoundabout) != 0;
+            };
+            if (roundabout(path[i - 1]) != roundabout(path[i])) {
+                EXPECT_FALSE(goesOn) << "onto or off a roundabout at link " << path[i];
             }
             if (selector != 8 && !goesOn) ++turns;
         }

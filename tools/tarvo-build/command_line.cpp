@@ -30,6 +30,10 @@ void Describe(CLI::App& app, CommandLine& line) {
                    "One word written after every place name in the gazetteer (default: the extract's name, "
                    "such as Andorra for andorra.osm.pbf)")
         ->option_text("WORD");
+    app.add_option("--speeds", line.speeds,
+                   "A speeds file: the speed of each road class on open roads and in built-up areas, and the "
+                   "delays at junctions (default: the built-in table, see docs/network-builder.md)")
+        ->option_text("FILE");
     app.add_flag("-q,--quiet", line.quiet, "No progress on standard error");
     app.allow_extras();
     app.footer(
@@ -108,6 +112,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         }
         throw xUsage("--miles and --quiet take no value");
     } catch (const CLI::ArgumentMismatch&) {
+        for (const std::string& argument : arguments) {
+            if (argument == "--speeds") throw xUsage("--speeds needs a file after it");
+        }
         throw xUsage("--region needs a word after it");
     } catch (const CLI::RequiredError&) {
         RefuseExtras(app.remaining());

@@ -10,7 +10,7 @@
 namespace tarvo::build {
 
 /// The arguments of tarvo-build:
-///   tarvo-build [--miles] [--region WORD] [--quiet] EXTRACT NETWORK
+///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] EXTRACT NETWORK
 /// NETWORK names the definition file; without an extension it gets ".NET".
 struct CommandLine {
     /// Wrong arguments; the text says which, in plain words.
@@ -30,6 +30,8 @@ struct CommandLine {
     Request request = Request::kBuild;
     std::filesystem::path extract;
     std::filesystem::path definition;
+    /// The speeds file to read, empty for the built-in speeds.
+    std::filesystem::path speeds;
     BuildSettings settings;
     bool quiet = false;
 

@@ -7,6 +7,7 @@
 #include "tarvo/routetext/link_text_codes.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/road_numbers.h"
 
 namespace tarvo::build {
 
@@ -17,6 +18,8 @@ constexpr double kSameRoadAheadAngle = 45.0;
 constexpr double kBearAngle = 60.0;
 constexpr double kTurnAngle = 135.0;
 constexpr std::uint32_t kSelectors = 8;
+/// Junctions closer than this are one manoeuvre, in metres.
+constexpr double kCloseJunctionMetres = 20.0;
 constexpr std::size_t kRoadLabelLength = 8;
 
 /// The phrases of each turn, with a road name to follow and without.
@@ -65,6 +68,55 @@ void AppendDistance(std::string& raw, std::uint16_t tenths) {
         raw += static_cast<char>(tenths & 0xFF);
         raw += static_cast<char>(tenths >> 8);
     }
+}
+
+/// The link out of a node that goes on from link `in` without a word to the
+/// driver, or the number of links when every way out needs one: round a
+/// roundabout; the only way out that neither turns back nor enters or
+/// leaves a roundabout, when it bends by 60° at most (a road that changes
+/// its name or number, with no other road to take); the straightest way out on the same road within
+/// 45° (at any angle after a link of a few metres); else a way straight ahead (within 20°) on another road when every
+/// other way out turns off by more than 45°, where the road goes on under
+/// a new name.
+std::size_t WayOn(const RoadGraph& graph, const LatLon& node, std::size_t in, const std::vector<std::size_t>& outs) {
+    const RoadGraph::Link& inLink = graph.links[in];
+    const std::size_t none = graph.links.size();
+    // A link of a few metres between two junctions (a zig-zag, the gap of a
+    // dual carriageway) is part of the manoeuvre before it: the turn onto it
+    // was judged along the road beyond it, so the road it leads on to needs
+    // no second word.
+    const bool closeJunction = inLink.metres < kCloseJunctionMetres;
+    std::vector<std::size_t> choices;
+    for (std::size_t out : outs) {
+        const RoadGraph::Link& outLink = graph.links[out];
+        if (outLink.to == inLink.from) continue;  // the search never turns back
+        if (IsRoundabout(inLink) && IsRoundabout(outLink)) return out;
+        choices.push_back(out);
+    }
+    std::size_t sameRoad = none, straightest = none;
+    double sameRoadAngle = 360.0, straightestAngle = 180.0, secondAngle = 180.0;
+    for (std::size_t out : choices) {
+        const RoadGraph::Link& outLink = graph.links[out];
+        // Entering or leaving a roundabout is always told.
+        if (IsRoundabout(inLink) != IsRoundabout(outLink)) continue;
+        const double angle = std::abs(TurnAngle(node, inLink, outLink));
+        if (choices.size() == 1 && (angle <= kBearAngle || closeJunction)) return out;
+        const bool nearlyAhead = angle <= kSameRoadAheadAngle || closeJunction;
+        if (SameRoad(inLink, outLink) && nearlyAhead && angle < sameRoadAngle) {
+            sameRoad = out;
+            sameRoadAngle = angle;
+        }
+        if (angle < straightestAngle) {
+            secondAngle = straightestAngle;
+            straightest = out;
+            straightestAngle = angle;
+        } else {
+            secondAngle = std::min(secondAngle, angle);
+        }
+    }
+    if (sameRoad != none) return sameRoad;
+    if (straightestAngle <= kAheadAngle && secondAngle > kSameRoadAheadAngle) return straightest;
+    return none;
 }
 
 }  // namespace
@@ -118,8 +170,8 @@ std::string DirectionTextBuilder::RawName(const std::string& name) {
 }
 
 std::string DirectionName(const Tags& tags) {
-    const std::string name = codepage::ToWindows1252(TagValue(tags, "name"));
-    const std::string ref = codepage::ToWindows1252(TagValue(tags, "ref"));
+    const std::string name = codepage::ToWindows1252(SignValue(TagValue(tags, "name")));
+    const std::string ref = codepage::ToWindows1252(SignValue(TagValue(tags, "ref")));
     if (name.empty()) return ref;
     if (ref.empty()) return name;
     return name + " (" + ref + ")";
@@ -147,25 +199,7 @@ DirectionTexts DirectionTextBuilder::Build(const OsmExtract& extract, const Road
         for (std::size_t in : arriving[n]) {
             if (selectorA[in] == kNoTag) continue;
             const RoadGraph::Link& inLink = graph.links[in];
-            // The way on: along the roundabout, or the straightest way out on
-            // the same road within 45 degrees.
-            std::size_t ahead = graph.links.size();
-            double aheadAngle = kSameRoadAheadAngle;
-            for (std::size_t out : leaving[n]) {
-                const RoadGraph::Link& outLink = graph.links[out];
-                if (outLink.to == inLink.from) continue;
-                if (IsRoundabout(inLink) && IsRoundabout(outLink)) {
-                    ahead = out;
-                    break;
-                }
-                // Entering or leaving a roundabout is always told.
-                if (IsRoundabout(inLink) != IsRoundabout(outLink)) continue;
-                const double angle = std::abs(TurnAngle(node, inLink, outLink));
-                if (SameRoad(inLink, outLink) && angle <= aheadAngle) {
-                    ahead = out;
-                    aheadAngle = angle;
-                }
-            }
+            const std::size_t ahead = WayOn(graph, node, in, leaving[n]);
             for (std::size_t out : leaving[n]) {
                 const RoadGraph::Link& outLink = graph.links[out];
                 if (outLink.to == inLink.from) continue;  // the search never turns back

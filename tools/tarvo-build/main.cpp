@@ -23,9 +23,11 @@ bool Build(const CommandLine& line) {
     try {
         // Nothing is read before the network is known to have a place to go.
         CheckOutputFolder(line.definition);
+        BuildSettings settings = line.settings;
+        if (!line.speeds.empty()) settings.speeds = SpeedTable::Read(line.speeds);
         progress.Phase("Reading " + line.extract.filename().string());
         const OsmExtract extract = OsmReader::Read(line.extract, progress);
-        const BuiltExtract built = NetworkBuilder(line.settings).Build(extract, progress);
+        const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
         progress.Phase("Writing " + line.definition.string());
         NetworkBuilder::Write(built, line.definition);
         progress.Finish();

@@ -53,7 +53,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     const double metresPerTenth = m_settings.miles ? kMetresPerTenthMile : kMetresPerTenthKilometre;
 
     progress.Phase("Joining roads at junctions");
-    const RoadGraph graph = RoadGraphBuilder(metresPerTenth).Build(extract, progress);
+    const RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }

@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "tarvo/network/local_grid.h"
 #include "tools/netwriter/network_description.h"
 #include "tools/netwriter/text_writer.h"
-#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/progress_bar.h"
+#include "tools/tarvo-build/speed_table.h"
 #include "tools/tarvo-build/transliterated_names.h"
 
 namespace tarvo::build {
@@ -19,6 +20,7 @@ namespace tarvo::build {
 struct BuildSettings {
     bool miles = false;  ///< distances in tenths of a mile instead of a kilometre
     std::string region;  ///< one word after every place name, empty for none
+    SpeedTable speeds = SpeedTable::Defaults();
 };
 
 /// What the builder made, for its summary line.

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tarvo/network/lat_lon.h"
+#include "tools/tarvo-build/speed_table.h"
 
 namespace tarvo::build {
 
@@ -46,11 +48,24 @@ struct OsmRestriction {
 };
 
 /// What the builder takes from an extract: road ways with their node
-/// positions, named places, and turn restrictions whose via member is a node.
+/// positions, named places, turn restrictions whose via member is a node,
+/// the nodes where drivers wait, and the outlines of built-up areas.
 struct OsmExtract {
     std::vector<OsmWay> ways;
     std::vector<OsmPlace> places;
     std::vector<OsmRestriction> restrictions;
+    /// Traffic signals, stop and give-way signs, by node id.
+    std::unordered_map<std::int64_t, Control> controls;
+    /// Closed outlines of residential, commercial and retail land, each
+    /// ring's first point repeated at its end.
+    std::vector<std::vector<LatLon>> builtUpAreas;
 };
+
+/// The control a node's tags put at it (highway=traffic_signals, stop,
+/// give_way), or Control::kNone.
+Control ControlOf(const Tags& tags);
+
+/// Whether a closed way with these tags outlines a built-up area.
+bool IsBuiltUpArea(const Tags& tags);
 
 }  // namespace tarvo::build

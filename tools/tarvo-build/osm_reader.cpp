@@ -38,12 +38,17 @@ public:
     void node(const osmium::Node& node) {
         Tick();
         const osmium::TagList& tags = node.tags();
+        if (const char* highway = tags.get_value_by_key("highway")) {
+            const Control control = ControlOf({{"highway", highway}});
+            if (control != Control::kNone) m_extract.controls.emplace(node.id(), control);
+        }
         if (!tags.has_key("place") || !tags.has_key("name") || !node.location().valid()) return;
         m_extract.places.push_back({node.id(), {node.location().lat(), node.location().lon()}, CopyTags(tags)});
     }
 
     void way(const osmium::Way& way) {
         Tick();
+        if (way.tags().has_key("landuse")) AddArea(way);
         if (!IsRoadCandidate(way.tags())) return;
         OsmWay copy;
         copy.id = way.id();
@@ -87,6 +92,17 @@ public:
     }
 
 private:
+    /// A closed way of built-up land whose nodes the extract holds.
+    void AddArea(const osmium::Way& way) {
+        if (!way.is_closed() || !IsBuiltUpArea(CopyTags(way.tags()))) return;
+        std::vector<LatLon> ring;
+        for (const osmium::NodeRef& ref : way.nodes()) {
+            if (!ref.location().valid()) return;
+            ring.push_back({ref.location().lat(), ref.location().lon()});
+        }
+        if (ring.size() >= 4) m_extract.builtUpAreas.push_back(std::move(ring));
+    }
+
     void Tick() {
         // The reader's offset moves in blocks; looking at it every few
         // thousand objects is plenty for the bar.

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "tools/codepage/windows1252.h"
-#include "tools/tarvo-build/link_distances.h"
 #include "tarvo/network/local_grid.h"
+#include "tools/codepage/windows1252.h"
+#include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/built_up_areas.h"
+#include "tools/tarvo-build/link_distances.h"
 
 namespace tarvo::build {
 
@@ -35,12 +37,17 @@ std::vector<std::vector<OsmWayNode>> LocatedRuns(const OsmWay& way) {
     return runs;
 }
 
+/// How far along a way a turn's directions are judged, in metres.
+constexpr double kBearingStretch = 40.0;
+
 std::uint16_t Clamp16(double value) { return static_cast<std::uint16_t>(std::clamp(value, 0.0, 65535.0)); }
 
 /// Turns the located runs of the road ways into nodes and links.
 class GraphAssembly {
 public:
-    explicit GraphAssembly(RoadGraph& graph) : m_graph(graph) {}
+    GraphAssembly(RoadGraph& graph, const SpeedTable& speeds, const BuiltUpAreas& areas,
+                  const std::unordered_map<std::int64_t, Control>& controls)
+        : m_graph(graph), m_speeds(speeds), m_areas(areas), m_controls(controls) {}
 
     void CountUses(const std::vector<OsmWayNode>& run) {
         for (const OsmWayNode& node : run) ++m_uses[node.id];
@@ -53,8 +60,21 @@ public:
         m_wayIndex = wayIndex;
         m_way = &way;
         m_metres.assign(run.size(), 0.0);
+        m_minutes.assign(run.size(), 0.0);
+        // Times run on from the last change of speed, so that a way driven
+        // at one speed throughout rounds exactly as its length at that speed.
+        std::size_t pieceStart = 0;
+        double pieceSpeed = 0.0;
         for (std::size_t i = 1; i < run.size(); ++i) {
             m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(run[i - 1].position, run[i].position);
+            const LatLon middle{(run[i - 1].position.lat + run[i].position.lat) / 2,
+                                (run[i - 1].position.lon + run[i].position.lon) / 2};
+            const double speed = SpeedOn(way.profile, m_areas.Contains(middle)) * 1000.0 / 600.0;  // m per tenth
+            if (speed != pieceSpeed) {
+                pieceStart = i - 1;
+                pieceSpeed = speed;
+            }
+            m_minutes[i] = m_minutes[pieceStart] + (m_metres[i] - m_metres[pieceStart]) / speed;
         }
         m_nodesAlong.clear();
         std::size_t last = 0;
@@ -102,8 +122,7 @@ private:
             return;
         }
         m_nodesAlong.push_back(from);
-        const double speed = m_way->profile.speed * 1000.0 / 600.0;  // metres per tenth of a minute
-        const auto minutes = [&](std::size_t i) { return std::round(m_metres[i] / speed); };
+        const auto minutes = [&](std::size_t i) { return std::round(m_minutes[i]); };
         RoadGraph::Link link;
         link.metres = m_metres[b] - m_metres[a];
         link.stretch = m_stretches++;
@@ -112,9 +131,50 @@ private:
         link.road = m_way->road;
         link.attributes = m_way->profile.attributes;
         link.way = m_wayIndex;
+        const LatLon onFromA = PointAway(m_metres[a] + kBearingStretch, a, a + 1);
+        const LatLon backFromB = PointAway(m_metres[b] - kBearingStretch, b, b - 1);
+        const std::uint16_t time = link.time;
+        if (direction != Direction::kBackward) {
+            link.time = Clamp16(time + Delay(a + 1, b + 1));
+            Add(link, from, to, onFromA, backFromB);
+        }
+        if (direction != Direction::kForward) {
+            link.time = Clamp16(time + Delay(a, b));
+            Add(link, to, from, backFromB, onFromA);
+        }
+    }
+
+    /// Tenths of a minute lost at the controlled nodes of the run from index
+    /// `first` up to, not including, `end`: those a link passes or arrives at.
+    double Delay(std::size_t first, std::size_t end) const {
+        double seconds = 0.0;
+        for (std::size_t i = first; i < end; ++i) {
+            const auto found = m_controls.find((*m_run)[i].id);
+            if (found != m_controls.end()) seconds += m_speeds.Delay(found->second);
+        }
+        return std::round(seconds / 6.0);
+    }
+
+    /// The point of the run at a distance along it, clamped to its ends.
+    LatLon PointAlong(double metres) const {
         const std::vector<OsmWayNode>& run = *m_run;
-        if (direction != Direction::kBackward) Add(link, from, to, run[a + 1].position, run[b - 1].position);
-        if (direction != Direction::kForward) Add(link, to, from, run[b - 1].position, run[a + 1].position);
+        const auto after = std::upper_bound(m_metres.begin(), m_metres.end(), metres);
+        if (after == m_metres.begin()) return run.front().position;
+        if (after == m_metres.end()) return run.back().position;
+        const std::size_t i = static_cast<std::size_t>(after - m_metres.begin());
+        const double share = (metres - m_metres[i - 1]) / (m_metres[i] - m_metres[i - 1]);
+        const LatLon& p = run[i - 1].position;
+        const LatLon& q = run[i].position;
+        return {p.lat + (q.lat - p.lat) * share, p.lon + (q.lon - p.lon) * share};
+    }
+
+    /// PointAlong, unless that comes back round a small closed way to the
+    /// node at `end` itself: then the next way point, `next`, gives the
+    /// direction.
+    LatLon PointAway(double metres, std::size_t end, std::size_t next) const {
+        const LatLon point = PointAlong(metres);
+        const LatLon& node = (*m_run)[end].position;
+        return LocalGrid::Distance(point, node) < 1.0 ? (*m_run)[next].position : point;
     }
 
     void Add(RoadGraph::Link link, std::uint32_t from, std::uint32_t to, const LatLon& afterFrom,
@@ -128,15 +188,33 @@ private:
     }
 
     RoadGraph& m_graph;
+    const SpeedTable& m_speeds;
+    const BuiltUpAreas& m_areas;
+    const std::unordered_map<std::int64_t, Control>& m_controls;
     std::unordered_map<std::int64_t, std::uint32_t> m_uses;
     std::unordered_set<std::uint64_t> m_keys;
     const std::vector<OsmWayNode>* m_run = nullptr;
     std::size_t m_wayIndex = 0;
     const RoadGraph::Way* m_way = nullptr;
     std::vector<double> m_metres;
+    std::vector<double> m_minutes;  ///< running time along the run, tenths of a minute
     std::vector<std::uint32_t> m_nodesAlong;
     std::size_t m_stretches = 0;
 };
+
+/// Drivers give way on entering a roundabout: the links that arrive at a
+/// node of one from outside it take the roundabout's delay.
+void AddRoundaboutDelays(RoadGraph& graph, const SpeedTable& speeds) {
+    const auto delay = std::round(speeds.Delay(Control::kRoundabout) / 6.0);
+    std::vector<bool> onRoundabout(graph.nodes.size() + 1, false);
+    for (const RoadGraph::Link& link : graph.links) {
+        if ((link.attributes & attribute::kRoundabout) != 0) onRoundabout[link.from] = true;
+    }
+    for (RoadGraph::Link& link : graph.links) {
+        if ((link.attributes & attribute::kRoundabout) == 0 && onRoundabout[link.to])
+            link.time = Clamp16(link.time + delay);
+    }
+}
 
 }  // namespace
 
@@ -153,7 +231,8 @@ void RoadGraph::IndexLinks() {
 
 RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progress) const {
     RoadGraph graph;
-    GraphAssembly assembly(graph);
+    const BuiltUpAreas areas(extract.builtUpAreas, extract.places);
+    GraphAssembly assembly(graph, m_speeds, areas, extract.controls);
     struct Road {
         std::size_t wayIndex;
         RoadGraph::Way way;
@@ -162,7 +241,7 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
     std::vector<Road> roads;
     for (std::size_t i = 0; i < extract.ways.size(); ++i) {
         const OsmWay& osmWay = extract.ways[i];
-        const auto profile = ProfileOf(osmWay.tags);
+        const auto profile = ProfileOf(osmWay.tags, m_speeds);
         if (!profile) continue;
         auto runs = LocatedRuns(osmWay);
         if (runs.empty()) continue;
@@ -180,6 +259,7 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
         // A way id met twice (a broken extract) keeps its first copy.
         graph.ways.emplace(extract.ways[road.wayIndex].id, std::move(road.way));
     }
+    AddRoundaboutDelays(graph, m_speeds);
     RoundLinkDistances(graph, m_metresPerTenth);
     graph.IndexLinks();
     return graph;

@@ -34,8 +34,11 @@ struct RoadGraph {
         std::uint16_t road = 0;
         std::uint16_t attributes = 0;
         std::size_t way = 0;  ///< index of the way in the extract
-        /// The way points next to each end: the first point after `from` and
-        /// the last before `to`, for the directions of leaving and arriving.
+        /// Points about 40 m along the way from each end (fewer where the
+        /// way ends sooner), for the directions of leaving and arriving: a
+        /// driver judges a turn by where the road goes over a stretch, not
+        /// by its first few metres, and a stretch that runs on past a close
+        /// junction judges a zig-zag of short links as one manoeuvre.
         LatLon afterFrom;
         LatLon beforeTo;
     };
@@ -81,13 +84,17 @@ private:
 class RoadGraphBuilder {
 public:
     /// `metresPerTenth`: 100 for tenths of a kilometre, 160.9344 for tenths
-    /// of a mile.
-    explicit RoadGraphBuilder(double metresPerTenth) : m_metresPerTenth(metresPerTenth) {}
+    /// of a mile. `speeds` gives the speeds of the road classes, in and out
+    /// of the extract's built-up areas, and the delays at its controlled
+    /// junctions and on entering roundabouts.
+    explicit RoadGraphBuilder(double metresPerTenth, SpeedTable speeds = SpeedTable::Defaults())
+        : m_metresPerTenth(metresPerTenth), m_speeds(std::move(speeds)) {}
 
     RoadGraph Build(const OsmExtract& extract, ProgressBar& progress) const;
 
 private:
     double m_metresPerTenth;
+    SpeedTable m_speeds;
 };
 
 }  // namespace tarvo::build

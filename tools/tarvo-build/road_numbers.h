@@ -32,8 +32,15 @@ private:
     std::size_t m_unnumbered = 0;
 };
 
+/// A name or ref as a driver should read it: the first of `;`-separated
+/// values, without surrounding blanks; empty when that is a placeholder or
+/// a note to mappers ("FIXME", "fixme", "unknown", "?") rather than what the
+/// sign says.
+std::string SignValue(const std::string& value);
+
 /// The label of a road: the first entry of `ref` ("CG-1;E-9" gives "CG-1"),
-/// else the name, both UTF-8 as tagged; empty when the way has neither.
+/// else the first name, both UTF-8 as tagged and cleaned by SignValue; empty
+/// when the way has neither.
 std::string RoadLabel(const std::string& ref, const std::string& name);
 
 }  // namespace tarvo::build

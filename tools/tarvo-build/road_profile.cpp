@@ -12,8 +12,7 @@ namespace tarvo::build {
 namespace {
 
 struct RoadClass {
-    const char* highway;
-    double speed;  // km/h when the way gives no maxspeed
+    const char* highway;  // also the class's name in the speed table
     std::uint8_t level;
     std::uint8_t classRank;
     std::uint16_t attributes;
@@ -21,27 +20,25 @@ struct RoadClass {
 
 using namespace attribute;
 
-// Typical travel speeds rather than legal limits: a road is rarely driven at
-// its limit from end to end.
 constexpr std::array<RoadClass, 16> kRoadClasses{{
-    {"motorway", 110, 1, 6, kGradeMotorway | kMainRoute},
-    {"motorway_link", 60, 1, 6, kGradeMotorway | kMainRoute | kSlipRoad},
-    {"trunk", 90, 2, 5, kGradeMajor | kMainRoute},
-    {"trunk_link", 50, 2, 5, kGradeMajor | kMainRoute | kSlipRoad},
-    {"primary", 70, 3, 4, kGradeMajor},
-    {"primary_link", 45, 3, 4, kGradeMajor | kSlipRoad},
-    {"secondary", 60, 4, 3, kGradeSecondary},
-    {"secondary_link", 40, 4, 3, kGradeSecondary | kSlipRoad},
-    {"tertiary", 50, 5, 2, kGradeSecondary},
-    {"tertiary_link", 35, 5, 2, kGradeSecondary | kSlipRoad},
-    {"unclassified", 40, 6, 1, kGradeMinor},
-    {"residential", 30, 6, 1, kGradeMinor},
-    {"road", 30, 6, 1, kGradeMinor},
-    {"living_street", 10, 7, 1, kGradeMinor},
-    {"service", 20, 7, 1, kGradeMinor},
-    {"track", 15, 7, 1, kGradeMinor | kUnpaved},
+    {"motorway", 1, 6, kGradeMotorway | kMainRoute},
+    {"motorway_link", 1, 6, kGradeMotorway | kMainRoute | kSlipRoad},
+    {"trunk", 2, 5, kGradeMajor | kMainRoute},
+    {"trunk_link", 2, 5, kGradeMajor | kMainRoute | kSlipRoad},
+    {"primary", 3, 4, kGradeMajor},
+    {"primary_link", 3, 4, kGradeMajor | kSlipRoad},
+    {"secondary", 4, 3, kGradeSecondary},
+    {"secondary_link", 4, 3, kGradeSecondary | kSlipRoad},
+    {"tertiary", 5, 2, kGradeSecondary},
+    {"tertiary_link", 5, 2, kGradeSecondary | kSlipRoad},
+    {"unclassified", 6, 1, kGradeMinor},
+    {"residential", 6, 1, kGradeMinor},
+    {"road", 6, 1, kGradeMinor},
+    {"living_street", 7, 1, kGradeMinor},
+    {"service", 7, 1, kGradeMinor},
+    {"track", 7, 1, kGradeMinor | kUnpaved},
 }};
-constexpr RoadClass kFerryClass{"ferry", 20, 6, 1, kGradeSecondary | attribute::kFerry};
+constexpr RoadClass kFerryClass{"ferry", 6, 1, kGradeSecondary | attribute::kFerry};
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> choices) {
     return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return value == choice; });
@@ -106,7 +103,7 @@ std::optional<double> ParseMaxspeed(const std::string& value) {
     return number;
 }
 
-std::optional<RoadProfile> ProfileOf(const Tags& tags) {
+std::optional<RoadProfile> ProfileOf(const Tags& tags, const SpeedTable& speeds) {
     const std::string highway = TagValue(tags, "highway");
     const RoadClass* roadClass = nullptr;
     if (!highway.empty()) {
@@ -130,7 +127,8 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags) {
     profile.level = roadClass->level;
     profile.classRank = roadClass->classRank;
     profile.attributes = roadClass->attributes;
-    profile.speed = roadClass->speed;
+    profile.speed = speeds.Speed(roadClass->highway, false);
+    profile.builtUpSpeed = speeds.Speed(roadClass->highway, true);
 
     const std::string access = CarAccess(tags);
     if (OneOf(access, {"no", "agricultural", "forestry", "use_sidepath", "emergency", "psv", "bus"})) {
@@ -139,13 +137,25 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags) {
     if (OneOf(access, {"private", "customers", "permit"})) profile.attributes |= kPrivate;
     if (OneOf(access, {"destination", "delivery"})) profile.attributes |= kDestinationOnly;
 
-    if (const auto maxspeed = ParseMaxspeed(TagValue(tags, "maxspeed"))) {
-        profile.speed = *maxspeed;
+    // A limit caps the class speed: few drivers keep to the limit from end
+    // to end, so it never makes a road faster than its class.
+    const std::string maxspeedTag = TagValue(tags, "maxspeed");
+    if (const auto maxspeed = ParseMaxspeed(maxspeedTag)) {
+        profile.speed = std::min(profile.speed, *maxspeed);
+        profile.builtUpSpeed = std::min(profile.builtUpSpeed, *maxspeed);
         profile.maxspeed = static_cast<std::uint8_t>(std::min(255.0, std::round(*maxspeed)));
+    }
+    // Urban limits and zones ("FR:urban", "DE:zone30") say where the towns are
+    // even where no built-up area is drawn.
+    for (const char* key : {"maxspeed", "source:maxspeed", "zone:maxspeed", "maxspeed:type"}) {
+        const std::string value = TagValue(tags, key);
+        if (value.ends_with(":urban") || value.find(":zone") != std::string::npos) profile.builtUp = true;
     }
 
     if (IsUnpaved(tags, roadClass->attributes)) {
         profile.attributes |= kUnpaved;
+        profile.speed *= speeds.UnpavedShare();
+        profile.builtUpSpeed *= speeds.UnpavedShare();
     } else {
         profile.attributes &= static_cast<std::uint16_t>(~kUnpaved);
     }
