@@ -4,9 +4,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "tarvo/network/local_grid.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/link_distances.h"
-#include "tarvo/network/local_grid.h"
 
 namespace tarvo::build {
 
@@ -106,7 +106,9 @@ private:
         const auto minutes = [&](std::size_t i) { return std::round(m_metres[i] / speed); };
         RoadGraph::Link link;
         link.metres = m_metres[b] - m_metres[a];
-        link.stretch = m_stretches++;
+        link.stretch = m_graph.stretchPoints.size();
+        std::vector<LatLon>& points = m_graph.stretchPoints.emplace_back();
+        for (std::size_t i = a + 1; i < b; ++i) points.push_back((*m_run)[i].position);
         link.time = Clamp16(minutes(b) - minutes(a));
         link.limit = m_way->profile.Limit();
         link.road = m_way->road;
@@ -114,6 +116,7 @@ private:
         link.way = m_wayIndex;
         const std::vector<OsmWayNode>& run = *m_run;
         if (direction != Direction::kBackward) Add(link, from, to, run[a + 1].position, run[b - 1].position);
+        link.alongWay = false;
         if (direction != Direction::kForward) Add(link, to, from, run[b - 1].position, run[a + 1].position);
     }
 
@@ -135,10 +138,16 @@ private:
     const RoadGraph::Way* m_way = nullptr;
     std::vector<double> m_metres;
     std::vector<std::uint32_t> m_nodesAlong;
-    std::size_t m_stretches = 0;
 };
 
 }  // namespace
+
+std::vector<LatLon> RoadGraph::InnerPoints(const Link& link) const {
+    if (link.stretch >= stretchPoints.size()) return {};  // a graph put together by hand
+    const std::vector<LatLon>& points = stretchPoints[link.stretch];
+    if (link.alongWay) return points;
+    return {points.rbegin(), points.rend()};
+}
 
 const RoadGraph::Link* RoadGraph::FindLink(std::uint32_t from, std::uint32_t to, std::uint16_t road) const {
     const auto found = m_linkIndex.find(LinkKey(from, to, road));
