@@ -62,9 +62,14 @@ void Finish(std::ofstream& out, const std::string& fileName, const std::string& 
     if (out.fail()) throw std::runtime_error("cannot write the " + kind + " " + fileName + ": " + std::strerror(errno));
 }
 
-/// The bar's length: the longest of 1, 2 or 5 times a power of ten metres
-/// that fits in this many pixels.
+/// Room for the scale bar: it shows the longest round length (1, 2 or 5
+/// times a power of ten metres) that fits in this many pixels.
 constexpr double kScaleBarPixels = 160.0;
+
+bool SameCourseBackwards(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
+    return std::equal(a.begin(), a.end(), b.rbegin(), b.rend(),
+                      [](const LatLon& p, const LatLon& q) { return p.lat == q.lat && p.lon == q.lon; });
+}
 
 void WriteScaleBar(std::ostream& out, const PictureFrame& frame) {
     const double metres = ScaleBarMetres(kScaleBarPixels * frame.MetresPerPixel());
@@ -159,14 +164,19 @@ void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& 
     const BuiltNetwork& network = map.Network();
     const NetworkGeometry& geometry = map.Geometry();
     // Each road once: a link is left out when the reverse link on its own
-    // road, which runs along the same course, came first.
+    // road came first and runs the same course (the two carriageways of a
+    // divided road are both drawn).
     std::vector<std::vector<LatLon>> roads;
     BuiltNetwork::LinkIterator it(network);
     while (it.Next()) {
         if (it.Record().IsBan()) continue;
+        std::vector<LatLon> shape = geometry.Shape(it.LinkNumber());
         const std::uint32_t reverse = network.ReverseLink(it.FromNode(), it.LinkNumber());
-        if (reverse != 0 && reverse < it.LinkNumber() && network.Link(reverse).road == it.Record().road) continue;
-        roads.push_back(geometry.Shape(it.LinkNumber()));
+        if (reverse != 0 && reverse < it.LinkNumber() && network.Link(reverse).road == it.Record().road &&
+            SameCourseBackwards(shape, geometry.Shape(reverse))) {
+            continue;
+        }
+        roads.push_back(std::move(shape));
     }
     PictureFrame frame(map.Geometry().Grid());
     for (const auto& road : roads) frame.Take(road);
