@@ -1,5 +1,8 @@
 #include "fuzz/fuzz_network.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tools/netwriter/network_writer.h"
 
 namespace tarvo::fuzz {
@@ -45,6 +48,18 @@ netwriter::NetworkDescription CountyNetwork(std::int32_t textFormat) {
     network.places.push_back(farm);
     network.bannedTurns.push_back({5, 2, 4, kM7, kB2210});
     return network;
+}
+
+void AddCountyShapes(netwriter::NetworkDescription& network) {
+    network.linkShapes.clear();
+    for (const auto& link : network.links) {
+        const std::uint16_t low = std::min(link.from, link.to), high = std::max(link.from, link.to);
+        std::vector<LatLon> course = {{51.0 + low * 0.01, -1.0 + high * 0.013},
+                                      {51.004 + high * 0.01, -1.0 + low * 0.02}};
+        if (link.from > link.to) std::reverse(course.begin(), course.end());
+        if (link.road == kM7 && link.from > link.to) course.push_back({51.03, -0.95});
+        network.linkShapes.push_back(course);
+    }
 }
 
 netwriter::TextDescription CountyTexts(std::int32_t textFormat, bool scrambleTokens) {

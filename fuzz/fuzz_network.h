@@ -21,6 +21,11 @@ namespace tarvo::fuzz {
 /// textFormat 0 or 1 chooses the kind of link text written with it.
 netwriter::NetworkDescription CountyNetwork(std::int32_t textFormat);
 
+/// Gives every link of CountyNetwork a course: two way points for each
+/// road, the reverse link running them backwards, except the M7, whose
+/// two carriageways differ.
+void AddCountyShapes(netwriter::NetworkDescription& network);
+
 /// Link texts in the given text format for CountyNetwork, using every kind of
 /// code byte, and a token file (scrambled when asked).
 netwriter::TextDescription CountyTexts(std::int32_t textFormat, bool scrambleTokens);

@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_network.h"
+#include "tools/netwriter/link_shape_writer.h"
 #include "tools/netwriter/network_writer.h"
 
 namespace {
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
         tarvo::fuzz::WriteCountyNetwork(1, true, folder / "coded.net");
         seeds.NetworkSeeds(folder / "COUNTY.NET", "county", true);
         seeds.NetworkSeeds(folder / "coded.net", "coded", false);
+        tarvo::netwriter::NetworkDescription shaped = tarvo::fuzz::CountyNetwork(0);
+        tarvo::fuzz::AddCountyShapes(shaped);
+        seeds.Seed("link_shape", "county", tarvo::netwriter::LinkShapeFileBytes(shaped));
 
         int n = 0;
         for (int format : {0, 1}) {

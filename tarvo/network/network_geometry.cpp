@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "tarvo/network/built_network.h"
 
 namespace tarvo {
 
 NetworkGeometry::NetworkGeometry(const BuiltNetwork& network, const std::string& definitionPath)
-    : m_network(network), m_grid(LocalGrid::Read(SideFile(definitionPath, "GRD"))) {}
+    : m_network(network), m_grid(LocalGrid::Read(SideFile(definitionPath, "GRD"))) {
+    // Networks built before geometry files existed, and hand-made ones, have
+    // none: their links are drawn straight.
+    const std::string shapeFile = SideFile(definitionPath, "GEO");
+    std::error_code error;
+    if (std::filesystem::exists(shapeFile, error)) m_shapes.emplace(shapeFile, network);
+}
 
 std::string NetworkGeometry::SideFile(const std::string& definitionPath, const std::string& upperExtension) {
     const std::size_t dot = definitionPath.find_last_of('.');
@@ -30,7 +38,13 @@ GridPoint NetworkGeometry::GridPosition(std::uint32_t node) const {
 LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(GridPosition(node)); }
 
 std::vector<LatLon> NetworkGeometry::Shape(std::uint32_t link) const {
-    return {Position(m_network.FromNode(link)), Position(m_network.Link(link).toNode)};
+    std::vector<LatLon> shape{Position(m_network.FromNode(link))};
+    if (m_shapes) {
+        const std::vector<LatLon> inner = m_shapes->InnerPoints(link);
+        shape.insert(shape.end(), inner.begin(), inner.end());
+    }
+    shape.push_back(Position(m_network.Link(link).toNode));
+    return shape;
 }
 
 }  // namespace tarvo

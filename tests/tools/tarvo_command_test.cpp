@@ -367,6 +367,26 @@ TEST_F(FixtureNetworkTest, ChartCsvIsUtf8WithUnitsUnlessAskedOtherwise) {
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+TEST_F(FixtureNetworkTest, PicturesFollowTheRoadsAndShowTheirScale) {
+    const TempDir dir;
+    const Outcome route = RunTarvo(
+        {"route", s_network, "les Escaldes", "Sant Julià", "--geojson", dir.File("r.json"), "--svg", dir.File("r.svg")},
+        dir);
+    ASSERT_EQ(route.status, 0) << route.err;
+    // N1 bends through its way node 2 (11.01 east, 55 north) between the
+    // junctions 1 and 3.
+    const std::string json = ReadFile(dir.File("r.json"));
+    EXPECT_TRUE(std::regex_search(
+        json, std::regex("\"LineString\", \"coordinates\": \\[\\[[^\\]]*\\], \\[11.01, 55\\], \\[[^\\]]*\\]\\]")))
+        << json;
+    const std::string svg = ReadFile(dir.File("r.svg"));
+    EXPECT_TRUE(std::regex_search(svg, std::regex("stroke=\"#d02020\"[^>]*>\n<polyline points=\"[0-9.]+,[0-9.]+ "
+                                                  "[0-9.]+,[0-9.]+ [0-9.]+,[0-9.]+\"/>")))
+        << svg;
+    // The network is about 1.9 km across 720 pixels: 160 pixels hold 426 m.
+    EXPECT_TRUE(std::regex_search(svg, std::regex(">200 m</text>"))) << svg;
+}
+
 TEST(TarvoAndorraTest, TheNamesOfTheReportedCasesAreFound) {
     const std::filesystem::path extract = std::filesystem::path(TARVO_SHARED_DATA) / "andorra.osm.pbf";
     if (!std::filesystem::exists(extract)) GTEST_SKIP() << extract << " is not there";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tarvo/network/lat_lon.h"
 #include "tools/netwriter/gazetteer_writer.h"
 
 namespace tarvo::netwriter {
@@ -53,6 +54,10 @@ struct NetworkDescription {
 
     std::vector<Node> nodes;
     std::vector<Link> links;
+    /// The way points strictly between each link's two nodes, from `from` to
+    /// `to`, by position in `links`; empty when the network is to have no
+    /// geometry file.
+    std::vector<std::vector<LatLon>> linkShapes;
     std::vector<BannedTurn> bannedTurns;
     std::vector<std::string> roadNames;
     std::vector<RoadNumber> roadNumbers;

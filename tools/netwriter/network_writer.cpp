@@ -9,6 +9,7 @@
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_entry.h"
 #include "tools/netwriter/file_error.h"
+#include "tools/netwriter/link_shape_writer.h"
 
 namespace tarvo::netwriter {
 
@@ -38,36 +39,45 @@ void CheckLimits(const NetworkDescription& network) {
     }
 }
 
-/// The link records in file order: record 0, then each node's banned-turn
-/// records and ordinary links; and the first record of every node.
-struct LinkLayout {
-    std::vector<LinkRecord> records;
-    std::vector<std::uint16_t> firstLink;  // nodes 0 to N + 1
-};
+}  // namespace
 
-LinkLayout LayOutLinks(const NetworkDescription& network) {
+NetworkRecords RecordsOf(const NetworkDescription& network) {
     CheckLimits(network);
     const std::size_t nodeCount = network.nodes.size();
-    LinkLayout layout;
-    layout.records.push_back(LinkRecord{});
-    layout.firstLink.assign(nodeCount + 2, 0);
+    NetworkRecords out;
+    out.links.push_back(LinkRecord{});
     // Group the records by node, keeping their given order within a node.
     std::vector<std::vector<LinkRecord>> byNode(nodeCount + 1);
+    std::vector<std::vector<std::size_t>> givenByNode(nodeCount + 1);
     for (const auto& ban : network.bannedTurns) {
         byNode[ban.via].push_back({0, ban.from, ban.to, ban.roadIn, ban.roadOut, 0, 0});
     }
-    for (const auto& link : network.links) {
+    for (std::size_t i = 0; i < network.links.size(); ++i) {
+        const auto& link = network.links[i];
+        givenByNode[link.from].push_back(i);
         byNode[link.from].push_back(
             {link.to, link.distance, link.time, link.limit, link.road, link.attributes, link.flags});
     }
+    out.nodes.assign(nodeCount + 2, NodeRecord{});
+    out.linkNumbers.assign(network.links.size(), 0);
     for (std::size_t node = 1; node <= nodeCount; ++node) {
-        layout.firstLink[node] = static_cast<std::uint16_t>(layout.records.size());
-        layout.records.insert(layout.records.end(), byNode[node].begin(), byNode[node].end());
+        out.nodes[node].firstLink = static_cast<std::uint16_t>(out.links.size());
+        // A node's banned turns stand before its ordinary links.
+        const std::size_t firstOrdinary = out.links.size() + byNode[node].size() - givenByNode[node].size();
+        for (std::size_t k = 0; k < givenByNode[node].size(); ++k)
+            out.linkNumbers[givenByNode[node][k]] = static_cast<std::uint16_t>(firstOrdinary + k);
+        out.links.insert(out.links.end(), byNode[node].begin(), byNode[node].end());
+        const auto& given = network.nodes[node - 1];
+        out.nodes[node].nodeReserved1 = given.reserved1;
+        out.nodes[node].nodeReserved2 = given.reserved2;
+        out.nodes[node].nodeFlags = given.flags;
     }
-    layout.firstLink[nodeCount + 1] = static_cast<std::uint16_t>(layout.records.size());
-    if (nodeCount == 0) layout.firstLink[1] = 1;
-    return layout;
+    out.nodes[nodeCount + 1].firstLink = static_cast<std::uint16_t>(out.links.size());
+    if (nodeCount == 0) out.nodes[1].firstLink = 1;
+    return out;
 }
+
+namespace {
 
 void AppendRecords(std::string& bytes, const void* data, std::size_t size) {
     bytes.append(static_cast<const char*>(data), size);
@@ -119,26 +129,18 @@ std::string ImportanceBytes(const NetworkDescription& network) {
 }  // namespace
 
 std::string NodeFileBytes(const NetworkDescription& network) {
-    const LinkLayout layout = LayOutLinks(network);
-    const auto nodeCount = static_cast<std::uint32_t>(network.nodes.size());
-    std::string bytes = Header("NOD\x1A", nodeCount, static_cast<std::uint32_t>(layout.records.size() - 1));
-    std::vector<NodeRecord> records(nodeCount + 2, NodeRecord{});
-    for (std::uint32_t node = 1; node <= nodeCount + 1; ++node) records[node].firstLink = layout.firstLink[node];
-    for (std::uint32_t node = 1; node <= nodeCount; ++node) {
-        const auto& given = network.nodes[node - 1];
-        records[node].nodeReserved1 = given.reserved1;
-        records[node].nodeReserved2 = given.reserved2;
-        records[node].nodeFlags = given.flags;
-    }
-    AppendRecords(bytes, records.data(), records.size() * sizeof(NodeRecord));
+    const NetworkRecords records = RecordsOf(network);
+    std::string bytes = Header("NOD\x1A", static_cast<std::uint32_t>(network.nodes.size()),
+                               static_cast<std::uint32_t>(records.links.size() - 1));
+    AppendRecords(bytes, records.nodes.data(), records.nodes.size() * sizeof(NodeRecord));
     return bytes;
 }
 
 std::string LinkFileBytes(const NetworkDescription& network) {
-    const LinkLayout layout = LayOutLinks(network);
+    const NetworkRecords records = RecordsOf(network);
     std::string bytes = Header("LNK\x1A", static_cast<std::uint32_t>(network.nodes.size()),
-                               static_cast<std::uint32_t>(layout.records.size() - 1));
-    AppendRecords(bytes, layout.records.data(), layout.records.size() * sizeof(LinkRecord));
+                               static_cast<std::uint32_t>(records.links.size() - 1));
+    AppendRecords(bytes, records.links.data(), records.links.size() * sizeof(LinkRecord));
     return bytes;
 }
 
@@ -172,6 +174,14 @@ void WriteNetwork(const NetworkDescription& network, const std::filesystem::path
     WriteFileBytes(SiblingFile(definitionPath, "RNM"), RoadNumbersBytes(network));
     WriteFileBytes(SiblingFile(definitionPath, "IMP"), ImportanceBytes(network));
     WriteGazetteer(network.places, SiblingFile(definitionPath, "GAZ"), SiblingFile(definitionPath, "GDX"));
+    const std::filesystem::path shapeFile = SiblingFile(definitionPath, "GEO");
+    if (network.linkShapes.empty()) {
+        // A geometry file of an earlier build would be refused as stale.
+        std::error_code ignored;
+        std::filesystem::remove(shapeFile, ignored);
+    } else {
+        WriteFileBytes(shapeFile, LinkShapeFileBytes(network));
+    }
 }
 
 }  // namespace tarvo::netwriter

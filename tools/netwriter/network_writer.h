@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "tarvo/network/network_records.h"
 #include "tools/netwriter/network_description.h"
 
 namespace tarvo::netwriter {
 
 /// Writes the network's definition, node, link, road names, road numbers map,
-/// importance and gazetteer files. `definitionPath` names the definition file; the
+/// importance and gazetteer files, and its geometry file when the description
+/// has link shapes (an old geometry file is removed when it has none). `definitionPath` names the definition file; the
 /// other files take its directory, base name and extension case.
 ///
 /// Links are grouped by their start node, keeping their given order, and each
@@ -18,6 +22,16 @@ namespace tarvo::netwriter {
 /// @throws std::runtime_error when a file cannot be written or the network
 ///         exceeds the format's limits.
 void WriteNetwork(const NetworkDescription& network, const std::filesystem::path& definitionPath);
+
+/// The node and link records as the files hold them (records 0 included),
+/// and the link record number of each of the description's links.
+struct NetworkRecords {
+    std::vector<NodeRecord> nodes;
+    std::vector<LinkRecord> links;
+    std::vector<std::uint16_t> linkNumbers;
+};
+/// @throws std::runtime_error when the network exceeds the format's limits.
+NetworkRecords RecordsOf(const NetworkDescription& network);
 
 /// The bytes of one file of the network, for tests that corrupt them.
 std::string NodeFileBytes(const NetworkDescription& network);

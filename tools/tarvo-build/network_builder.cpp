@@ -95,6 +95,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     for (const auto& link : graph.links) {
         network.links.push_back({static_cast<std::uint16_t>(link.from), static_cast<std::uint16_t>(link.to),
                                  link.distance, link.time, link.limit, link.road, link.attributes, 0});
+        network.linkShapes.push_back(graph.InnerPoints(link));
     }
     for (const TurnBan& ban : bans) {
         network.bannedTurns.push_back({static_cast<std::uint16_t>(ban.via), static_cast<std::uint16_t>(ban.from),

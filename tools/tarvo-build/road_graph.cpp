@@ -125,7 +125,9 @@ private:
         const auto minutes = [&](std::size_t i) { return std::round(m_minutes[i]); };
         RoadGraph::Link link;
         link.metres = m_metres[b] - m_metres[a];
-        link.stretch = m_stretches++;
+        link.stretch = m_graph.stretchPoints.size();
+        std::vector<LatLon>& points = m_graph.stretchPoints.emplace_back();
+        for (std::size_t i = a + 1; i < b; ++i) points.push_back((*m_run)[i].position);
         link.time = Clamp16(minutes(b) - minutes(a));
         link.limit = m_way->profile.Limit();
         link.road = m_way->road;
@@ -138,6 +140,7 @@ private:
             link.time = Clamp16(time + Delay(a + 1, b + 1));
             Add(link, from, to, onFromA, backFromB);
         }
+        link.alongWay = false;
         if (direction != Direction::kForward) {
             link.time = Clamp16(time + Delay(a, b));
             Add(link, to, from, backFromB, onFromA);
@@ -199,7 +202,6 @@ private:
     std::vector<double> m_metres;
     std::vector<double> m_minutes;  ///< running time along the run, tenths of a minute
     std::vector<std::uint32_t> m_nodesAlong;
-    std::size_t m_stretches = 0;
 };
 
 /// Drivers give way on entering a roundabout: the links that arrive at a
@@ -217,6 +219,13 @@ void AddRoundaboutDelays(RoadGraph& graph, const SpeedTable& speeds) {
 }
 
 }  // namespace
+
+std::vector<LatLon> RoadGraph::InnerPoints(const Link& link) const {
+    if (link.stretch >= stretchPoints.size()) return {};  // a graph put together by hand
+    const std::vector<LatLon>& points = stretchPoints[link.stretch];
+    if (link.alongWay) return points;
+    return {points.rbegin(), points.rend()};
+}
 
 const RoadGraph::Link* RoadGraph::FindLink(std::uint32_t from, std::uint32_t to, std::uint16_t road) const {
     const auto found = m_linkIndex.find(LinkKey(from, to, road));

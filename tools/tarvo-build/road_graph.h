@@ -29,6 +29,8 @@ struct RoadGraph {
         /// The stretch of way the link runs along; the links of its two
         /// directions share it.
         std::size_t stretch = 0;
+        /// Whether the link runs in the way's own direction over its stretch.
+        bool alongWay = true;
         std::uint16_t time = 0;  ///< tenths of a minute
         std::uint16_t limit = 0;
         std::uint16_t road = 0;
@@ -52,6 +54,9 @@ struct RoadGraph {
 
     std::vector<Node> nodes;  ///< nodes[n - 1] is node n
     std::vector<Link> links;
+    /// The way points strictly between the two ends of each stretch, in way
+    /// order, by stretch number.
+    std::vector<std::vector<LatLon>> stretchPoints;
     std::unordered_map<std::int64_t, std::uint32_t> nodeByOsmId;
     /// The road ways by OpenStreetMap id.
     std::unordered_map<std::int64_t, Way> ways;
@@ -60,6 +65,9 @@ struct RoadGraph {
     /// two nodes and no node between them could split them.
     std::size_t droppedSegments = 0;
 
+    /// The way points strictly between the link's two nodes, in the order the
+    /// link passes them.
+    std::vector<LatLon> InnerPoints(const Link& link) const;
     /// The link from `from` to `to` on `road`, or nothing.
     const Link* FindLink(std::uint32_t from, std::uint32_t to, std::uint16_t road) const;
     /// Indexes the links for FindLink; the graph builder calls it.

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_definition.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/tarvo/picture_frame.h"
 
 namespace tarvo::cli {
 
@@ -59,6 +62,32 @@ void Finish(std::ofstream& out, const std::string& fileName, const std::string& 
     if (out.fail()) throw std::runtime_error("cannot write the " + kind + " " + fileName + ": " + std::strerror(errno));
 }
 
+/// Room for the scale bar: it shows the longest round length (1, 2 or 5
+/// times a power of ten metres) that fits in this many pixels.
+constexpr double kScaleBarPixels = 160.0;
+
+bool SameCourseBackwards(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
+    return std::equal(a.begin(), a.end(), b.rbegin(), b.rend(),
+                      [](const LatLon& p, const LatLon& q) { return p.lat == q.lat && p.lon == q.lon; });
+}
+
+void WriteScaleBar(std::ostream& out, const PictureFrame& frame) {
+    const double metres = ScaleBarMetres(kScaleBarPixels * frame.MetresPerPixel());
+    const double pixels = metres / frame.MetresPerPixel();
+    const double x = PictureFrame::kMargin, y = PictureFrame::kSize - PictureFrame::kMargin / 2;
+    std::ostringstream label;
+    if (metres >= 1000.0) {
+        label << metres / 1000.0 << " km";
+    } else {
+        label << metres << " m";
+    }
+    out << "<g stroke=\"#202020\" stroke-width=\"2\" fill=\"none\">\n"
+        << "<polyline points=\"" << x << ',' << y - 6 << ' ' << x << ',' << y << ' ' << x + pixels << ',' << y << ' '
+        << x + pixels << ',' << y - 6 << "\"/>\n</g>\n"
+        << "<text x=\"" << x + pixels + 8 << "\" y=\"" << y << "\" font-family=\"sans-serif\" font-size=\"14\" "
+        << "fill=\"#202020\">" << label.str() << "</text>\n";
+}
+
 }  // namespace
 
 NetworkMap::NetworkMap(const std::string& definitionPath)
@@ -67,37 +96,63 @@ NetworkMap::NetworkMap(const std::string& definitionPath)
 
 NetworkMap::~NetworkMap() = default;
 
+std::vector<LatLon> NetworkMap::Course(const std::vector<std::uint32_t>& links) const {
+    std::vector<LatLon> course;
+    for (const std::uint32_t link : links) {
+        const std::vector<LatLon> shape = m_geometry->Shape(link);
+        // Each link starts where the one before it ended.
+        course.insert(course.end(), shape.begin() + (course.empty() ? 0 : 1), shape.end());
+    }
+    return course;
+}
+
 void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName) {
     const NetworkGeometry& geometry = map.Geometry();
     std::ofstream out = Created(fileName, "GeoJSON file");
     out.precision(8);
     out << "{\"type\": \"FeatureCollection\", \"features\": [";
     const char* separator = "\n";
-    const auto point = [&](std::uint32_t node) {
-        const LatLon at = geometry.Position(node);
-        out << '[' << at.lon << ", " << at.lat << ']';
-    };
-    for (const auto& line : drawing.lines) {
-        out << separator << "{\"type\": \"Feature\", \"properties\": {\"kind\": \"route\"}, "
-            << "\"geometry\": {\"type\": \"LineString\", \"coordinates\": [";
+    const auto point = [&](const LatLon& at) { out << '[' << at.lon << ", " << at.lat << ']'; };
+    const auto points = [&](const std::vector<LatLon>& line, bool closed) {
+        out << '[';
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (i != 0) out << ", ";
             point(line[i]);
         }
+        if (closed && !line.empty()) {
+            out << ", ";
+            point(line.front());
+        }
+        out << ']';
+    };
+    for (const Area& area : drawing.areas) {
+        out << separator << "{\"type\": \"Feature\", \"properties\": {\"kind\": \"area\"}, "
+            << "\"geometry\": {\"type\": \"Polygon\", \"coordinates\": [";
+        for (std::size_t i = 0; i < area.rings.size(); ++i) {
+            if (i != 0) out << ", ";
+            points(area.rings[i], true);
+        }
         out << "]}}";
+        separator = ",\n";
+    }
+    for (const auto& line : drawing.lines) {
+        out << separator << "{\"type\": \"Feature\", \"properties\": {\"kind\": \"route\"}, "
+            << "\"geometry\": {\"type\": \"LineString\", \"coordinates\": ";
+        points(line, false);
+        out << "}}";
         separator = ",\n";
     }
     for (const std::uint32_t node : drawing.nodes) {
         out << separator << "{\"type\": \"Feature\", \"properties\": {\"kind\": \"reached\", \"node\": " << node
             << "}, \"geometry\": {\"type\": \"Point\", \"coordinates\": ";
-        point(node);
+        point(geometry.Position(node));
         out << "}}";
         separator = ",\n";
     }
     for (const auto& [name, node] : drawing.labels) {
         out << separator << "{\"type\": \"Feature\", \"properties\": {\"kind\": \"place\", \"name\": \""
             << JsonText(name) << "\"}, \"geometry\": {\"type\": \"Point\", \"coordinates\": ";
-        point(node);
+        point(geometry.Position(node));
         out << "}}";
         separator = ",\n";
     }
@@ -108,51 +163,77 @@ void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::stri
 void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName) {
     const BuiltNetwork& network = map.Network();
     const NetworkGeometry& geometry = map.Geometry();
-    double minE = 65535, maxE = 0, minN = 65535, maxN = 0;
-    for (std::uint32_t node = 1; node <= network.NodeCount(); ++node) {
-        const GridPoint p = geometry.GridPosition(node);
-        minE = std::min<double>(minE, p.easting);
-        maxE = std::max<double>(maxE, p.easting);
-        minN = std::min<double>(minN, p.northing);
-        maxN = std::max<double>(maxN, p.northing);
-    }
-    constexpr double kSize = 800.0;
-    constexpr double kMargin = 40.0;
-    const double scale = (kSize - 2 * kMargin) / std::max(1.0, std::max(maxE - minE, maxN - minN));
-    const auto x = [&](std::uint32_t node) { return kMargin + (geometry.GridPosition(node).easting - minE) * scale; };
-    const auto y = [&](std::uint32_t node) {
-        return kSize - kMargin - (geometry.GridPosition(node).northing - minN) * scale;
-    };
-
-    std::ofstream out = Created(fileName, "SVG picture");
-    out.precision(5);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kSize << "\" height=\"" << kSize
-        << "\" viewBox=\"0 0 " << kSize << ' ' << kSize << "\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#f8f6f0\"/>\n"
-        << "<g stroke=\"#b0b0b0\" stroke-width=\"1.5\" stroke-linecap=\"round\">\n";
+    // Each road once: a link is left out when the reverse link on its own
+    // road came first and runs the same course (the two carriageways of a
+    // divided road are both drawn).
+    std::vector<std::vector<LatLon>> roads;
     BuiltNetwork::LinkIterator it(network);
     while (it.Next()) {
-        const std::uint32_t to = it.ToNode();
-        if (to == 0 || to < it.FromNode()) continue;  // each street once
-        out << "<line x1=\"" << x(it.FromNode()) << "\" y1=\"" << y(it.FromNode()) << "\" x2=\"" << x(to) << "\" y2=\""
-            << y(to) << "\"/>\n";
+        if (it.Record().IsBan()) continue;
+        std::vector<LatLon> shape = geometry.Shape(it.LinkNumber());
+        const std::uint32_t reverse = network.ReverseLink(it.FromNode(), it.LinkNumber());
+        if (reverse != 0 && reverse < it.LinkNumber() && network.Link(reverse).road == it.Record().road &&
+            SameCourseBackwards(shape, geometry.Shape(reverse))) {
+            continue;
+        }
+        roads.push_back(std::move(shape));
     }
-    out << "</g>\n<g fill=\"none\" stroke=\"#d02020\" stroke-width=\"4\" stroke-linejoin=\"round\">\n";
-    for (const auto& line : drawing.lines) {
+    PictureFrame frame(map.Geometry().Grid());
+    for (const auto& road : roads) frame.Take(road);
+    for (const auto& line : drawing.lines) frame.Take(line);
+    for (const Area& area : drawing.areas) {
+        for (const auto& ring : area.rings) frame.Take(ring);
+    }
+    const double size = PictureFrame::kSize;
+
+    std::ofstream out = Created(fileName, "SVG picture");
+    out << std::fixed << std::setprecision(1);
+    const auto polyline = [&](const std::vector<LatLon>& line) {
         out << "<polyline points=\"";
-        for (const std::uint32_t node : line) out << x(node) << ',' << y(node) << ' ';
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const PictureFrame::Point p = frame.At(line[i]);
+            out << (i == 0 ? "" : " ") << p.x << ',' << p.y;
+        }
         out << "\"/>\n";
+    };
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size << "\" viewBox=\"0 0 "
+        << size << ' ' << size << "\">\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"#f8f6f0\"/>\n";
+    if (!drawing.areas.empty()) {
+        out << "<g fill=\"#2060d0\" fill-opacity=\"0.25\" stroke=\"#2060d0\" stroke-width=\"1\" "
+            << "fill-rule=\"evenodd\">\n";
+        for (const Area& area : drawing.areas) {
+            out << "<path d=\"";
+            for (const auto& ring : area.rings) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    const PictureFrame::Point p = frame.At(ring[i]);
+                    out << (i == 0 ? "M" : " L") << p.x << ',' << p.y;
+                }
+                if (!ring.empty()) out << " Z ";
+            }
+            out << "\"/>\n";
+        }
+        out << "</g>\n";
     }
+    out << "<g fill=\"none\" stroke=\"#b0b0b0\" stroke-width=\"1.5\" stroke-linecap=\"round\" "
+        << "stroke-linejoin=\"round\">\n";
+    for (const auto& road : roads) polyline(road);
+    out << "</g>\n<g fill=\"none\" stroke=\"#d02020\" stroke-width=\"4\" stroke-linejoin=\"round\">\n";
+    for (const auto& line : drawing.lines) polyline(line);
     out << "</g>\n<g fill=\"#2060d0\">\n";
     for (const std::uint32_t node : drawing.nodes) {
-        out << "<circle cx=\"" << x(node) << "\" cy=\"" << y(node) << "\" r=\"3\"/>\n";
+        const PictureFrame::Point p = frame.At(geometry.Position(node));
+        out << "<circle cx=\"" << p.x << "\" cy=\"" << p.y << "\" r=\"3\"/>\n";
     }
     out << "</g>\n<g font-family=\"sans-serif\" font-size=\"14\" fill=\"#202020\">\n";
     for (const auto& [name, node] : drawing.labels) {
-        out << "<circle cx=\"" << x(node) << "\" cy=\"" << y(node) << "\" r=\"5\" fill=\"#202020\"/>"
-            << "<text x=\"" << x(node) + 8 << "\" y=\"" << y(node) - 8 << "\">" << XmlText(name) << "</text>\n";
+        const PictureFrame::Point p = frame.At(geometry.Position(node));
+        out << "<circle cx=\"" << p.x << "\" cy=\"" << p.y << "\" r=\"5\" fill=\"#202020\"/>"
+            << "<text x=\"" << p.x + 8 << "\" y=\"" << p.y - 8 << "\">" << XmlText(name) << "</text>\n";
     }
-    out << "</g>\n</svg>\n";
+    out << "</g>\n";
+    WriteScaleBar(out, frame);
+    out << "</svg>\n";
     Finish(out, fileName, "SVG picture");
 }
 

@@ -27,22 +27,35 @@ public:
     const BuiltNetwork& Network() const { return *m_network; }
     const NetworkGeometry& Geometry() const { return *m_geometry; }
 
+    /// The course along a chain of links, each following the last: the
+    /// shape of every link, with the junctions between them once.
+    std::vector<LatLon> Course(const std::vector<std::uint32_t>& links) const;
+
 private:
     std::unique_ptr<BuiltNetwork> m_network;
     std::unique_ptr<NetworkGeometry> m_geometry;
 };
 
-/// What a picture or a GeoJSON file shows: the lines a route follows (as
-/// chains of nodes), and single nodes (an isochrone's).
+/// A filled area: its outline first, then any holes, each a closed ring
+/// (the last point need not repeat the first).
+struct Area {
+    std::vector<std::vector<LatLon>> rings;
+};
+
+/// What a picture or a GeoJSON file shows: filled areas (drawn under the
+/// rest), the lines a route follows along the roads, and single nodes (an
+/// isochrone's).
 struct Drawing {
-    std::vector<std::vector<std::uint32_t>> lines;
+    std::vector<Area> areas;
+    std::vector<std::vector<LatLon>> lines;
     std::vector<std::uint32_t> nodes;
     std::vector<std::pair<std::string, std::uint32_t>> labels;  ///< place name at a node
 };
 
 /// Writes the drawing as a GeoJSON FeatureCollection (longitude, latitude).
 void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
-/// Draws every link of the network in grey and the drawing over it.
+/// Draws every link of the network in grey along its shape, the drawing over
+/// it, and a scale bar.
 void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 
 }  // namespace tarvo::cli

@@ -16,9 +16,7 @@ Drawing RouteDrawing(const NetworkMap& map, const Route& route) {
         drawing.labels.emplace_back(section.EndPlace().name, section.EndPlace().node);
         const auto& path = section.Path();
         if (path.empty()) continue;
-        std::vector<std::uint32_t> line{map.Network().FromNode(path.front())};
-        for (const std::uint32_t link : path) line.push_back(map.Network().Link(link).toNode);
-        drawing.lines.push_back(std::move(line));
+        drawing.lines.push_back(map.Course(path));
     }
     return drawing;
 }

@@ -12,8 +12,8 @@ class Route;
 
 namespace tarvo::cli {
 
-/// The calculated route as chains of nodes, one per section, with its places
-/// labelled.
+/// The calculated route as lines along the roads, one per section, with its
+/// places labelled.
 Drawing RouteDrawing(const NetworkMap& map, const Route& route);
 
 /// Where a command writes its drawing: GeoJSON, SVG, both or neither.
