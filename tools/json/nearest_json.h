@@ -1,0 +1,15 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "tarvo/engine/route_queries.h"
+
+namespace tarvo::json {
+
+/// The nearest point of the network: the point "asked", the "location" on
+/// the road, the "distance" between them (m), the road's "name" and
+/// "number" in UTF-8 (empty when it has none), the "link" it lies on and the
+/// "fraction" of that link from its start node.
+nlohmann::json NearestJson(const SnappedPoint& point);
+
+}  // namespace tarvo::json
