@@ -8,7 +8,8 @@ namespace {
 
 // A whole number of millionths divided by a million prints with at most six
 // decimals: the writer prints the shortest text that reads back the same.
-double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
+// Adding 0 turns a -0 left by rounding a tiny negative number into 0.
+double Rounded(double value, double scale) { return std::round(value * scale) / scale + 0.0; }
 
 }  // namespace
 
