@@ -1,12 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/json_output.h"
 #include "tools/tarvo/route_drawing.h"
 
 namespace tarvo::cli {
 
-/// tarvo isochrone NETWORK PLACE LIMIT: the junctions reached from PLACE
-/// within LIMIT minutes, or within LIMIT of the network's distance unit.
+/// tarvo isochrone NETWORK PLACE LIMIT[,LIMIT...]: the junctions reached
+/// from PLACE within each LIMIT minutes, or within each LIMIT of the
+/// network's distance unit.
 class IsochroneCommand : public Command {
 public:
     std::string Name() const override { return "isochrone"; }
@@ -19,9 +23,10 @@ public:
 private:
     std::string m_network;
     std::string m_place;
-    double m_limit = 0.0;
+    std::string m_limits;
     bool m_byDistance = false;
     DrawingFiles m_drawing;
+    JsonOutput m_json;
 };
 
 }  // namespace tarvo::cli
