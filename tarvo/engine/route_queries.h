@@ -11,8 +11,12 @@
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/network/lat_lon.h"
 #include "tarvo/platform/tarvo_export.h"
+#include "tarvo/routetext/route_text_result.h"
 
 namespace tarvo {
+
+class RouteOptions;
+struct StopJoin;
 
 /// The point of the network nearest to a point on the map.
 struct SnappedPoint {
@@ -21,8 +25,9 @@ struct SnappedPoint {
     double metres = 0.0;     ///< from the point given to the point on the road
     std::uint32_t link = 0;  ///< the link it lies on (for a two-way road, either of its two links)
     double fraction = 0.0;   ///< along that link, from its start node (0) to its end node (1)
-    std::string roadName;    ///< as the network stores it (Windows-1252); empty when unnamed
-    std::string roadNumber;  ///< likewise
+    /// The road as the directions' road column shows it: its number, else
+    /// its name, up to 8 characters (Windows-1252); empty for a road without.
+    std::string road;
 };
 
 /// A stop of a query: a place of the gazetteer, or a point on the map that
@@ -72,6 +77,9 @@ struct RouteAnswer {
     /// The stops in visiting order, as indexes into the stops given (the
     /// identity for a route; the order chosen for a trip).
     std::vector<std::size_t> order;
+    /// The engine's directions table for the whole route, as the route
+    /// text operation writes it.
+    RouteTextResult directions;
 };
 
 /// Least durations and distances from each source to each destination.
@@ -121,7 +129,7 @@ public:
     RouteQueries& operator=(const RouteQueries&) = delete;
 
     /// @throws xQuery(NoRoadNearby) beyond the limit.
-    SnappedPoint Nearest(LatLon point, double limitMetres) const;
+    SnappedPoint Nearest(LatLon point, double limitMetres);
     /// The route through the stops in the order given (at least two).
     /// @throws xQuery: NoRoadNearby, NoRoute, BadRequest for too few stops.
     RouteAnswer Route(const std::vector<QueryStop>& stops, const QueryOptions& options);
@@ -136,6 +144,14 @@ public:
 
 private:
     struct State;
+    /// Makes the state anew when the engine has opened another network.
+    void Refresh();
+    std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
+    std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const;
+    RouteAnswer RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
+                             const RouteOptions& options);
+    double Metres(std::uint32_t tenths) const;
+
     RouteingEngine& m_engine;
     std::unique_ptr<State> m_state;
 };

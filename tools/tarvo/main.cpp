@@ -11,6 +11,7 @@
 #include "tools/tarvo/engine_texts.h"
 #include "tools/tarvo/info_command.h"
 #include "tools/tarvo/isochrone_command.h"
+#include "tools/tarvo/nearest_command.h"
 #include "tools/tarvo/places_command.h"
 #include "tools/tarvo/route_command.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     commands.push_back(std::make_unique<tarvo::cli::RouteCommand>(true));
     commands.push_back(std::make_unique<tarvo::cli::IsochroneCommand>());
     commands.push_back(std::make_unique<tarvo::cli::ChartCommand>());
+    commands.push_back(std::make_unique<tarvo::cli::NearestCommand>());
     std::vector<std::pair<CLI::App*, Command*>> chosen;
     for (const auto& command : commands) {
         CLI::App* subcommand = app.add_subcommand(command->Name(), command->Synopsis());

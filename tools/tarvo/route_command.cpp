@@ -1,10 +1,13 @@
 #include "tools/tarvo/route_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/engine/route_queries.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/routetext/route_text_result.h"
@@ -12,10 +15,12 @@
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/avoided_roads.h"
+#include "tools/tarvo/coordinates.h"
 #include "tools/tarvo/directions_printer.h"
 #include "tools/tarvo/engine_session.h"
 #include "tools/tarvo/network_roads.h"
 #include "tools/tarvo/place_finder.h"
+#include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {
 
@@ -34,12 +39,22 @@ std::string RouteCommand::Synopsis() const {
 
 void RouteCommand::Setup(CLI::App& app) {
     app.add_option("NETWORK", m_network, "The network's definition file (.NET)")->required();
-    app.add_option("FROM", m_from, "Where the route starts: the start of a place name")->required()->check(PlaceName());
-    app.add_option("TO", m_to, "Where the route ends")->required()->check(PlaceName());
-    CLI::Option* vias = app.add_option("VIA", m_vias, "Places visited on the way")->check(PlaceName());
-    if (m_optimiseCommand) {
-        vias->expected(kFewestVias, kMostVias)->required();
-    } else {
+    CLI::Option* from = app.add_option("FROM", m_from, "Where the route starts: the start of a place name, or LON,LAT")
+                            ->check(PlaceOrPoint());
+    CLI::Option* to = app.add_option("TO", m_to, "Where the route ends")->check(PlaceOrPoint());
+    CLI::Option* vias = app.add_option("VIA", m_vias, "Places or points visited on the way")->check(PlaceOrPoint());
+    CLI::Option* fromOption =
+        app.add_option("--from", m_fromOption, "FROM as an option")->type_name("PLACE|LON,LAT")->check(PlaceOrPoint());
+    CLI::Option* toOption =
+        app.add_option("--to", m_toOption, "TO as an option")->type_name("PLACE|LON,LAT")->check(PlaceOrPoint());
+    CLI::Option* viaOptions = app.add_option("--via", m_viaOptions, "A VIA as an option; may be given more than once")
+                                  ->type_name("PLACE|LON,LAT")
+                                  ->allow_extra_args(false)
+                                  ->check(PlaceOrPoint());
+    fromOption->excludes(from);
+    toOption->excludes(to);
+    viaOptions->excludes(vias);
+    if (!m_optimiseCommand) {
         app.add_flag("--optimise", m_optimise, "Put the VIA places into a cheap visiting order first");
     }
     app.add_flag("--shortest", m_shortest, "Route by distance instead of time");
@@ -48,11 +63,43 @@ void RouteCommand::Setup(CLI::App& app) {
                    "given more than once")
         ->type_name("ROAD")
         ->allow_extra_args(false);
+    app.add_option("--snap-limit", m_snapLimit, "Refuse a point farther than METRES from every road (default 1000)")
+        ->type_name("METRES")
+        ->check(NumberBetween(1.0, 100000.0));
     m_drawing.AddOptions(app);
+    app.callback([this, from, to, fromOption, toOption] {
+        if (from->count() + fromOption->count() == 0) throw CLI::RequiredError("FROM (or --from)");
+        if (to->count() + toOption->count() == 0) throw CLI::RequiredError("TO (or --to)");
+        const std::size_t vias = m_vias.size() + m_viaOptions.size();
+        if (m_optimiseCommand && (vias < kFewestVias || vias > kMostVias)) {
+            throw CLI::ValidationError("VIA", "optimise visits " + std::to_string(kFewestVias) + " to " +
+                                                  std::to_string(kMostVias) + " places on the way");
+        }
+    });
+}
+
+std::vector<std::string> RouteCommand::Stops() const {
+    std::vector<std::string> stops{m_fromOption.empty() ? m_from : m_fromOption};
+    const std::vector<std::string>& vias = m_viaOptions.empty() ? m_vias : m_viaOptions;
+    stops.insert(stops.end(), vias.begin(), vias.end());
+    stops.push_back(m_toOption.empty() ? m_to : m_toOption);
+    return stops;
 }
 
 bool RouteCommand::Run() {
     m_drawing.CheckWritable();
+    const std::vector<std::string> stops = Stops();
+    const bool points =
+        std::any_of(stops.begin(), stops.end(), [](const std::string& stop) { return ParseLonLat(stop).has_value(); });
+    if (points) {
+        RouteThroughPoints(stops);
+    } else {
+        RouteBetweenPlaces(stops);
+    }
+    return true;
+}
+
+void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
     const EngineSession session(m_network);
     RouteingEngine& engine = session.Engine();
 
@@ -67,10 +114,6 @@ bool RouteCommand::Run() {
     Route route;
     // The directions are shown in the unit the network is measured in.
     route.useMiles = NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1 : 0;
-    // FROM, then the vias in the order given, then TO.
-    std::vector<std::string> order{m_from};
-    order.insert(order.end(), m_vias.begin(), m_vias.end());
-    order.push_back(m_to);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Place place = finder.Find(order[i]);
         if (!(i == 0 ? route.SetStart(place) : route.AddSection(place)))
@@ -100,7 +143,30 @@ bool RouteCommand::Run() {
         const NetworkMap map(engine.NetworkPath());
         m_drawing.Write(map, RouteDrawing(map, route));
     }
-    return true;
+}
+
+void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
+    if (m_drawing.Wanted()) throw CommandError("--geojson and --svg draw routes between places only, for now");
+    const EngineSession session(m_network);
+    RouteingEngine& engine = session.Engine();
+    const PlaceFinder finder(session);
+    std::vector<QueryStop> query;
+    for (const std::string& stop : stops) {
+        const std::optional<LatLon> point = ParseLonLat(stop);
+        query.push_back(point ? QueryStop::At(*point) : QueryStop::AtPlace(finder.Find(stop)));
+    }
+    QueryOptions options;
+    options.shortest = m_shortest;
+    options.snapLimitMetres = m_snapLimit;
+    if (!m_avoid.empty()) {
+        const NetworkRoads roads(engine.NetworkPath());
+        for (const std::string& road : m_avoid) options.avoidRoads.push_back(roads.Resolve(road));
+    }
+    const RouteAnswer answer = Answered([&] {
+        RouteQueries queries(engine);
+        return m_optimise ? queries.Trip(query, options) : queries.Route(query, options);
+    });
+    PrintDirections(answer.directions, stdout);
 }
 
 }  // namespace tarvo::cli

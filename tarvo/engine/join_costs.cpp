@@ -1,0 +1,73 @@
+#include "tarvo/engine/join_costs.h"
+
+#include <cmath>
+
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/network_records.h"
+#include "tarvo/routing/cell_formatter.h"
+#include "tarvo/routing/route_options.h"
+#include "tarvo/routing/tree_build.h"
+
+namespace tarvo {
+
+JoinCosts::JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options)
+    : m_network(network), m_index(index), m_tree(tree), m_options(options) {}
+
+std::optional<JoinPair> JoinCosts::AlongTheRoad(const StopJoin& source, const StopJoin& destination) {
+    if (!source.snapped || !destination.snapped || source.snapped->link != destination.snapped->link) return {};
+    const std::uint32_t link = source.snapped->link;
+    const double from = source.snapped->fraction;
+    const double to = destination.snapped->fraction;
+    const std::uint32_t start = m_network.FromNode(link);
+    // Forwards over the link itself, or backwards over its reverse.
+    std::uint32_t driven = link;
+    std::uint32_t ahead = m_network.Link(link).toNode;
+    if (from > to) {
+        driven = (m_network.Link(link).flags & kReverseLinkExists) != 0 ? m_network.ReverseLink(start, link) : 0;
+        ahead = start;
+    }
+    if (driven == 0) return {};
+    const double share = std::abs(to - from);
+    Place leaving = source.departures.front().place;
+    leaving.node = ahead;
+    leaving.accessDistance = static_cast<std::uint16_t>(std::lround(m_network.Link(driven).distance * share));
+    leaving.accessTime = static_cast<std::uint16_t>(std::lround(m_network.Link(driven).time * share));
+    Place arriving = destination.arrivals.front().place;
+    arriving.node = ahead;
+    arriving.accessDistance = 0;
+    arriving.accessTime = 0;
+    m_alongTheRoad.push_back({leaving, m_index.Stretch(link, from, to)});
+    const JoinCandidate* departure = &m_alongTheRoad.back();
+    m_alongTheRoad.push_back({arriving, {}});
+    return JoinPair{departure, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime};
+}
+
+std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
+                                                     const std::vector<const StopJoin*>& destinations) {
+    const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
+    const bool shortest = m_options.costMode != 1;
+    std::vector<std::optional<JoinPair>> best(destinations.size());
+    for (const JoinCandidate& departure : source.departures) {
+        m_tree.SetPendingTarget(0);
+        m_tree.SetPendingLimit(0);
+        if (!m_tree.Build(departure.place.node)) continue;
+        for (std::size_t d = 0; d < destinations.size(); ++d) {
+            for (const JoinCandidate& arrival : destinations[d]->arrivals) {
+                // A tree never reaches its own start node; the chart's cell
+                // then counts the two access legs alone.
+                const bool sameNode = departure.place.node == arrival.place.node;
+                if (!sameNode && m_tree.BestLinkInto(arrival.place.node) == 0) continue;
+                const ChartCell cell = m_tree.ChartCell(departure.place, arrival.place);
+                const JoinPair pair{&departure, &arrival, cell.distance, cell.time};
+                if (!best[d] || pair.Cost(shortest) < best[d]->Cost(shortest)) best[d] = pair;
+            }
+        }
+    }
+    for (std::size_t d = 0; d < destinations.size(); ++d) {
+        const std::optional<JoinPair> along = AlongTheRoad(source, *destinations[d]);
+        if (along && (!best[d] || along->Cost(shortest) <= best[d]->Cost(shortest))) best[d] = along;
+    }
+    return best;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "tarvo/engine/stop_joins.h"
+
+namespace tarvo {
+
+class BuiltNetwork;
+class RouteOptions;
+class TreeBuild;
+
+/// The cheapest way from one stop to another: which of the first stop's
+/// departures and the second's arrivals to take, and the distance and time
+/// between them (tenths, access legs included).
+struct JoinPair {
+    const JoinCandidate* from = nullptr;
+    const JoinCandidate* to = nullptr;
+    std::uint32_t distance = 0;
+    std::uint32_t time = 0;
+    /// What the search minimised: time, or distance for the shortest.
+    std::uint32_t Cost(bool shortest) const { return shortest ? distance : time; }
+};
+
+/// Least costs between stops with the engine's tree: one tree from each
+/// departure of the source, read at every arrival of every destination. Two
+/// points on one road, the second ahead of the first in a direction the road
+/// may be driven, are also joined along the road between them.
+class JoinCosts {
+public:
+    /// Borrows the network, the tree and the options, which must outlive the
+    /// object.
+    JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options);
+
+    /// For each destination, the cheapest pair; nothing where none of its
+    /// arrivals is reached.
+    std::vector<std::optional<JoinPair>> From(const StopJoin& source, const std::vector<const StopJoin*>& destinations);
+
+private:
+    /// The way along the road from one point to another on the same road,
+    /// when it may be driven: a place on the node ahead with the stretch
+    /// between the points as its access leg, to a place on that node with
+    /// none, which the engine costs as the access legs alone.
+    std::optional<JoinPair> AlongTheRoad(const StopJoin& source, const StopJoin& destination);
+
+    const BuiltNetwork& m_network;
+    const LinkIndex& m_index;
+    std::deque<JoinCandidate> m_alongTheRoad;  ///< the candidates of AlongTheRoad, kept while pairs point at them
+    TreeBuild& m_tree;
+    const RouteOptions& m_options;
+};
+
+}  // namespace tarvo

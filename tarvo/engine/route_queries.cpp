@@ -1,0 +1,326 @@
+#include "tarvo/engine/route_queries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/join_costs.h"
+#include "tarvo/engine/route_steps.h"
+#include "tarvo/engine/stop_joins.h"
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/network_definition.h"
+#include "tarvo/network/network_geometry.h"
+#include "tarvo/network/road_database.h"
+#include "tarvo/routetext/route_text_result.h"
+#include "tarvo/routing/route.h"
+#include "tarvo/routing/route_options.h"
+#include "tarvo/routing/tree_build.h"
+#include "tarvo/routing/visit_order.h"
+
+namespace tarvo {
+
+namespace {
+
+using Kind = RouteQueries::xQuery::Kind;
+
+constexpr double kMetresPerMile = 1609.344;
+constexpr double kSecondsPerTenthOfMinute = 6.0;
+/// The largest limit an isochrone takes: costs are 16-bit tenths.
+constexpr double kLargestTenths = 65535.0;
+
+/// Appends a course to a line, without repeating the point where they meet.
+void Extend(std::vector<LatLon>& line, const std::vector<LatLon>& course) {
+    for (const LatLon& point : course) {
+        if (!line.empty() && line.back().lat == point.lat && line.back().lon == point.lon) continue;
+        line.push_back(point);
+    }
+}
+
+}  // namespace
+
+/// What the queries keep of the open network: where it lies, the index of
+/// its roads, and its unit.
+struct RouteQueries::State {
+    State(const EngineComponents& components)
+        : path(components.networkPath),
+          geometry(*components.network, components.networkPath),
+          index(geometry),
+          joiner(*components.network, geometry, index),
+          metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0) {}
+
+    std::string path;
+    NetworkGeometry geometry;
+    LinkIndex index;
+    StopJoiner joiner;
+    double metresPerUnit;
+};
+
+RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
+
+RouteQueries::~RouteQueries() = default;
+
+void RouteQueries::Refresh() {
+    if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = m_engine.Components();
+    if (m_state && m_state->path == components.networkPath) return;
+    try {
+        m_state = std::make_unique<State>(components);
+    } catch (const LocalGrid::xGridFileError& error) {
+        throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
+    }
+}
+
+std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query) const {
+    EngineComponents& components = m_engine.Components();
+    auto options = std::make_unique<RouteOptions>(components.treeBuild->DefaultOptions());
+    options->costMode = query.shortest ? 0 : 1;
+    for (const std::string& road : query.avoidRoads) {
+        if (components.roads->FindByName(road) == 0) throw xQuery(Kind::BadRequest, "no road is called " + road);
+        options->AvoidRoad(road);
+    }
+    m_engine.ResolveAvoidedRoads(*options);
+    return options;
+}
+
+double RouteQueries::Metres(std::uint32_t tenths) const { return tenths * m_state->metresPerUnit / 10.0; }
+
+SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
+    Refresh();
+    const StopJoin join = m_state->joiner.Join(QueryStop::At(point), limitMetres);
+    const LinkPoint& at = *join.snapped;
+    SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}};
+    RoadEntry entry;
+    const std::uint16_t road = m_engine.Components().network->Link(at.link).road;
+    if (road != 0 && m_engine.Components().roads->GetEntry(road, entry)) snapped.road = entry.Name();
+    return snapped;
+}
+
+std::vector<StopJoin> RouteQueries::Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const {
+    std::vector<StopJoin> joins;
+    joins.reserve(stops.size());
+    for (const QueryStop& stop : stops) joins.push_back(m_state->joiner.Join(stop, options.snapLimitMetres));
+    return joins;
+}
+
+RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const QueryOptions& query) {
+    if (stops.size() < 2) throw xQuery(Kind::BadRequest, "a route needs at least two stops");
+    if (stops.size() > tarvo::Route::kMaxSections + 1) throw xQuery(Kind::BadRequest, "a route has too many stops");
+    Refresh();
+    const std::unique_ptr<RouteOptions> options = OptionsFor(query);
+    const std::vector<StopJoin> joins = Join(stops, query);
+    std::vector<std::size_t> order(stops.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    return RouteThrough(joins, order, *options);
+}
+
+RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
+    if (stops.size() < 2) throw xQuery(Kind::BadRequest, "a trip needs at least two stops");
+    if (stops.size() > kMaxVisitPlaces) {
+        throw xQuery(Kind::BadRequest, "a trip visits at most " + std::to_string(kMaxVisitPlaces) + " stops");
+    }
+    Refresh();
+    const std::unique_ptr<RouteOptions> options = OptionsFor(query);
+    const std::vector<StopJoin> joins = Join(stops, query);
+    std::vector<std::size_t> order(stops.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (stops.size() >= 3) {
+        // The visiting order's places: 0 the start, 1 the end, then the vias.
+        std::vector<std::size_t> stopOf{0, stops.size() - 1};
+        for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
+        std::vector<const StopJoin*> all;
+        for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
+        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
+        CostMatrix matrix{};
+        // Unreachable pairs cost more than any order of reachable ones.
+        constexpr std::uint32_t kUnreachable = 100'000'000;
+        for (std::size_t r = 0; r < all.size(); ++r) {
+            const std::vector<std::optional<JoinPair>> row = costs.From(*all[r], all);
+            for (std::size_t c = 0; c < all.size(); ++c) {
+                matrix[r][c] = r == c ? 0 : row[c] ? row[c]->Cost(query.shortest) : kUnreachable;
+            }
+        }
+        const std::vector<std::uint16_t> places = FindVisitOrder(matrix, all.size());
+        for (std::size_t i = 0; i < places.size(); ++i) order[i] = stopOf[places[i]];
+    }
+    std::vector<StopJoin> ordered;
+    for (const std::size_t stop : order) ordered.push_back(joins[stop]);
+    return RouteThrough(ordered, order, *options);
+}
+
+RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
+                                       const RouteOptions& options) {
+    EngineComponents& components = m_engine.Components();
+    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options);
+    std::vector<JoinPair> pairs;
+    for (std::size_t i = 0; i + 1 < joins.size(); ++i) {
+        const std::optional<JoinPair> pair = costs.From(joins[i], {&joins[i + 1]}).front();
+        if (!pair)
+            throw xQuery(Kind::NoRoute, "no route is possible between stops " + std::to_string(order[i] + 1) + " and " +
+                                            std::to_string(order[i + 1] + 1));
+        pairs.push_back(*pair);
+    }
+
+    tarvo::Route route;
+    route.useMiles = components.definition->Metric() == 0 ? 1 : 0;
+    route.SetStart(pairs.front().from->place);
+    for (const JoinPair& pair : pairs) route.AddSection(pair.to->place);
+    // A stop in the middle is left towards whichever end of its road is
+    // cheaper, which need not be the end it was reached from.
+    for (std::size_t i = 1; i < pairs.size(); ++i) route.GetSection(i).SetStartPlace(pairs[i].from->place);
+    route.AttachOptions(std::make_unique<RouteOptions>(options));
+    // Sections between two places on one node are not searched, so a route
+    // made only of such sections calculates nothing and is still whole.
+    const bool searched = std::any_of(
+        pairs.begin(), pairs.end(), [](const JoinPair& pair) { return pair.from->place.node != pair.to->place.node; });
+    if (!m_engine.CalculateRoute(route) && searched) {
+        throw xQuery(Kind::NoRoute, "no route is possible between the stops");
+    }
+
+    RouteAnswer answer;
+    answer.order = order;
+    for (const StopJoin& join : joins) answer.joins.push_back(join.join);
+    std::vector<double> legStarts;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const RouteSection& section = route.GetSection(i);
+        RouteLeg leg;
+        leg.distanceMetres = Metres(section.Distance());
+        leg.durationSeconds = section.Time() * kSecondsPerTenthOfMinute;
+        Extend(leg.line, pairs[i].from->access);
+        for (const std::uint32_t link : section.Path()) Extend(leg.line, m_state->geometry.Shape(link));
+        Extend(leg.line, pairs[i].to->access);
+        legStarts.push_back(answer.distanceMetres);
+        answer.distanceMetres += leg.distanceMetres;
+        answer.durationSeconds += leg.durationSeconds;
+        Extend(answer.line, leg.line);
+        answer.legs.push_back(std::move(leg));
+    }
+
+    m_engine.MakeRouteText(route, answer.directions);
+    for (PlacedStep& placed : StepsOf(answer.directions, m_state->metresPerUnit, answer.line, answer.distanceMetres)) {
+        // A step belongs to the leg in which it begins.
+        std::size_t leg = 0;
+        while (leg + 1 < legStarts.size() && placed.startMetres >= legStarts[leg + 1]) ++leg;
+        answer.legs[leg].steps.push_back(std::move(placed.step));
+    }
+    return answer;
+}
+
+TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std::vector<QueryStop>& destinations,
+                                const QueryOptions& query) {
+    if (sources.empty() || destinations.empty())
+        throw xQuery(Kind::BadRequest, "a table needs sources and destinations");
+    Refresh();
+    const std::unique_ptr<RouteOptions> options = OptionsFor(query);
+    const std::vector<StopJoin> from = Join(sources, query);
+    const std::vector<StopJoin> to = Join(destinations, query);
+    std::vector<const StopJoin*> targets;
+    for (const StopJoin& join : to) targets.push_back(&join);
+
+    TableAnswer answer;
+    for (const StopJoin& join : from) answer.sources.push_back(join.join);
+    for (const StopJoin& join : to) answer.destinations.push_back(join.join);
+    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
+    for (const StopJoin& source : from) {
+        std::vector<std::optional<double>> durations, distances;
+        for (const std::optional<JoinPair>& pair : costs.From(source, targets)) {
+            durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
+            distances.push_back(pair ? std::optional<double>(Metres(pair->distance)) : std::nullopt);
+        }
+        answer.durationsSeconds.push_back(std::move(durations));
+        answer.distancesMetres.push_back(std::move(distances));
+    }
+    return answer;
+}
+
+IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<double>& limits, bool byDistance,
+                                        const QueryOptions& query) {
+    Refresh();
+    if (limits.empty()) throw xQuery(Kind::BadRequest, "an isochrone needs a limit");
+    std::vector<double> tenths;
+    for (const double limit : limits) {
+        const double t = byDistance ? limit / m_state->metresPerUnit * 10.0 : limit / kSecondsPerTenthOfMinute;
+        if (!(t >= 1.0 && t <= kLargestTenths)) {
+            throw xQuery(Kind::BadRequest, "an isochrone's limit must lie between " +
+                                               std::to_string(byDistance ? Metres(1) : kSecondsPerTenthOfMinute) +
+                                               " and " + std::to_string(byDistance ? Metres(65535) : 65535 * 6.0));
+        }
+        tenths.push_back(t);
+    }
+    std::vector<std::size_t> byLimit(limits.size());
+    for (std::size_t i = 0; i < byLimit.size(); ++i) byLimit[i] = i;
+    std::sort(byLimit.begin(), byLimit.end(), [&](std::size_t a, std::size_t b) { return tenths[a] < tenths[b]; });
+
+    std::unique_ptr<RouteOptions> options = OptionsFor(query);
+    options->costMode = byDistance ? 0 : 1;
+    const StopJoin join = m_state->joiner.Join(at, query.snapLimitMetres);
+    const double largest = tenths[byLimit.back()];
+
+    // The least cost at which each link is entered and left, over every way
+    // the start meets the network (its access leg included).
+    EngineComponents& components = m_engine.Components();
+    TreeBuild& tree = *components.treeBuild;
+    const BuiltNetwork& network = *components.network;
+    const std::uint32_t linkCount = network.LinkCount();
+    std::vector<double> entered(linkCount + 1, -1.0), left(linkCount + 1, -1.0);
+    {
+        const TreeBuild::ScopedOptions inForce(tree, options.get());
+        for (const JoinCandidate& departure : join.departures) {
+            const Place& place = departure.place;
+            const double access = place.OffNetwork() ? (byDistance ? place.accessDistance : place.accessTime) : 0.0;
+            tree.SetPendingTarget(0);
+            tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
+            if (!tree.Build(place.node)) continue;
+            for (std::uint32_t link = 1; link <= linkCount; ++link) {
+                if (tree.Label(link) <= 0) continue;
+                const std::uint32_t pred = tree.Pred(link);
+                const double in = access + (pred == 0 ? 0.0 : tree.Label(pred));
+                const double out = access + tree.Label(link);
+                if (left[link] < 0.0 || out < left[link]) {
+                    entered[link] = in;
+                    left[link] = out;
+                }
+            }
+        }
+    }
+
+    IsochroneAnswer answer;
+    answer.origin = join.join;
+    for (const std::size_t i : byLimit) {
+        const double limit = tenths[i];
+        IsochroneAnswer::Band band;
+        band.limit = limits[i];
+        std::vector<bool> listed(network.NodeCount() + 1, false);
+        // A point's own road is reached from the point: its ends count as
+        // reached nodes, and the stretch towards them as reached road.
+        if (join.snapped) {
+            for (const JoinCandidate& departure : join.departures) {
+                const Place& place = departure.place;
+                const double cost = byDistance ? place.accessDistance : place.accessTime;
+                const double share = cost <= limit ? 1.0 : limit / cost;
+                band.lines.push_back(LineStart(departure.access, share));
+                if (cost <= limit && !listed[place.node]) {
+                    listed[place.node] = true;
+                    band.nodes.push_back(place.node);
+                }
+            }
+        }
+        for (std::uint32_t link = 1; link <= linkCount; ++link) {
+            if (left[link] < 0.0 || entered[link] > limit) continue;
+            if (left[link] <= limit) {
+                const std::uint32_t to = network.Link(link).toNode;
+                if (!listed[to]) {
+                    listed[to] = true;
+                    band.nodes.push_back(to);
+                }
+                band.lines.push_back(m_state->geometry.Shape(link));
+            } else {
+                const double share = (limit - entered[link]) / (left[link] - entered[link]);
+                band.lines.push_back(m_state->index.Stretch(link, 0.0, share));
+            }
+        }
+        answer.bands.push_back(std::move(band));
+    }
+    return answer;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,174 @@
+#include "tarvo/network/link_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_records.h"
+
+namespace tarvo {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+constexpr double kEarthRadius = 6371008.8;  // metres, mean radius, as the grid's
+constexpr double kRadians = std::numbers::pi / 180.0;
+
+using Flat = bg::model::d2::point_xy<double>;
+using Segment = bg::model::segment<Flat>;
+/// A segment of a course and where it lies: the link and the index of its
+/// first shape point.
+using Entry = std::pair<Segment, std::pair<std::uint32_t, std::uint32_t>>;
+
+/// Metres east and north of the grid's origin, east scaled by the cosine of
+/// the grid's reference latitude: flat enough over a network's extent that
+/// distances and nearest points agree with the sphere's to well within the
+/// grid's own precision.
+class Projection {
+public:
+    explicit Projection(const LocalGrid& grid)
+        : m_origin(grid.Origin()),
+          m_east(kRadians * kEarthRadius * std::cos(grid.ReferenceLatitude() * kRadians)),
+          m_north(kRadians * kEarthRadius) {}
+
+    Flat ToFlat(LatLon point) const {
+        return {(point.lon - m_origin.lon) * m_east, (point.lat - m_origin.lat) * m_north};
+    }
+    LatLon FromFlat(const Flat& flat) const {
+        return {m_origin.lat + flat.y() / m_north, m_origin.lon + flat.x() / m_east};
+    }
+
+private:
+    LatLon m_origin;
+    double m_east;
+    double m_north;
+};
+
+double Length(const Flat& a, const Flat& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+
+/// Where the point's nearest point on the segment lies, as a fraction of it.
+double ProjectOnto(const Flat& point, const Flat& a, const Flat& b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0.0) return 0.0;
+    return std::clamp(((point.x() - a.x()) * dx + (point.y() - a.y()) * dy) / squared, 0.0, 1.0);
+}
+
+Flat Between(const Flat& a, const Flat& b, double t) {
+    return {a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t};
+}
+
+/// The first link of each road: a two-way road's pair is indexed once.
+bool IndexedLink(const BuiltNetwork& network, std::uint32_t from, std::uint32_t link) {
+    if ((network.Link(link).flags & kReverseLinkExists) == 0) return true;
+    const std::uint32_t reverse = network.ReverseLink(from, link);
+    return reverse == 0 || link < reverse;
+}
+
+}  // namespace
+
+struct LinkIndex::Tree {
+    explicit Tree(const LocalGrid& grid) : projection(grid) {}
+
+    /// A course in flat metres, with the distance along it at each point.
+    struct FlatCourse {
+        std::vector<Flat> points;
+        std::vector<double> along;
+    };
+
+    FlatCourse Course(const NetworkGeometry& geometry, std::uint32_t link) const {
+        FlatCourse course;
+        for (const LatLon& point : geometry.Shape(link)) {
+            const Flat flat = projection.ToFlat(point);
+            course.along.push_back(course.points.empty() ? 0.0
+                                                         : course.along.back() + Length(course.points.back(), flat));
+            course.points.push_back(flat);
+        }
+        return course;
+    }
+
+    /// The point at a fraction of the course's length, and the index of the
+    /// segment it lies on.
+    std::pair<Flat, std::size_t> At(const FlatCourse& course, double fraction) const {
+        const double total = course.along.back();
+        const double wanted = std::clamp(fraction, 0.0, 1.0) * total;
+        std::size_t segment = 0;
+        while (segment + 2 < course.points.size() && course.along[segment + 1] < wanted) ++segment;
+        const double length = course.along[segment + 1] - course.along[segment];
+        const double t = length == 0.0 ? 0.0 : (wanted - course.along[segment]) / length;
+        return {Between(course.points[segment], course.points[segment + 1], std::clamp(t, 0.0, 1.0)), segment};
+    }
+
+    Projection projection;
+    bgi::rtree<Entry, bgi::rstar<16>> rtree;
+};
+
+LinkIndex::LinkIndex(const NetworkGeometry& geometry)
+    : m_geometry(geometry), m_tree(std::make_unique<Tree>(geometry.Grid())) {
+    const BuiltNetwork& network = geometry.Network();
+    std::vector<Entry> entries;
+    BuiltNetwork::LinkIterator it(network);
+    while (it.Next()) {
+        if (it.ToNode() == 0 || !IndexedLink(network, it.FromNode(), it.LinkNumber())) continue;
+        const Tree::FlatCourse course = m_tree->Course(geometry, it.LinkNumber());
+        for (std::uint32_t i = 0; i + 1 < course.points.size(); ++i) {
+            entries.push_back({Segment(course.points[i], course.points[i + 1]), {it.LinkNumber(), i}});
+        }
+    }
+    // Packing all entries at once builds a better tree than inserting them.
+    m_tree->rtree = bgi::rtree<Entry, bgi::rstar<16>>(entries);
+}
+
+LinkIndex::~LinkIndex() = default;
+
+std::optional<LinkPoint> LinkIndex::Nearest(LatLon point, double limitMetres) const {
+    const Flat flat = m_tree->projection.ToFlat(point);
+    std::vector<Entry> found;
+    m_tree->rtree.query(bgi::nearest(flat, 1), std::back_inserter(found));
+    if (found.empty()) return std::nullopt;
+    const auto [link, first] = found.front().second;
+    const Tree::FlatCourse course = m_tree->Course(m_geometry, link);
+    const Flat& a = course.points[first];
+    const Flat& b = course.points[first + 1];
+    const double t = ProjectOnto(flat, a, b);
+    const Flat onRoad = Between(a, b, t);
+    const double metres = Length(flat, onRoad);
+    if (!(metres <= limitMetres)) return std::nullopt;
+    const double total = course.along.back();
+    const double along = course.along[first] + t * Length(a, b);
+    return LinkPoint{link, total == 0.0 ? 0.0 : along / total, m_tree->projection.FromFlat(onRoad), metres};
+}
+
+LatLon LinkIndex::PointAlong(std::uint32_t link, double fraction) const {
+    const Tree::FlatCourse course = m_tree->Course(m_geometry, link);
+    return m_tree->projection.FromFlat(m_tree->At(course, fraction).first);
+}
+
+std::vector<LatLon> LinkIndex::Stretch(std::uint32_t link, double from, double to) const {
+    const Tree::FlatCourse course = m_tree->Course(m_geometry, link);
+    const auto [start, startSegment] = m_tree->At(course, from);
+    const auto [end, endSegment] = m_tree->At(course, to);
+    std::vector<LatLon> stretch{m_tree->projection.FromFlat(start)};
+    if (from <= to) {
+        for (std::size_t i = startSegment + 1; i <= endSegment; ++i)
+            stretch.push_back(m_tree->projection.FromFlat(course.points[i]));
+    } else {
+        for (std::size_t i = startSegment; i > endSegment; --i)
+            stretch.push_back(m_tree->projection.FromFlat(course.points[i]));
+    }
+    stretch.push_back(m_tree->projection.FromFlat(end));
+    return stretch;
+}
+
+}  // namespace tarvo

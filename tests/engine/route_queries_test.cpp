@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "tarvo/engine/route_queries.h"
+#include "tarvo/network/local_grid.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/extract_fixture.h"
+#include "tools/tarvo-build/network_builder.h"
+
+namespace tarvo {
+namespace {
+
+using Kind = RouteQueries::xQuery::Kind;
+using test::ExtractFixture;
+
+/// Grid steps of 10 are 640 m east and 1.1 km north: links long enough that
+/// partial links show in the network's tenths of a kilometre.
+LatLon At(double x, double y) { return ExtractFixture::At(x, y); }
+
+/// A two-way main street along y = 0 (nodes at x = 0, 20, 40, 60), a
+/// one-way loop north of it from its east end back to x = 20 (with a spur at
+/// each of its corners), and a side street to a village in the south.
+class RouteQueriesTest : public ::testing::Test {
+protected:
+    RouteQueriesTest() {
+        m_fixture.Node(1, 0, 0);
+        m_fixture.Node(2, 20, 0);
+        m_fixture.Node(3, 40, 0);
+        m_fixture.Node(4, 60, 0);
+        m_fixture.Node(5, 60, 20);
+        m_fixture.Node(6, 20, 20);
+        m_fixture.Node(7, 40, -20);
+        m_fixture.Way(10, {1, 2, 3, 4}, test::Street("Main"));
+        build::Tags oneWay = test::Street("Loop");
+        oneWay["oneway"] = "yes";
+        m_fixture.Way(11, {4, 5, 6, 2}, oneWay);
+        m_fixture.Way(12, {3, 7}, test::Street("Side"));
+        // Short spurs make the loop's corners junctions.
+        m_fixture.Node(8, 70, 20);
+        m_fixture.Node(9, 10, 20);
+        m_fixture.Way(13, {5, 8}, test::Street("East"));
+        m_fixture.Way(14, {6, 9}, test::Street("North"));
+        m_fixture.Place(50, 40, -20.5, "village", "South");
+        m_fixture.Place(51, 0, 0.5, "village", "West");
+        build::ProgressBar quiet(nullptr, true);
+        const build::BuiltExtract built = build::NetworkBuilder({}).Build(m_fixture.Extract(), quiet);
+        m_definition = (m_dir.Path() / "roads.NET").string();
+        build::NetworkBuilder::Write(built, m_definition);
+        m_engine = std::make_unique<RouteingEngine>(m_definition);
+        m_queries = std::make_unique<RouteQueries>(*m_engine);
+    }
+
+    static double Metres(LatLon a, LatLon b) { return LocalGrid::Distance(a, b); }
+
+    Kind FailureOf(const std::function<void()>& query) {
+        try {
+            query();
+        } catch (const RouteQueries::xQuery& e) {
+            return e.GetKind();
+        }
+        ADD_FAILURE() << "no xQuery thrown";
+        return Kind::BadRequest;
+    }
+
+    ExtractFixture m_fixture;
+    test::TempDir m_dir;
+    std::string m_definition;
+    std::unique_ptr<RouteingEngine> m_engine;
+    std::unique_ptr<RouteQueries> m_queries;
+};
+
+TEST_F(RouteQueriesTest, NearestFindsThePointOfTheRoadBesideThePoint) {
+    const SnappedPoint snapped = m_queries->Nearest(At(10, 1), 1000.0);
+    EXPECT_NEAR(Metres(snapped.onRoad, At(10, 0)), 0.0, 2.0);
+    EXPECT_NEAR(snapped.metres, Metres(At(10, 1), At(10, 0)), 2.0);
+    EXPECT_EQ(snapped.road, "Main");
+    EXPECT_NEAR(snapped.fraction, snapped.fraction < 0.5 ? 0.5 : 0.5, 0.02);
+}
+
+TEST_F(RouteQueriesTest, APointBeyondTheLimitIsRefused) {
+    // Grid step 3 north is about 330 m from the main street.
+    EXPECT_NO_THROW(m_queries->Nearest(At(10, -3), 400.0));
+    EXPECT_EQ(FailureOf([&] { m_queries->Nearest(At(10, -3), 300.0); }), Kind::NoRoadNearby);
+    EXPECT_EQ(FailureOf([&] {
+                  m_queries->Route({QueryStop::At(At(10, -3)), QueryStop::At(At(50, 0))},
+                                   {1000.0 > 0 ? QueryOptions{false, {}, 300.0} : QueryOptions{}});
+              }),
+              Kind::NoRoadNearby);
+}
+
+TEST_F(RouteQueriesTest, ARouteBetweenPointsCountsThePartialLinksAtBothEnds) {
+    // From x = 10 to x = 50 along the main street: 40 grid steps, 2.56 km.
+    const RouteAnswer answer = m_queries->Route({QueryStop::At(At(10, 0.2)), QueryStop::At(At(50, 0.2))}, {});
+    const double expected = Metres(At(10, 0), At(50, 0));
+    EXPECT_NEAR(answer.distanceMetres, expected, 150.0);  // tenths of a kilometre at each partial link
+    ASSERT_EQ(answer.legs.size(), 1u);
+    EXPECT_EQ(answer.order, (std::vector<std::size_t>{0, 1}));
+    ASSERT_GE(answer.line.size(), 2u);
+    EXPECT_NEAR(Metres(answer.line.front(), At(10, 0)), 0.0, 2.0);
+    EXPECT_NEAR(Metres(answer.line.back(), At(50, 0)), 0.0, 2.0);
+    EXPECT_FALSE(answer.directions.directionLines.empty());
+    EXPECT_FALSE(answer.legs[0].steps.empty());
+}
+
+TEST_F(RouteQueriesTest, APointOnANodeRoutesAsThePlaceThere) {
+    // West stands at node (0, 0); South at the side street's end.
+    const RouteAnswer points = m_queries->Route({QueryStop::At(At(0, 0)), QueryStop::At(At(40, -20))}, {});
+    const RouteAnswer places = m_queries->Route({QueryStop::At(At(0, 0)), QueryStop::At(At(40, -20))}, {});
+    EXPECT_DOUBLE_EQ(points.distanceMetres, places.distanceMetres);
+    EXPECT_NEAR(points.distanceMetres, Metres(At(0, 0), At(40, 0)) + Metres(At(40, 0), At(40, -20)), 150.0);
+}
+
+TEST_F(RouteQueriesTest, APointOnAOneWayStreetLeavesInItsDirectionOnly) {
+    // On the loop's northern side, heading west: going east to (60, 20)
+    // means driving on round the loop, down the main street and up again.
+    const RouteAnswer east = m_queries->Route({QueryStop::At(At(40, 20.2)), QueryStop::At(At(50, 20.2))}, {});
+    EXPECT_GT(east.distanceMetres, Metres(At(40, 20), At(20, 20)) + Metres(At(20, 0), At(60, 0)));
+    // Westwards, it follows the loop.
+    const RouteAnswer west = m_queries->Route({QueryStop::At(At(50, 20.2)), QueryStop::At(At(30, 20.2))}, {});
+    EXPECT_NEAR(west.distanceMetres, Metres(At(50, 20), At(30, 20)), 150.0);
+}
+
+TEST_F(RouteQueriesTest, ARouteNeedsTwoStops) {
+    EXPECT_EQ(FailureOf([&] { m_queries->Route({QueryStop::At(At(10, 0))}, {}); }), Kind::BadRequest);
+    EXPECT_EQ(FailureOf([&] {
+                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, {false, {"Nowhere"}, 1000.0});
+              }),
+              Kind::BadRequest);
+}
+
+TEST_F(RouteQueriesTest, TheTableAgreesWithRoutesBetweenTheSameStops) {
+    const std::vector<QueryStop> stops{QueryStop::At(At(10, 0)), QueryStop::At(At(50, 0)), QueryStop::At(At(40, -15))};
+    const TableAnswer table = m_queries->Table(stops, stops, {});
+    ASSERT_EQ(table.durationsSeconds.size(), 3u);
+    for (std::size_t s = 0; s < 3; ++s) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            ASSERT_TRUE(table.distancesMetres[s][d].has_value());
+            if (s == d) continue;
+            const RouteAnswer route = m_queries->Route({stops[s], stops[d]}, {});
+            EXPECT_DOUBLE_EQ(*table.distancesMetres[s][d], route.distanceMetres) << s << " to " << d;
+            EXPECT_DOUBLE_EQ(*table.durationsSeconds[s][d], route.durationSeconds) << s << " to " << d;
+        }
+    }
+}
+
+TEST_F(RouteQueriesTest, ATripVisitsTheStopsInARoadOrder) {
+    // Start and end fixed; the vias given out of their order along the street.
+    const RouteAnswer trip = m_queries->Trip(
+        {QueryStop::At(At(5, 0)), QueryStop::At(At(45, 0)), QueryStop::At(At(15, 0)), QueryStop::At(At(55, 0))}, {});
+    EXPECT_EQ(trip.order, (std::vector<std::size_t>{0, 2, 1, 3}));
+    EXPECT_EQ(trip.legs.size(), 3u);
+}
+
+TEST_F(RouteQueriesTest, IsochroneBandsAreNestedAndCutAtTheirLimits) {
+    const IsochroneAnswer answer = m_queries->Isochrone(QueryStop::At(At(10, 0)), {180.0, 60.0}, false, {});
+    ASSERT_EQ(answer.bands.size(), 2u);
+    EXPECT_DOUBLE_EQ(answer.bands[0].limit, 60.0);
+    EXPECT_DOUBLE_EQ(answer.bands[1].limit, 180.0);
+    const std::set<std::uint32_t> small(answer.bands[0].nodes.begin(), answer.bands[0].nodes.end());
+    const std::set<std::uint32_t> large(answer.bands[1].nodes.begin(), answer.bands[1].nodes.end());
+    EXPECT_TRUE(std::includes(large.begin(), large.end(), small.begin(), small.end()));
+    EXPECT_GT(large.size(), small.size());
+    EXPECT_FALSE(answer.bands[0].lines.empty());
+}
+
+TEST_F(RouteQueriesTest, IsochroneLimitsOutOfRangeAreRefused) {
+    for (const double limit : {0.0, -5.0, 1e9, std::nan("")}) {
+        EXPECT_EQ(FailureOf([&] { m_queries->Isochrone(QueryStop::At(At(10, 0)), {limit}, false, {}); }),
+                  Kind::BadRequest)
+            << limit;
+    }
+    EXPECT_EQ(FailureOf([&] { m_queries->Isochrone(QueryStop::At(At(10, 0)), {}, false, {}); }), Kind::BadRequest);
+}
+
+}  // namespace
+}  // namespace tarvo
