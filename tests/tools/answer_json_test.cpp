@@ -158,15 +158,14 @@ TEST(AnswerJsonTest, NearestGivesTheRoadInUtf8) {
     point.metres = 13.66;
     point.link = 4711;
     point.fraction = 0.123456789;
-    point.roadName =
-        "Av. Meritxell \xB7 Pla\xE7"
-        "a";
+    point.road = "Pla\xE7"
+                 "a \xB7";
     const json answer = NearestJson(point);
     EXPECT_EQ(answer["asked"].dump(), "[1.52,42.507123]");
     EXPECT_EQ(answer["location"].dump(), "[1.5201,42.507]");
     EXPECT_EQ(answer["distance"], 13.7);
-    EXPECT_EQ(answer["name"], "Av. Meritxell \u00B7 Pla\u00E7a");
-    EXPECT_EQ(answer["number"], "");
+    EXPECT_EQ(answer["road"], "Pla\u00E7a \u00B7");
+    EXPECT_EQ(NearestJson(SnappedPoint{})["road"], "");
     EXPECT_EQ(answer["link"], 4711);
     EXPECT_EQ(answer["fraction"], 0.123457);
 }

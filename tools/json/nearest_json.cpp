@@ -11,8 +11,7 @@ nlohmann::json NearestJson(const SnappedPoint& point) {
     return {{"asked", Position(point.asked)},
             {"location", Position(point.onRoad)},
             {"distance", Tenths(point.metres)},
-            {"name", codepage::FromWindows1252(point.roadName)},
-            {"number", codepage::FromWindows1252(point.roadNumber)},
+            {"road", codepage::FromWindows1252(point.road)},
             {"link", point.link},
             {"fraction", std::round(point.fraction * 1e6) / 1e6}};
 }
