@@ -6,15 +6,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/engine/route_queries.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/platform/process_id.h"
 #include "tarvo/routing/mileage_chart.h"
+#include "tools/json/table_json.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
 #include "tools/tarvo/engine_session.h"
 #include "tools/tarvo/engine_texts.h"
 #include "tools/tarvo/output_file.h"
 #include "tools/tarvo/place_finder.h"
+#include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {
 
@@ -71,11 +74,13 @@ void ChartCommand::Setup(CLI::App& app) {
                    "Characters of the CSV file: utf-8, or windows-1252 for the engine's file as it is")
         ->capture_default_str()
         ->check(CLI::IsMember({kUtf8, kWindows1252}, CLI::ignore_case));
+    m_json.AddOptions(app);
 }
 
 bool ChartCommand::Run() {
     const bool csv = IsCsv(m_output);
     CheckWritable(m_output, csv ? "CSV file" : "binary chart file");
+    m_json.CheckWritable();
     const EngineSession session(m_network);
     const PlaceFinder finder(session);
     MileageChart chart;
@@ -95,6 +100,13 @@ bool ChartCommand::Run() {
     std::error_code error;
     if (std::filesystem::file_size(m_output, error) == 0 || error)
         throw CommandError("the chart was not written to " + m_output);
+    if (m_json.Wanted()) {
+        std::vector<QueryStop> stops;
+        for (const Place& place : chart.rows) stops.push_back(QueryStop::AtPlace(place));
+        m_json.Write(json::TableJson(
+            Answered([&] { return RouteQueries(session.Engine()).Table(stops, stops, QueryOptions{}); })));
+        if (m_json.OnStandardOutput()) return true;
+    }
     std::printf("Chart of %zu places written to %s.\n", chart.rows.size(), m_output.c_str());
     return true;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/json_output.h"
 
 namespace tarvo {
 class MileageChart;
@@ -13,7 +14,8 @@ namespace tarvo::cli {
 
 /// tarvo chart NETWORK OUTPUT PLACE...: a square chart between the places,
 /// as OUTPUT.csv tables (distance, time, cost by the letters D, T and C) or
-/// as an OUTPUT.bin binary chart file.
+/// as an OUTPUT.bin binary chart file; the table of durations and distances
+/// as JSON on request.
 class ChartCommand : public Command {
 public:
     std::string Name() const override { return "chart"; }
@@ -34,6 +36,7 @@ private:
     std::vector<std::string> m_places;
     std::string m_columns = "DT";
     std::string m_encoding = "utf-8";
+    JsonOutput m_json;
 };
 
 }  // namespace tarvo::cli

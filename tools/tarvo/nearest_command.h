@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/json_output.h"
 
 namespace tarvo::cli {
 
@@ -19,6 +20,7 @@ private:
     std::string m_network;
     std::string m_point;
     double m_limit = 1000.0;
+    JsonOutput m_json;
 };
 
 }  // namespace tarvo::cli

@@ -5,7 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/network/local_grid.h"
+#include "tarvo/network/network_geometry.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/json/places_json.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/display_text.h"
 #include "tools/tarvo/engine_session.h"
@@ -26,15 +30,22 @@ void PlacesCommand::Setup(CLI::App& app) {
     app.add_option("COUNT", m_count, "List at most this many places")
         ->capture_default_str()
         ->check(WholeNumberBetween(1, kMostPlaces));
+    m_json.AddOptions(app);
 }
 
 bool PlacesCommand::Run() {
+    m_json.CheckWritable();
     const EngineSession session(m_network);
     const PlaceFinder finder(session);
     const std::vector<Place> places = finder.Matching(m_name, m_count);
     if (places.empty()) {
         std::fprintf(stderr, "tarvo: %s\n", finder.NothingMatches(m_name).c_str());
         return false;
+    }
+    if (m_json.Wanted()) {
+        const std::string grid = NetworkGeometry::SideFile(session.Engine().NetworkPath(), "GRD");
+        m_json.Write(json::PlacesJson(places, LocalGrid::Read(grid)));
+        if (m_json.OnStandardOutput()) return true;
     }
     std::size_t nameWidth = 0;
     std::size_t regionWidth = 0;

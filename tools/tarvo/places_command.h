@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/json_output.h"
 
 namespace tarvo::cli {
 
@@ -19,6 +20,7 @@ private:
     std::string m_network;
     std::string m_name;
     std::size_t m_count = 10;
+    JsonOutput m_json;
 };
 
 }  // namespace tarvo::cli

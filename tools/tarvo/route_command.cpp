@@ -13,6 +13,7 @@
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/json/route_json.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/avoided_roads.h"
 #include "tools/tarvo/coordinates.h"
@@ -67,6 +68,7 @@ void RouteCommand::Setup(CLI::App& app) {
         ->type_name("METRES")
         ->check(NumberBetween(1.0, 100000.0));
     m_drawing.AddOptions(app);
+    m_json.AddOptions(app);
     app.callback([this, from, to, fromOption, toOption] {
         if (from->count() + fromOption->count() == 0) throw CLI::RequiredError("FROM (or --from)");
         if (to->count() + toOption->count() == 0) throw CLI::RequiredError("TO (or --to)");
@@ -88,10 +90,12 @@ std::vector<std::string> RouteCommand::Stops() const {
 
 bool RouteCommand::Run() {
     m_drawing.CheckWritable();
+    m_json.CheckWritable();
     const std::vector<std::string> stops = Stops();
     const bool points =
         std::any_of(stops.begin(), stops.end(), [](const std::string& stop) { return ParseLonLat(stop).has_value(); });
-    if (points) {
+    // Answers as JSON come from the queries, which take places and points.
+    if (points || m_json.Wanted()) {
         RouteThroughPoints(stops);
     } else {
         RouteBetweenPlaces(stops);
@@ -146,7 +150,8 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
 }
 
 void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
-    if (m_drawing.Wanted()) throw CommandError("--geojson and --svg draw routes between places only, for now");
+    if (m_drawing.Wanted())
+        throw CommandError("--geojson and --svg draw routes between places only, without JSON answers, for now");
     const EngineSession session(m_network);
     RouteingEngine& engine = session.Engine();
     const PlaceFinder finder(session);
@@ -166,7 +171,8 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
         RouteQueries queries(engine);
         return m_optimise ? queries.Trip(query, options) : queries.Route(query, options);
     });
-    PrintDirections(answer.directions, stdout);
+    if (m_json.Wanted()) m_json.Write(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
+    if (!m_json.OnStandardOutput()) PrintDirections(answer.directions, stdout);
 }
 
 }  // namespace tarvo::cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/json_output.h"
 #include "tools/tarvo/route_drawing.h"
 
 namespace tarvo::cli {
@@ -40,6 +41,7 @@ private:
     const bool m_optimiseCommand;
     bool m_optimise;
     DrawingFiles m_drawing;
+    JsonOutput m_json;
 };
 
 }  // namespace tarvo::cli

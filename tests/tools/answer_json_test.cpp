@@ -1,0 +1,211 @@
+// The JSON of answers built by hand: the members each answer has, numbers
+// as numbers, null where nothing was reached, names turned into UTF-8, and
+// positions as longitude, latitude with six decimals.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tarvo/network/local_grid.h"
+#include "tools/json/geojson_shapes.h"
+#include "tools/json/isochrone_json.h"
+#include "tools/json/nearest_json.h"
+#include "tools/json/places_json.h"
+#include "tools/json/route_json.h"
+#include "tools/json/table_json.h"
+
+namespace tarvo::json {
+namespace {
+
+using nlohmann::json;
+
+/// Every number in the text with more than six decimals.
+std::vector<std::string> OverPrecise(const std::string& text) {
+    std::vector<std::string> found;
+    const std::regex number("-?[0-9]+\\.[0-9]{7,}");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+TEST(AnswerJsonTest, PositionsAreLongitudeThenLatitudeWithSixDecimals) {
+    struct Case {
+        const char* name;
+        LatLon point;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rounded down", {42.5078123456, 1.5211987654}, "[1.521199,42.507812]"},
+             {"rounded up", {42.0000005, 1.9999995}, "[2.0,42.000001]"},
+             {"west and south", {-33.8688197, -151.2092955}, "[-151.209296,-33.86882]"},
+             {"tiny negatives are 0, not -0", {-0.0000004, -0.0000001}, "[0.0,0.0]"},
+             {"the limits of the globe", {90.0, -180.0}, "[-180.0,90.0]"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Position(c.point).dump(), c.text);
+    }
+}
+
+/// A route of two legs through three stops, the directions in Windows-1252.
+RouteAnswer TwoLegRoute() {
+    RouteAnswer route;
+    route.distanceMetres = 2345.67;
+    route.durationSeconds = 301.26;
+    route.joins = {{42.5, 1.5}, {42.51, 1.51}, {42.52, 1.5}};
+    route.order = {0, 1, 2};
+    RouteLeg first;
+    first.distanceMetres = 1200.04;
+    first.durationSeconds = 150.0;
+    first.line = {{42.5, 1.5}, {42.505, 1.505}, {42.51, 1.51}};
+    first.steps.push_back({"Start on Carrer d'\xC0ngel", "CG-1", 700.0, 90.0, {42.5, 1.5}});
+    first.steps.push_back(
+        {"Turn right into Pla\xE7"
+         "a del Poble",
+         "",
+         500.04,
+         60.0,
+         {42.505, 1.505}});
+    RouteLeg second;
+    second.distanceMetres = 1145.63;
+    second.durationSeconds = 151.26;
+    second.line = {{42.51, 1.51}, {42.52, 1.5}};
+    second.steps.push_back({"Arrive at Sant Juli\xE0 de L\xF2ria", "CG-1", 1145.63, 151.26, {42.51, 1.51}});
+    route.legs = {first, second};
+    route.line = {{42.5, 1.5}, {42.505, 1.505}, {42.51, 1.51}, {42.52, 1.5}};
+    return route;
+}
+
+TEST(AnswerJsonTest, RouteHasTotalsLegsStepsAndItsLine) {
+    const json route = RouteJson(TwoLegRoute());
+    EXPECT_EQ(route["distance"], 2345.7);
+    EXPECT_EQ(route["duration"], 301.3);
+    EXPECT_EQ(route["start"].dump(), "[1.5,42.5]");
+    EXPECT_EQ(route["end"].dump(), "[1.5,42.52]");
+    EXPECT_EQ(route["joins"].size(), 3u);
+    EXPECT_EQ(route["geometry"]["type"], "LineString");
+    EXPECT_EQ(route["geometry"]["coordinates"].size(), 4u);
+    ASSERT_EQ(route["legs"].size(), 2u);
+    const json& leg = route["legs"][0];
+    EXPECT_EQ(leg["distance"], 1200.0);
+    EXPECT_EQ(leg["geometry"]["coordinates"].dump(), "[[1.5,42.5],[1.505,42.505],[1.51,42.51]]");
+    ASSERT_EQ(leg["steps"].size(), 2u);
+    EXPECT_EQ(leg["steps"][0]["instruction"], "Start on Carrer d'\u00C0ngel");
+    EXPECT_EQ(leg["steps"][0]["road"], "CG-1");
+    EXPECT_EQ(leg["steps"][1]["instruction"], "Turn right into Pla\u00E7a del Poble");
+    EXPECT_EQ(leg["steps"][1]["road"], "");
+    EXPECT_EQ(leg["steps"][1]["distance"], 500.0);
+    EXPECT_EQ(leg["steps"][1]["duration"], 60.0);
+    EXPECT_EQ(leg["steps"][1]["position"].dump(), "[1.505,42.505]");
+    EXPECT_EQ(route["legs"][1]["steps"][0]["instruction"], "Arrive at Sant Juli\u00E0 de L\u00F2ria");
+    // The whole text is UTF-8 the writer accepts, and reads back the same.
+    EXPECT_EQ(json::parse(route.dump()), route);
+}
+
+TEST(AnswerJsonTest, TripGivesTheOrderChosenAndTheRoute) {
+    RouteAnswer trip = TwoLegRoute();
+    trip.order = {0, 2, 1};
+    const json answer = TripJson(trip);
+    EXPECT_EQ(answer["order"].dump(), "[0,2,1]");
+    EXPECT_EQ(answer["route"], RouteJson(trip));
+}
+
+TEST(AnswerJsonTest, TableHasNumbersAndNullWhereUnreachable) {
+    TableAnswer table;
+    table.sources = {{42.5, 1.5}, {42.6, 1.6}};
+    table.destinations = {{42.5, 1.5}, {42.7, 1.7}, {42.8, 1.4}};
+    table.durationsSeconds = {{0.0, 61.25, std::nullopt}, {59.94, std::nullopt, 1.0e5}};
+    table.distancesMetres = {{0.0, 800.0, std::nullopt}, {799.96, std::nullopt, 3.0e6}};
+    const json answer = TableJson(table);
+    EXPECT_EQ(answer["sources"].dump(), "[[1.5,42.5],[1.6,42.6]]");
+    EXPECT_EQ(answer["destinations"].size(), 3u);
+    EXPECT_EQ(answer["durations"].dump(), "[[0.0,61.3,null],[59.9,null,100000.0]]");
+    EXPECT_EQ(answer["distances"].dump(), "[[0.0,800.0,null],[800.0,null,3000000.0]]");
+}
+
+TEST(AnswerJsonTest, EmptyTableIsEmptyArrays) {
+    const json answer = TableJson(TableAnswer{});
+    EXPECT_EQ(answer.dump(), R"({"destinations":[],"distances":[],"durations":[],"sources":[]})");
+}
+
+TEST(AnswerJsonTest, IsochroneHasEachBandsNodesPositionsAndPolygons) {
+    IsochroneAnswer isochrone;
+    isochrone.origin = {42.5, 1.5};
+    isochrone.bands.push_back({300.0, {7, 3}, {}});
+    isochrone.bands.push_back({600.0, {7, 3, 9}, {}});
+    const polygons::Ring square{{42.5, 1.5}, {42.5, 1.6}, {42.6, 1.6}, {42.6, 1.5}, {42.5, 1.5}};
+    const std::vector<polygons::MultiPolygon> covers{{{square}}, {{square}, {square}}};
+    const auto position = [](std::uint32_t node) { return LatLon{42.0 + node / 100.0, 1.0 + node / 1000.0}; };
+
+    const json answer = IsochroneJson(isochrone, false, covers, position);
+    EXPECT_EQ(answer["origin"].dump(), "[1.5,42.5]");
+    EXPECT_EQ(answer["unit"], "seconds");
+    ASSERT_EQ(answer["bands"].size(), 2u);
+    const json& first = answer["bands"][0];
+    EXPECT_EQ(first["limit"], 300.0);
+    EXPECT_EQ(first["nodes"].dump(), "[7,3]");
+    EXPECT_EQ(first["reached"].dump(), R"({"coordinates":[[1.007,42.07],[1.003,42.03]],"type":"MultiPoint"})");
+    EXPECT_EQ(first["polygons"]["type"], "MultiPolygon");
+    EXPECT_EQ(first["polygons"]["coordinates"].dump(), "[[[[1.5,42.5],[1.6,42.5],[1.6,42.6],[1.5,42.6],[1.5,42.5]]]]");
+    EXPECT_EQ(answer["bands"][1]["polygons"]["coordinates"].size(), 2u);
+    EXPECT_EQ(IsochroneJson(isochrone, true, covers, position)["unit"], "metres");
+}
+
+TEST(AnswerJsonTest, NearestGivesTheRoadInUtf8) {
+    SnappedPoint point;
+    point.asked = {42.50712345, 1.52};
+    point.onRoad = {42.507, 1.5201};
+    point.metres = 13.66;
+    point.link = 4711;
+    point.fraction = 0.123456789;
+    point.road =
+        "Pla\xE7"
+        "a \xB7";
+    const json answer = NearestJson(point);
+    EXPECT_EQ(answer["asked"].dump(), "[1.52,42.507123]");
+    EXPECT_EQ(answer["location"].dump(), "[1.5201,42.507]");
+    EXPECT_EQ(answer["distance"], 13.7);
+    EXPECT_EQ(answer["road"], "Pla\u00E7a \u00B7");
+    EXPECT_EQ(NearestJson(SnappedPoint{})["road"], "");
+    EXPECT_EQ(answer["link"], 4711);
+    EXPECT_EQ(answer["fraction"], 0.123457);
+}
+
+TEST(AnswerJsonTest, PlacesAreLocatedOnTheNetworksGrid) {
+    const LocalGrid grid({42.4, 1.4}, 42.55, 2.0);
+    Place town;
+    town.name = "Sant Juli\xE0 de L\xF2ria";
+    town.region = "AD";
+    town.node = 12;
+    town.easting = 1;
+    town.northing = 1;
+    Place unplaced;
+    unplaced.name = "Nowhere";
+    unplaced.flags = Place::kOffNetwork;
+    const json answer = PlacesJson({town, unplaced}, grid);
+    ASSERT_EQ(answer["places"].size(), 2u);
+    const json& first = answer["places"][0];
+    EXPECT_EQ(first["name"], "Sant Juli\u00E0 de L\u00F2ria");
+    EXPECT_EQ(first["region"], "AD");
+    EXPECT_EQ(first["node"], 12);
+    EXPECT_EQ(first["location"].dump(), "[1.4,42.4]") << "grid point (1, 1) is the grid's origin";
+    EXPECT_EQ(first["offNetwork"], false);
+    EXPECT_TRUE(answer["places"][1]["location"].is_null());
+    EXPECT_EQ(answer["places"][1]["offNetwork"], true);
+    EXPECT_TRUE(PlacesJson({}, grid)["places"].empty());
+}
+
+TEST(AnswerJsonTest, NoNumberInAnyAnswerHasMoreThanSixDecimals) {
+    RouteAnswer route = TwoLegRoute();
+    route.line.push_back({42.123456789123, 1.987654321987});
+    route.legs[0].steps[0].position = {42.3333333333, 1.6666666666};
+    route.distanceMetres = 1.0 / 3.0;
+    EXPECT_EQ(OverPrecise(RouteJson(route).dump()), std::vector<std::string>{});
+    SnappedPoint point;
+    point.fraction = 2.0 / 3.0;
+    point.metres = 1.0 / 7.0;
+    EXPECT_EQ(OverPrecise(NearestJson(point).dump()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tarvo::json

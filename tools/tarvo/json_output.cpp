@@ -1,0 +1,56 @@
+#include "tools/tarvo/json_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/tarvo/command.h"
+#include "tools/tarvo/output_file.h"
+
+namespace tarvo::cli {
+
+namespace {
+
+constexpr char kJson[] = "json";
+constexpr char kKind[] = "JSON file";
+
+}  // namespace
+
+void JsonOutput::AddOptions(CLI::App& app) {
+    app.add_option("--format", format, "The answer on standard output: text, or json instead of the text")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"text", kJson}, CLI::ignore_case));
+    app.add_option("--json", file, "Also write the answer as JSON to FILE")->type_name("FILE");
+}
+
+bool JsonOutput::OnStandardOutput() const { return CLI::detail::to_lower(format) == kJson; }
+
+void JsonOutput::CheckWritable() const {
+    if (!file.empty()) cli::CheckWritable(file, kKind);
+}
+
+void JsonOutput::Write(const nlohmann::json& answer) const {
+    // Names are UTF-8 by now; a stray byte is shown as U+FFFD, never a
+    // reason to stop half way.
+    const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!file.empty()) {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (out == nullptr)
+            throw CommandError("cannot write the " + std::string(kKind) + " " + file + ": " + std::strerror(errno));
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        const int reason = errno;
+        if (std::fclose(out) != 0 || !written) {
+            std::remove(file.c_str());
+            throw CommandError("cannot write the " + std::string(kKind) + " " + file + ": " +
+                               std::strerror(written ? errno : reason));
+        }
+    }
+    if (OnStandardOutput()) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+            throw CommandError(std::string("cannot write the answer on standard output: ") + std::strerror(errno));
+    }
+}
+
+}  // namespace tarvo::cli
