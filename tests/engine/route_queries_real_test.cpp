@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/route_queries.h"
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/link_index.h"
+#include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_records.h"
+#include "tarvo/network/road_database.h"
+#include "tarvo/routing/route.h"
+#include "tests/support/temp_dir.h"
+#include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/osm_reader.h"
+
+namespace tarvo {
+namespace {
+
+/// A time no route between two nodes reaches: the engine found none.
+constexpr std::uint32_t kNoRoute = std::numeric_limits<std::uint32_t>::max() / 4;
+
+/// Queries on the networks built from the shared extracts, checked against
+/// the engine's own routes between nodes and against the roads' shapes.
+class RouteQueriesRealTest : public ::testing::Test {
+protected:
+    void Open(const char* extractName) {
+        const std::filesystem::path extract = std::filesystem::path(TARVO_SHARED_DATA) / extractName;
+        if (!std::filesystem::exists(extract)) GTEST_SKIP() << extract << " is not there";
+        build::ProgressBar quiet(nullptr, true);
+        const build::BuiltExtract built =
+            build::NetworkBuilder({}).Build(build::OsmReader::Read(extract, quiet), quiet);
+        m_definition = (m_dir.Path() / "region.NET").string();
+        build::NetworkBuilder::Write(built, m_definition);
+        m_engine = std::make_unique<RouteingEngine>(m_definition);
+        ASSERT_TRUE(m_engine->IsOkay());
+        m_queries = std::make_unique<RouteQueries>(*m_engine);
+        m_geometry = std::make_unique<NetworkGeometry>(Network(), m_definition);
+        ASSERT_TRUE(m_geometry->HasShapeFile());
+        m_index = std::make_unique<LinkIndex>(*m_geometry);
+    }
+
+    const BuiltNetwork& Network() { return *m_engine->Components().network; }
+
+    /// The engine's time in tenths of a minute between two nodes, as a
+    /// route between places on them; 0 for one node.
+    std::uint32_t NodeTime(std::uint32_t from, std::uint32_t to) {
+        if (from == to) return 0;
+        Place a, b;
+        a.name = "a";
+        a.node = from;
+        b.name = "b";
+        b.node = to;
+        Route route;
+        route.SetStart(a);
+        route.AddSection(b);
+        if (!m_engine->CalculateRoute(route)) return kNoRoute;
+        return route.Time();
+    }
+
+    /// The ways a point on a link meets the network when leaving (or, with
+    /// arriving, when reaching it): a node and the time of the partial link.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Ends(const LinkPoint& at, bool arriving) {
+        const BuiltNetwork& network = Network();
+        const std::uint32_t a = network.FromNode(at.link);
+        const std::uint32_t b = network.Link(at.link).toNode;
+        const auto share = [](std::uint16_t time, double part) {
+            return static_cast<std::uint32_t>(std::lround(time * part));
+        };
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
+        ends.emplace_back(arriving ? a : b,
+                          share(network.Link(at.link).time, arriving ? at.fraction : 1.0 - at.fraction));
+        if ((network.Link(at.link).flags & kReverseLinkExists) != 0) {
+            const LinkRecord& reverse = network.Link(network.ReverseLink(a, at.link));
+            ends.emplace_back(arriving ? b : a, share(reverse.time, arriving ? 1.0 - at.fraction : at.fraction));
+        }
+        return ends;
+    }
+
+    test::TempDir m_dir;
+    std::string m_definition;
+    std::unique_ptr<RouteingEngine> m_engine;
+    std::unique_ptr<RouteQueries> m_queries;
+    std::unique_ptr<NetworkGeometry> m_geometry;
+    std::unique_ptr<LinkIndex> m_index;
+};
+
+TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRoadsEndsPlusThePartialLinks) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::uint32_t> pickLink(1, network.LinkCount());
+    std::uniform_real_distribution<double> pickShare(0.05, 0.95);
+    const auto randomPoint = [&]() -> LinkPoint {
+        for (;;) {
+            const std::uint32_t link = pickLink(random);
+            if (network.Link(link).IsBan()) continue;
+            const double share = pickShare(random);
+            return m_index->Nearest(m_index->PointAlong(link, share), 1.0).value();
+        }
+    };
+    int checked = 0;
+    for (int pair = 0; pair < 40; ++pair) {
+        const LinkPoint from = randomPoint();
+        const LinkPoint to = randomPoint();
+        if (from.link == to.link) continue;
+        std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+        for (const auto& [startNode, startTime] : Ends(from, false)) {
+            for (const auto& [endNode, endTime] : Ends(to, true)) {
+                best = std::min(best, startTime + NodeTime(startNode, endNode) + endTime);
+            }
+        }
+        if (best >= kNoRoute) {
+            // Turn bans leave a few ends of the extract reachable only one way.
+            EXPECT_THROW(m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {}),
+                         RouteQueries::xQuery);
+            continue;
+        }
+        const RouteAnswer answer = m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
+        EXPECT_DOUBLE_EQ(answer.durationSeconds, best * 6.0) << "pair " << pair;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
+TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDistance) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::uint32_t> pickNode(1, network.NodeCount());
+    for (int pair = 0; pair < 20; ++pair) {
+        const std::uint32_t fromNode = pickNode(random);
+        const std::uint32_t toNode = pickNode(random);
+        if (fromNode == toNode) continue;
+        Place a, b;
+        a.name = "a";
+        a.node = fromNode;
+        b.name = "b";
+        b.node = toNode;
+        Route route;
+        route.SetStart(a);
+        route.AddSection(b);
+        if (!m_engine->CalculateRoute(route)) continue;
+        const RouteAnswer answer = m_queries->Route({QueryStop::AtPlace(a), QueryStop::AtPlace(b)}, {});
+        // Every way point of every link driven is a point of the line, in order.
+        std::size_t at = 0;
+        for (const std::uint32_t link : route.GetSection(0).Path()) {
+            for (const LatLon& point : m_geometry->Shape(link)) {
+                while (at < answer.line.size() &&
+                       !(answer.line[at].lat == point.lat && answer.line[at].lon == point.lon)) {
+                    ++at;
+                }
+                ASSERT_LT(at, answer.line.size()) << "pair " << pair << ": link " << link << " is off the line";
+            }
+        }
+        double metres = 0.0;
+        for (std::size_t i = 1; i < answer.line.size(); ++i) {
+            metres += LocalGrid::Distance(answer.line[i - 1], answer.line[i]);
+        }
+        // Link distances are whole tenths of a kilometre, each rounded on its
+        // own: a long route's roundings cancel out, a short one's need not.
+        const double tolerance = answer.distanceMetres >= 10000.0 ? 0.02 * answer.distanceMetres : 400.0;
+        EXPECT_NEAR(metres, answer.distanceMetres, tolerance) << "pair " << pair;
+    }
+}
+
+TEST_F(RouteQueriesRealTest, APointOnAOneWayStreetLeavesTowardsItsEnd) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    int checked = 0;
+    for (std::uint32_t link = 1; link <= network.LinkCount() && checked < 10; ++link) {
+        const LinkRecord& record = network.Link(link);
+        if (record.IsBan() || (record.flags & kReverseLinkExists) != 0 || record.distance < 3) continue;
+        const LinkPoint at = m_index->Nearest(m_index->PointAlong(link, 0.5), 1.0).value();
+        if (at.link != link) continue;  // another road runs on the same course
+        const std::uint32_t start = network.FromNode(link);
+        Place anywhere;
+        anywhere.name = "start of the street";
+        anywhere.node = start;
+        const RouteAnswer answer = m_queries->Route({QueryStop::At(at.position), QueryStop::AtPlace(anywhere)}, {});
+        // Back to the street's own start means driving on to its end and round.
+        const LatLon end = m_geometry->Position(record.toNode);
+        const auto passesEnd = std::any_of(answer.line.begin(), answer.line.end(), [&](const LatLon& point) {
+            return point.lat == end.lat && point.lon == end.lon;
+        });
+        EXPECT_TRUE(passesEnd) << "link " << link;
+        EXPECT_GT(answer.distanceMetres, 0.0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+}
+
+TEST_F(RouteQueriesRealTest, APointFarFromEveryRoadIsRefusedWithinTheLimitAndSnappedBeyondIt) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A summit of the western mountains, kilometres from the nearest road.
+    const LatLon summit{42.5917, 1.4437};
+    EXPECT_THROW(m_queries->Nearest(summit, 1000.0), RouteQueries::xQuery);
+    const SnappedPoint far = m_queries->Nearest(summit, 20000.0);
+    EXPECT_GT(far.metres, 1000.0);
+    EXPECT_NEAR(LocalGrid::Distance(summit, far.onRoad), far.metres, far.metres * 0.01);
+}
+
+TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrivesItsWay) {
+    Open("north-bayreuth.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    RoadDatabase& roads = *m_engine->Components().roads;
+    int checked = 0;
+    for (std::uint32_t link = 1; link <= network.LinkCount() && checked < 3; ++link) {
+        const LinkRecord& record = network.Link(link);
+        RoadEntry entry;
+        if (record.IsBan() || record.distance < 5 || !roads.GetEntry(record.road, entry) || entry.Name() != "A 70")
+            continue;
+        const LinkPoint on = m_index->Nearest(m_index->PointAlong(link, 0.5), 1.0).value();
+        if (on.link != link) continue;
+        // 20 m off to the side, where no other road is nearer: the point snaps
+        // to the motorway, though no junction is near.
+        const LatLon beside{on.position.lat + 20.0 / 111195.0, on.position.lon};
+        const SnappedPoint snapped = m_queries->Nearest(beside, 1000.0);
+        RoadEntry snappedRoad;
+        if (!roads.GetEntry(network.Link(snapped.link).road, snappedRoad) || snappedRoad.Name() != "A 70") continue;
+        EXPECT_EQ(network.Link(snapped.link).flags & kReverseLinkExists, 0) << "a motorway carriageway is one-way";
+        // Ahead, the route is the rest of the carriageway; behind, it is the
+        // long way round, or none where the motorway leaves the extract.
+        const LinkRecord& carriageway = network.Link(snapped.link);
+        Place ahead, behind;
+        ahead.name = "ahead";
+        ahead.node = carriageway.toNode;
+        behind.name = "behind";
+        behind.node = network.FromNode(snapped.link);
+        const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
+        EXPECT_DOUBLE_EQ(forward.distanceMetres, std::lround(carriageway.distance * (1.0 - snapped.fraction)) * 100.0);
+        try {
+            const RouteAnswer back = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(behind)}, {});
+            EXPECT_GT(back.distanceMetres, forward.distanceMetres + carriageway.distance * snapped.fraction * 100.0);
+        } catch (const RouteQueries::xQuery& e) {
+            EXPECT_EQ(e.GetKind(), RouteQueries::xQuery::Kind::NoRoute);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace tarvo
