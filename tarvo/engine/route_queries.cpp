@@ -266,7 +266,10 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
         const TreeBuild::ScopedOptions inForce(tree, options.get());
         for (const JoinCandidate& departure : join.departures) {
             const Place& place = departure.place;
-            const double access = place.OffNetwork() ? (byDistance ? place.accessDistance : place.accessTime) : 0.0;
+            // A point's partial link counts; a place's access leg does not,
+            // so that a place reaches the nodes the engine's own isochrone
+            // lists.
+            const double access = join.snapped ? (byDistance ? place.accessDistance : place.accessTime) : 0.0;
             tree.SetPendingTarget(0);
             tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
             if (!tree.Build(place.node)) continue;

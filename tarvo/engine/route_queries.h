@@ -138,7 +138,9 @@ public:
     RouteAnswer Trip(const std::vector<QueryStop>& stops, const QueryOptions& options);
     TableAnswer Table(const std::vector<QueryStop>& sources, const std::vector<QueryStop>& destinations,
                       const QueryOptions& options);
-    /// Limits in seconds, or in metres when byDistance.
+    /// Limits in seconds, or in metres when byDistance. From a place, each
+    /// band's nodes are those the engine's own isochrone lists, in its
+    /// order; from a point, the partial link to each end of its road counts.
     IsochroneAnswer Isochrone(const QueryStop& at, const std::vector<double>& limits, bool byDistance,
                               const QueryOptions& options);
 

@@ -14,6 +14,7 @@
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
+#include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/route.h"
 #include "tests/support/temp_dir.h"
 #include "tools/tarvo-build/network_builder.h"
@@ -168,6 +169,35 @@ TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDista
         // own: a long route's roundings cancel out, a short one's need not.
         const double tolerance = answer.distanceMetres >= 10000.0 ? 0.02 * answer.distanceMetres : 400.0;
         EXPECT_NEAR(metres, answer.distanceMetres, tolerance) << "pair " << pair;
+    }
+}
+
+TEST_F(RouteQueriesRealTest, AnIsochroneFromAPlaceListsTheNodesOfTheEnginesOwn) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::uint32_t> pickNode(1, network.NodeCount());
+    for (int i = 0; i < 10; ++i) {
+        Place centre;
+        centre.name = "centre";
+        centre.node = pickNode(random);
+        if (i % 2 == 1) {
+            // A place off the network: the engine's isochrone starts at its
+            // node all the same.
+            centre.flags = Place::kOffNetwork;
+            centre.accessDistance = 15;
+            centre.accessTime = 20;
+        }
+        const IsochroneAnswer answer = m_queries->Isochrone(QueryStop::AtPlace(centre), {300.0, 600.0}, false, {});
+        for (std::size_t band = 0; band < 2; ++band) {
+            Isochrone request;
+            request.place = &centre;
+            request.costLimit = band == 0 ? 50 : 100;  // tenths of a minute
+            std::vector<std::uint32_t> nodes;
+            ASSERT_TRUE(m_engine->MakeIsochrone(request, nodes));
+            EXPECT_EQ(answer.bands[band].nodes, nodes) << "node " << centre.node << ", band " << band;
+        }
     }
 }
 

@@ -55,7 +55,7 @@ bool IsochroneCommand::Run() {
     const char* unit = !m_byDistance                                           ? " minutes"
                        : NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? " miles"
                                                                                : " km";
-    if (ParseLonLat(m_place) || m_json.Wanted()) {
+    if (ParseLonLat(m_place) || m_json.Wanted() || m_drawing.Wanted()) {
         RunQuery(session, limits, unit);
         return true;
     }
@@ -99,8 +99,9 @@ void IsochroneCommand::RunQuery(const EngineSession& session, const std::vector<
 
     const bool drawn = m_json.Wanted() || m_drawing.Wanted();
     const std::unique_ptr<NetworkMap> map = drawn ? std::make_unique<NetworkMap>(engine.NetworkPath()) : nullptr;
+    const std::vector<polygons::MultiPolygon> covers =
+        drawn ? polygons::IsochronePolygons().Cover(answer) : std::vector<polygons::MultiPolygon>{};
     if (m_json.Wanted()) {
-        const std::vector<polygons::MultiPolygon> covers = polygons::IsochronePolygons().Cover(answer);
         m_json.Write(json::IsochroneJson(answer, m_byDistance, covers,
                                          [&](std::uint32_t node) { return map->Geometry().Position(node); }));
     }
@@ -110,6 +111,10 @@ void IsochroneCommand::RunQuery(const EngineSession& session, const std::vector<
     }
     if (m_drawing.Wanted()) {
         Drawing drawing;
+        // Largest first, so that each smaller cover is filled over it.
+        for (auto cover = covers.rbegin(); cover != covers.rend(); ++cover) {
+            for (const polygons::Polygon& polygon : *cover) drawing.areas.push_back({polygon});
+        }
         drawing.nodes = answer.bands.back().nodes;
         if (start.place) drawing.labels.emplace_back(start.place->name, start.place->node);
         m_drawing.Write(*map, drawing);

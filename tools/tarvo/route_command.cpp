@@ -150,8 +150,6 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
 }
 
 void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
-    if (m_drawing.Wanted())
-        throw CommandError("--geojson and --svg draw routes between places only, without JSON answers, for now");
     const EngineSession session(m_network);
     RouteingEngine& engine = session.Engine();
     const PlaceFinder finder(session);
@@ -173,6 +171,14 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
     });
     if (m_json.Wanted()) m_json.Write(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
     if (!m_json.OnStandardOutput()) PrintDirections(answer.directions, stdout);
+    if (m_drawing.Wanted()) {
+        Drawing drawing;
+        drawing.lines.push_back(answer.line);
+        for (const QueryStop& stop : query) {
+            if (stop.place) drawing.labels.emplace_back(stop.place->name, stop.place->node);
+        }
+        m_drawing.Write(NetworkMap(engine.NetworkPath()), drawing);
+    }
 }
 
 }  // namespace tarvo::cli
