@@ -1,7 +1,7 @@
 # The cross build for Windows (see cmake/mingw-w64-x86_64.cmake): tarvo.dll,
-# the test fixtures' network writer and the test programs that run under Wine.
-# The call-list control, the benchmarks, the network builder and the tools
-# that use it need libraries that exist only for the build machine.
+# tarvo.exe, the test fixtures' network writer and the test programs that run
+# under Wine. The call-list control, the benchmarks, the network builder and
+# the tools that use it need libraries that exist only for the build machine.
 set(TARVO_BUILD_TELVANE OFF CACHE BOOL "" FORCE)
 set(TARVO_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # These test folders check Linux-only parts (the shared object's symbols, the
@@ -11,6 +11,13 @@ list(APPEND TARVO_LEAVE_OUT tests/structure tests/platform tests/api tests/tools
 # Every program is linked with the compiler's runtime inside, so that it runs
 # with nothing but the system's DLLs beside it.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static -static-libgcc -static-libstdc++")
+
+# CLI11, header-only, from Debian's package: the command-line tool's
+# arguments.
+set(TARVO_CLI11_INCLUDE /usr/include/CLI CACHE PATH "CLI11's header folder for the Windows build")
+if(NOT EXISTS ${TARVO_CLI11_INCLUDE}/CLI.hpp)
+  message(FATAL_ERROR "CLI11 not found in ${TARVO_CLI11_INCLUDE} (Debian's libcli11-dev)")
+endif()
 
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(TARVO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows build")

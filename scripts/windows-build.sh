@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Cross-builds tarvo.dll for 64-bit Windows with MinGW-w64 and tests it under
-# Wine: the DLL's exports and imports, the host programs in tests/windows
-# (answers compared with the Linux build's, report lines, the host's string
-# table), the platform layer's Windows side and, with --full, the engine,
-# network, routing and route-text test suites.
+# Cross-builds tarvo.dll and tarvo.exe for 64-bit Windows with MinGW-w64 and
+# tests them under Wine: the DLL's exports, the imports of both, the host
+# programs in tests/windows (answers compared with the Linux build's, report
+# lines, the host's string table), tarvo.exe's printouts and files compared
+# with the Linux tarvo's, the platform layer's Windows side and, with --full,
+# the engine, network, routing and route-text test suites.
 #
 #   scripts/windows-build.sh [--full]
 #
 # Builds in build-windows (Wine's scratch prefix lives there too) and takes
-# the Linux library and the sample network from build.
+# the Linux library, the Linux tarvo and the sample network from build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,20 +31,21 @@ unset DISPLAY WAYLAND_DISPLAY
 # Every step is bounded, so a hung Wine cannot hold up CI.
 step() { timeout "$@"; }
 
-echo "== Linux build: the library and the sample network"
+echo "== Linux build: the library, the command-line tool and the sample network"
 step 1200 cmake -G Ninja -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-step 1200 ninja -C "$linux" tarvo sample_network
+step 1200 ninja -C "$linux" tarvo tarvo_cli sample_network
 
 echo "== Cross build"
-targets=(tarvo route_answers report_lines string_table_host platform_windows_tests)
+targets=(tarvo tarvo_cli route_answers report_lines string_table_host platform_windows_tests)
 suites=(engine_tests network_tests routing_tests routetext_tests)
 ((full)) && targets+=("${suites[@]}")
 step 600 cmake -G Ninja -S . -B "$windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 step 2400 ninja -C "$windows" "${targets[@]}"
 
-echo "== Exports and imports of tarvo.dll"
+echo "== Exports of tarvo.dll, imports of tarvo.dll and tarvo.exe"
 dll=$windows/tarvo/api/tarvo.dll
+exe=$windows/tools/tarvo/tarvo.exe
 objdump=x86_64-w64-mingw32-objdump
 exports=$($objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^\s*\[ *[0-9]\+\] \([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' | sort)
@@ -51,12 +53,15 @@ expected=$(sed -n 's/^ \+\([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' tarvo/api/tarvo.def |
 if [ "$exports" != "$expected" ] || [ "$(wc -l <<<"$exports")" -ne 17 ]; then
   echo "tarvo.dll exports:"; echo "$exports"; echo "expected:"; echo "$expected"; exit 1
 fi
-imports=$($objdump -p "$dll" | awk '/DLL Name:/ {print $3}')
+echo "tarvo.dll: 17 exports"
 system='^(KERNEL32|USER32|msvcrt|ADVAPI32|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
-if grep -Eiv "$system" <<<"$imports"; then
-  echo "tarvo.dll needs DLLs beside the system's (above)"; exit 1
-fi
-echo "17 exports; imports: $(tr '\n' ' ' <<<"$imports")"
+for module in "$dll" "$exe"; do
+  imports=$($objdump -p "$module" | awk '/DLL Name:/ {print $3}')
+  if grep -Eiv "$system" <<<"$imports"; then
+    echo "$(basename "$module") needs DLLs beside the system's (above)"; exit 1
+  fi
+  echo "$(basename "$module") imports: $(tr '\n' ' ' <<<"$imports")"
+done
 
 echo "== Wine"
 mkdir -p "$WINEPREFIX"
@@ -75,6 +80,10 @@ step 60 "$linux/route_answers" "$PWD/$linux/tarvo/api/libtarvo.so" "$PWD/$linux/
 grep -q "distance [1-9]" "$windows/answers-linux.txt"
 diff -u "$windows/answers-linux.txt" "$windows/answers-windows.txt"
 echo "same answers for ${#places[@]} places"
+
+echo "-- tarvo.exe against tarvo"
+step 600 tests/windows/tarvo_exe_matches_linux.sh "$linux/tools/tarvo/tarvo" "$exe" "$wine" \
+  "$linux/sample/SAMPLE.NET" "$windows/tarvo-exe"
 
 for host in report_lines string_table_host; do
   echo "-- $host"

@@ -3,14 +3,19 @@
 // "St"/"Saint" forms that share a key.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
+#include "tarvo/gazetteer/nearest_place_index.h"
+#include "tarvo/network/binary_file.h"
 #include "tarvo/network/node_importance.h"
+#include "tests/gazetteer/nearest_node_scan.h"
 #include "tests/support/temp_dir.h"
 #include "tools/netwriter/gazetteer_writer.h"
 
@@ -144,18 +149,90 @@ void BM_FindByNode(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByNode)->Unit(benchmark::kMicrosecond);
 
-// Reads the whole data file on every call: there is no spatial index.
-void BM_NearestNode(benchmark::State& state) {
-    auto gazetteer = Open(kFullSize);
-    std::uint32_t easting = 1;
+// Points all over the grid, the same for every NearestNode benchmark.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> GridPoints() {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> points;
+    std::uint64_t value = 1;
+    auto next = [&] { return static_cast<std::uint32_t>((value = value * 48271 % 2147483647) % 65536); };
+    for (int i = 0; i < 4096; ++i) {
+        const std::uint32_t easting = next();
+        points.emplace_back(easting, next());
+    }
+    return points;
+}
+
+void RunNearestNode(benchmark::State& state, GazetteerCTree& gazetteer, const std::filesystem::path& data) {
+    const auto points = GridPoints();
+    std::size_t i = 0;
     std::uint16_t distance = 0;
     std::uint16_t time = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(gazetteer->NearestNode(easting, 30000, &distance, &time));
-        easting = easting * 48271 % 60000 + 1;
+        benchmark::DoNotOptimize(gazetteer.NearestNode(points[i].first, points[i].second, &distance, &time));
+        if (++i == points.size()) i = 0;
+    }
+    BinaryFile file(data.string());
+    const NearestPlaceIndex index(file);
+    state.counters["places"] = static_cast<double>(index.PlaceCount());
+    state.counters["bytes_per_place"] =
+        static_cast<double>(index.MemoryUsed()) / static_cast<double>(index.PlaceCount());
+}
+
+// Places spread evenly over the grid.
+void BM_NearestNode(benchmark::State& state) {
+    auto gazetteer = Open(kFullSize);
+    RunNearestNode(state, *gazetteer, Files(kFullSize).data);
+}
+BENCHMARK(BM_NearestNode)->Unit(benchmark::kMicrosecond);
+
+// The same number of places crowded around 60 towns, a third of the grid
+// empty: most points lie in empty land, where a search walks many empty
+// buckets, and a town's buckets hold many places.
+struct ClusteredGazetteer {
+    ClusteredGazetteer() {
+        std::vector<netwriter::GazetteerPlace> places = MakePlaces(kFullSize);
+        std::uint64_t value = 7;
+        auto next = [&] { return static_cast<std::uint32_t>(value = value * 48271 % 2147483647); };
+        std::vector<std::pair<int, int>> towns;
+        for (int t = 0; t < 60; ++t) towns.emplace_back(2000 + next() % 40000, 2000 + next() % 60000);
+        for (auto& place : places) {
+            const auto& town = towns[next() % towns.size()];
+            // The sum of two spreads crowds places towards the middle of a town.
+            const int de = static_cast<int>(next() % 1500) - 750 + static_cast<int>(next() % 1500) - 750;
+            const int dn = static_cast<int>(next() % 1500) - 750 + static_cast<int>(next() % 1500) - 750;
+            place.easting = static_cast<std::uint16_t>(town.first + de);
+            place.northing = static_cast<std::uint16_t>(town.second + dn);
+        }
+        netwriter::WriteGazetteer(places, data, index);
+    }
+    test::TempDir folder;
+    std::filesystem::path data = folder.Path() / "TOWNS.GAZ";
+    std::filesystem::path index = folder.Path() / "TOWNS.GDX";
+};
+
+void BM_NearestNodeClustered(benchmark::State& state) {
+    static const ClusteredGazetteer files;
+    GazetteerCTree gazetteer(files.data.string(), files.index.string(), nullptr);
+    RunNearestNode(state, gazetteer, files.data);
+}
+BENCHMARK(BM_NearestNodeClustered)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: every record of the data file read and compared on every
+// call, as NearestNode did before it kept an index.
+void BM_NearestNodeScan(benchmark::State& state) {
+    const GazetteerOnDisk& files = Files(kFullSize);
+    const auto points = GridPoints();
+    std::vector<PlaceRecord> records;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (!test::ReadPlaceRecords(files.data, records)) {
+            state.SkipWithError("cannot read the data file");
+            break;
+        }
+        benchmark::DoNotOptimize(test::ScanNearestNode(records, points[i].first, points[i].second));
+        if (++i == points.size()) i = 0;
     }
 }
-BENCHMARK(BM_NearestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearestNodeScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tarvo

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
-#include <vector>
 
 #include "tarvo/gazetteer/gazetteer_errors.h"
 #include "tarvo/gazetteer/keyed_index_format.h"
@@ -21,11 +21,9 @@ constexpr char kErrorInitialising[] = "Error initialising CTree";
 constexpr char kUnableToOpenIndex[] = "Unable to open Gazetteer Index File: ";
 constexpr char kNoMoreFiles[] = "No more CTree Files available";
 
-constexpr double kNearestLimit = 5000.0;  // grid units; nothing this far counts as near
 constexpr double kAccessDistanceFactor = 0.8073;
 constexpr double kMinutesPerDistance = 0.03333333333333333;
 constexpr double kTimeScale = 60.0;
-constexpr std::size_t kScanRecords = 1024;  // records read at once by NearestNode
 
 std::string CodeText(int code) { return "CTree Error Code: " + std::to_string(code); }
 
@@ -44,6 +42,9 @@ GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::strin
     : m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
     m_dataFile = BinaryFile(dataFileName);
     if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
+    // Read before the index file takes a file number, so that nothing needs
+    // giving back should this run out of memory.
+    m_nearestPlaces = NearestPlaceIndex(m_dataFile);
 
     if (!m_indexes.Initialised()) {
         const int result = m_indexes.Initialise();
@@ -229,36 +230,17 @@ std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t n
                                           std::uint16_t* time) {
     if (distance != nullptr) *distance = 0;
     if (time != nullptr) *time = 0;
-    double best = kNearestLimit;
-    std::uint16_t nearest = 0;
-    bool taken = false;
-
-    std::vector<PlaceRecord> records(kScanRecords);
-    if (!m_dataFile.Seek(0)) return 0;
-    while (true) {
-        const std::size_t bytes = m_dataFile.Read(records.data(), records.size() * sizeof(PlaceRecord));
-        const std::size_t count = bytes / sizeof(PlaceRecord);
-        for (std::size_t i = 0; i < count; ++i) {
-            const PlaceRecord& record = records[i];
-            if ((record.flags & Place::kOffNetwork) != 0 || record.easting == 0 || record.northing == 0) continue;
-            const double dx = static_cast<double>(record.easting) - static_cast<double>(easting);
-            const double dy = static_cast<double>(record.northing) - static_cast<double>(northing);
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < best) {
-                best = d;
-                nearest = record.node;
-                taken = true;
-            }
-        }
-        if (bytes < records.size() * sizeof(PlaceRecord)) break;  // the end, or a failed read
-    }
-    if (!taken) return 0;
+    const std::optional<NearestPlaceIndex::Found> found = m_nearestPlaces.Nearest(easting, northing);
+    if (!found) return 0;
+    // The squared distance is a whole number far below 2^53, so this is the
+    // very double that the square root of the coordinate differences gives.
+    const double best = std::sqrt(static_cast<double>(found->squaredDistance));
     if (distance != nullptr) *distance = static_cast<std::uint16_t>(std::floor(best * kAccessDistanceFactor + 0.5));
     if (time != nullptr) {
         *time = static_cast<std::uint16_t>(
             std::floor(best * kAccessDistanceFactor * kMinutesPerDistance * kTimeScale + 0.5));
     }
-    return nearest;
+    return found->node;
 }
 
 Place* GazetteerCTree::NextByName() { return ReadPlaceAt(m_indexes.Next(m_nameIndex, m_nameKey.data())); }

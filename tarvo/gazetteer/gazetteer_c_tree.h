@@ -7,6 +7,7 @@
 
 #include "tarvo/gazetteer/gazetteer_manager.h"
 #include "tarvo/gazetteer/keyed_index_manager.h"
+#include "tarvo/gazetteer/nearest_place_index.h"
 #include "tarvo/gazetteer/place_record.h"
 #include "tarvo/network/binary_file.h"
 
@@ -20,9 +21,11 @@ class NodeImportance;
 /// and gives places on the network the two halves of their node's importance.
 ///
 /// Lookups that read a record check the seek and the read: a record that
-/// cannot be read is "not found". An error reported by the index manager
-/// during a lookup throws xGazetteerCTree. Not thread-safe: every lookup moves
-/// the shared cursors and overwrites the current place.
+/// cannot be read is "not found". NearestNode answers from the places read
+/// when the gazetteer opens (NearestPlaceIndex), so a data file changed under
+/// an open gazetteer does not change its answers. An error reported by the
+/// index manager during a lookup throws xGazetteerCTree. Not thread-safe:
+/// every lookup moves the shared cursors and overwrites the current place.
 class GazetteerCTree : public GazetteerManager {
 public:
     /// Opens both files and takes over importance.
@@ -70,6 +73,7 @@ private:
     std::uint16_t m_nodeIndex = 1;
     std::int32_t m_coordinateTolerance = 0;
     std::unique_ptr<NodeImportance> m_importance;
+    NearestPlaceIndex m_nearestPlaces;
     IndexKey m_nodeKey{};  ///< key of the entry the node index last reached
     IndexKey m_nameKey{};  ///< key of the entry the name index last reached
 };

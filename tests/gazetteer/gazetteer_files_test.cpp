@@ -131,7 +131,10 @@ TEST(GazetteerData, RecordsMissingFromTheDataFileAreNotFound) {
 
     netwriter::WriteFileBytes(files.data, "");
     EXPECT_EQ(gazetteer->FindEntry("Ashby", nullptr), nullptr);
-    EXPECT_EQ(gazetteer->NearestNode(100, 100, nullptr, nullptr), 0);
+    // The places NearestNode considers were read at open; a gazetteer opened
+    // on the empty file has none.
+    EXPECT_EQ(gazetteer->NearestNode(100, 100, nullptr, nullptr), 1);
+    EXPECT_EQ(files.Open()->NearestNode(100, 100, nullptr, nullptr), 0);
 }
 
 TEST(GazetteerData, TextIsReadWithinItsField) {

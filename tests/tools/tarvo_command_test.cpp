@@ -230,7 +230,8 @@ TEST(TarvoCommandTest, MainPathsSucceed) {
          ""},
         {{"route", kNet, "Aldmoor", "Eastholt"}, 0, "From: Aldmoor, Westshire[^]*Eastholt, Westshire", ""},
         {{"route", kNet, "aldmoor", "EASTHOLT", "--avoid", "b2210", "--shortest"}, 0, "From: Aldmoor", "*"},
-        {{"optimise", kNet, "Aldmoor", "Eastholt", "Fellgate", "Dunmere"}, 0, "From: Aldmoor", ""},
+        // The visiting order's rebuild must not change the unit of the directions.
+        {{"optimise", kNet, "Aldmoor", "Eastholt", "Fellgate", "Dunmere"}, 0, "From: Aldmoor[^]*\n +Km +Km ", ""},
         {{"isochrone", kNet, "Brackwater", "5", "--svg", "{dir}/i.svg"}, 0, "^[1-9][0-9]* nodes within 5 minutes", ""},
         {{"chart", kNet, "{dir}/c.bin", "Aldmoor", "Fellgate"}, 0, "^Chart of 2 places written to .*c.bin.\n$", ""},
     });

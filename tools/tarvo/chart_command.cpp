@@ -6,10 +6,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include "tarvo/engine/route_queries.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/platform/process_id.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tools/json/table_json.h"
 #include "tools/tarvo/argument_checks.h"
@@ -38,7 +37,7 @@ class EngineFiles {
 public:
     explicit EngineFiles(const std::string& output) {
         const std::filesystem::path folder = std::filesystem::path(output).parent_path();
-        const std::string stem = ".tarvo-chart-" + std::to_string(::getpid());
+        const std::string stem = ".tarvo-chart-" + std::to_string(CurrentProcessId());
         m_csv = (folder / (stem + ".csv")).string();
         m_binary = (folder / (stem + ".bin")).string();
     }

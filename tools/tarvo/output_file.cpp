@@ -3,15 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 #include "tools/tarvo/command.h"
 
 namespace tarvo::cli {
 
 void CheckWritable(const std::string& path, const std::string& kind) {
-    const bool existed = ::access(path.c_str(), F_OK) == 0;
+    std::error_code unknown;
+    const bool existed = std::filesystem::exists(path, unknown);
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (file == nullptr) throw CommandError("cannot write the " + kind + " " + path + ": " + std::strerror(errno));
     std::fclose(file);

@@ -116,8 +116,6 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
 
     const PlaceFinder finder(session);
     Route route;
-    // The directions are shown in the unit the network is measured in.
-    route.useMiles = NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1 : 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Place place = finder.Find(order[i]);
         if (!(i == 0 ? route.SetStart(place) : route.AddSection(place)))
@@ -125,12 +123,14 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
                                " is not on the network and cannot be routed to");
     }
 
-    // Optimising rebuilds the route without its options, so the options
-    // are given to the route after it.
+    // Optimising rebuilds the route without its options and rates, so the
+    // options and the unit are given to the route after it. The directions
+    // are shown in the unit the network is measured in.
     if (m_optimise && !engine.OptimiseRoute(route)) {
         std::fprintf(stderr, "tarvo: the visiting order was kept (it can be optimised for %d to %d via places)\n",
                      kFewestVias, kMostVias);
     }
+    route.useMiles = NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1 : 0;
     route.AttachOptions(std::move(options));
     if (!engine.CalculateRoute(route)) {
         throw CommandError("no route is possible between " + codepage::FromWindows1252(route.GetStart().name) +
