@@ -18,6 +18,10 @@ sigset_t StopSet() {
 }  // namespace
 
 StopSignals::StopSignals(std::function<void()> stop) {
+    // A shell starts a background job with SIGINT ignored; an ignored
+    // signal is never pending, so sigwait would not see it.
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
     const sigset_t set = StopSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_waiter = std::thread([this, stop = std::move(stop)] {
