@@ -180,6 +180,8 @@ def check_answers(service, tarvo, network, schemas, case):
 def check_refusals(service, case):
     """A table of bad requests: each answered with its status and code, as
     a JSON error, never 200."""
+    case = {key: urllib.parse.quote(value, safe=",;:") if isinstance(value, str) else value
+            for key, value in case.items()}
     route = "/route?from=" + case["from"] + "&to="
     bad = [
         ("/route?to=" + case["to"], 400, "MissingParameter"),
