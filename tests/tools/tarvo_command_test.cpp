@@ -176,6 +176,14 @@ TEST(TarvoCommandTest, UsageMistakesExitWithTwoAndDoNothing) {
         {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "Fellgate", "--columns", ""}, 2, "", "\"\" is not a list of tables"},
         {{"chart", kNet, "{dir}/c.txt", "Aldmoor", "Fellgate"}, 2, "", "must end in .csv .* or .bin"},
         {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "Fellgate", "--encoding", "latin-9"}, 2, "", "--encoding"},
+        // JSON answers and several isochrone limits.
+        {{"places", kNet, "Br", "--format", "xml"}, 2, "", "--format: xml not in \\{text,json\\}"},
+        {{"route", kNet, "Aldmoor", "Eastholt", "--json"}, 2, "", "--json"},
+        {{"isochrone", kNet, "Brackwater", "5,x"}, 2, "", "\"5,x\" is not a number from 0.1 to 6553.5 or a list"},
+        {{"isochrone", kNet, "Brackwater", "5,"}, 2, "", "\"5,\" is not a number"},
+        {{"isochrone", kNet, "Brackwater", "5,7000"}, 2, "", "\"7000\" is not a number from 0.1 to 6553.5"},
+        {{"isochrone", kNet, "Brackwater", "1,2,3,4,5,6,7,8,9,10,11"}, 2, "", "at most 10 limits"},
+        {{"isochrone", kNet, "Brackwater", "5", "--format", "json", "--svg"}, 2, "", "--svg"},
     });
 }
 
@@ -218,6 +226,19 @@ TEST(TarvoCommandTest, FailuresExitWithOneAndSayWhy) {
          1,
          "",
          "cannot write the SVG picture .*: Is a directory"},
+        // A JSON answer that cannot be written is found before any work, and
+        // a failure prints no JSON.
+        {{"places", kNet, "Br", "--json", "{dir}/no/p.json"},
+         1,
+         "",
+         "^tarvo: cannot write the JSON file .*/no/p.json: No such file or directory\n$"},
+        {{"isochrone", kNet, "Brackwater", "5", "--format", "json", "--json", "{dir}"},
+         1,
+         "",
+         "cannot write the JSON file .*: Is a directory"},
+        {{"route", kNet, "Aldmoor", "Zzz", "--format", "json"}, 1, "", "no place name starts with \"Zzz\""},
+        {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "Zzz", "--format", "json"}, 1, "", "no place name"},
+        {{"nearest", kNet, "0,0", "--format", "json"}, 1, "", "no road within 1000 m"},
     });
 }
 
@@ -234,6 +255,25 @@ TEST(TarvoCommandTest, MainPathsSucceed) {
         {{"optimise", kNet, "Aldmoor", "Eastholt", "Fellgate", "Dunmere"}, 0, "From: Aldmoor[^]*\n +Km +Km ", ""},
         {{"isochrone", kNet, "Brackwater", "5", "--svg", "{dir}/i.svg"}, 0, "^[1-9][0-9]* nodes within 5 minutes", ""},
         {{"chart", kNet, "{dir}/c.bin", "Aldmoor", "Fellgate"}, 0, "^Chart of 2 places written to .*c.bin.\n$", ""},
+        // JSON instead of the text, or beside it.
+        {{"places", kNet, "br", "1", "--format", "JSON"},
+         0,
+         "^\\{\"places\":\\[\\{[^\n]*\"name\":\"Brackwater\"[^\n]*\n$",
+         ""},
+        {{"route", kNet, "Aldmoor", "Eastholt", "--format", "json"}, 0, "^\\{\"distance\":[0-9.]+,[^\n]*\n$", ""},
+        {{"route", kNet, "Aldmoor", "Eastholt", "--json", "{dir}/r.json"}, 0, "^From: Aldmoor", ""},
+        {{"isochrone", kNet, "Brackwater", "10,5", "--format", "text"},
+         0,
+         "^[1-9][0-9]* nodes within 5 minutes of Brackwater.\n[1-9][0-9]* nodes within 10 minutes of Brackwater.\n$",
+         ""},
+        {{"isochrone", kNet, "20.04,10.001", "5,10", "--distance"},
+         0,
+         "^[1-9][0-9]* nodes within 5 km of 20.040000,10.001000.\n[1-9][0-9]* nodes within 10 km",
+         ""},
+        {{"optimise", kNet, "Aldmoor", "Eastholt", "Fellgate", "Dunmere", "--format", "json"},
+         0,
+         "^\\{\"order\":\\[0,[0-9],[0-9],3\\],\"route\":",
+         ""},
     });
 }
 

@@ -23,13 +23,15 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    /// Half the width of the band drawn along each road: wide enough to show
-    /// a street as covered, narrow enough that a road running 50 m beside a
-    /// reached one without a way onto it is seldom taken in.
-    static constexpr double kBufferMetres = 50.0;
+    /// Half the width of the band drawn along each road (50 m wide in all):
+    /// wide enough to show a street as covered and to merge the two sides of
+    /// a dual carriageway, narrow enough that a road beside a reached one
+    /// but with no way onto it is seldom taken in. On the Andorra network a
+    /// 50 m half width took in six times as many such roads.
+    static constexpr double kBufferMetres = 25.0;
     /// How far simplification may move an edge: a tenth of the buffer, so a
     /// reached point stays well inside.
-    static constexpr double kSimplifyMetres = 5.0;
+    static constexpr double kSimplifyMetres = 2.5;
 
     /// @throws std::invalid_argument unless 0 < bufferMetres and
     ///         0 <= simplifyMetres < bufferMetres (all finite).

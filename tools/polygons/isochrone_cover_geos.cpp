@@ -1,0 +1,120 @@
+#include "tools/polygons/isochrone_polygons.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/polygons/geos_session.h"
+#include "tools/polygons/local_metres.h"
+
+namespace tarvo::polygons {
+
+namespace {
+
+using detail::GeosSession;
+using Geometry = GeosSession::Geometry;
+
+// Segments per quarter circle at a buffer's rounded ends; simplification
+// removes most of them again.
+constexpr int kQuarterSegments = 4;
+
+/// A line of the band in metres, as a line string, or as a point when all of
+/// it lies in one place (a link cut just after its start).
+Geometry LineShape(const GeosSession& geos, const LocalMetres& projection, const std::vector<LatLon>& line) {
+    std::vector<Metres> points;
+    for (const LatLon& point : line) {
+        const Metres at = projection.Forward(point);
+        if (points.empty() || points.back().east != at.east || points.back().north != at.north) points.push_back(at);
+    }
+    GEOSContextHandle_t context = geos.Context();
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, static_cast<unsigned>(points.size()), 2);
+    if (sequence == nullptr) throw IsochronePolygons::xGeometry("cannot make a line of the isochrone");
+    for (std::size_t i = 0; i < points.size(); ++i)
+        GEOSCoordSeq_setXY_r(context, sequence, static_cast<unsigned>(i), points[i].east, points[i].north);
+    // Both take the sequence, even when they fail.
+    if (points.size() == 1) return geos.Own(GEOSGeom_createPoint_r(context, sequence), "a point of the isochrone");
+    return geos.Own(GEOSGeom_createLineString_r(context, sequence), "a line of the isochrone");
+}
+
+/// Everything the band reached, widened and merged.
+Geometry Widened(const GeosSession& geos, const LocalMetres& projection, const IsochroneAnswer::Band& band,
+                 LatLon origin, double bufferMetres) {
+    std::vector<Geometry> parts;
+    parts.push_back(LineShape(geos, projection, {origin}));
+    for (const std::vector<LatLon>& line : band.lines) {
+        if (!line.empty()) parts.push_back(LineShape(geos, projection, line));
+    }
+    std::vector<GEOSGeometry*> taken;
+    for (Geometry& part : parts) taken.push_back(part.get());
+    Geometry all = geos.Own(GEOSGeom_createCollection_r(geos.Context(), GEOS_GEOMETRYCOLLECTION, taken.data(),
+                                                        static_cast<unsigned>(taken.size())),
+                            "the lines of the isochrone");
+    // The collection owns the parts now.
+    for (Geometry& part : parts) part.release();
+    // Noding the lines once before buffering is much quicker than buffering
+    // thousands of overlapping lines.
+    const Geometry noded = geos.Own(GEOSUnaryUnion_r(geos.Context(), all.get()), "the merged lines of the isochrone");
+    return geos.Own(GEOSBuffer_r(geos.Context(), noded.get(), bufferMetres, kQuarterSegments),
+                    "the buffer around the isochrone's lines");
+}
+
+Ring RingOf(const GeosSession& geos, const LocalMetres& projection, const GEOSGeometry* ring, bool outer) {
+    GEOSContextHandle_t context = geos.Context();
+    const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(context, ring);
+    unsigned size = 0;
+    char anticlockwise = 0;
+    if (sequence == nullptr || !GEOSCoordSeq_getSize_r(context, sequence, &size) ||
+        !GEOSCoordSeq_isCCW_r(context, sequence, &anticlockwise)) {
+        throw IsochronePolygons::xGeometry("cannot read a ring of the isochrone");
+    }
+    Ring points;
+    points.reserve(size);
+    for (unsigned i = 0; i < size; ++i) {
+        Metres at;
+        GEOSCoordSeq_getXY_r(context, sequence, i, &at.east, &at.north);
+        points.push_back(projection.Back(at));
+    }
+    // East and north keep the turning sense of longitude and latitude.
+    if ((anticlockwise != 0) != outer) std::reverse(points.begin(), points.end());
+    return points;
+}
+
+void AddPolygons(const GeosSession& geos, const LocalMetres& projection, const GEOSGeometry* shape,
+                 MultiPolygon& polygons) {
+    GEOSContextHandle_t context = geos.Context();
+    if (GEOSisEmpty_r(context, shape) == 1) return;
+    if (GEOSGeomTypeId_r(context, shape) != GEOS_POLYGON) {
+        const int count = GEOSGetNumGeometries_r(context, shape);
+        for (int i = 0; i < count; ++i) AddPolygons(geos, projection, GEOSGetGeometryN_r(context, shape, i), polygons);
+        return;
+    }
+    Polygon polygon{RingOf(geos, projection, GEOSGetExteriorRing_r(context, shape), true)};
+    const int holes = GEOSGetNumInteriorRings_r(context, shape);
+    for (int i = 0; i < holes; ++i)
+        polygon.push_back(RingOf(geos, projection, GEOSGetInteriorRingN_r(context, shape, i), false));
+    polygons.push_back(std::move(polygon));
+}
+
+}  // namespace
+
+std::vector<MultiPolygon> IsochronePolygons::Cover(const IsochroneAnswer& answer) const {
+    const GeosSession geos;
+    const LocalMetres projection(answer.origin);
+    std::vector<MultiPolygon> covers;
+    Geometry smaller;
+    for (const IsochroneAnswer::Band& band : answer.bands) {
+        const Geometry widened = Widened(geos, projection, band, answer.origin, m_bufferMetres);
+        Geometry cover = geos.Own(GEOSTopologyPreserveSimplify_r(geos.Context(), widened.get(), m_simplifyMetres),
+                                  "the simplified cover of the isochrone");
+        // Simplifying two bands apart could leave an edge of the smaller
+        // one outside the larger; merging them keeps the covers nested.
+        if (smaller) {
+            cover = geos.Own(GEOSUnion_r(geos.Context(), cover.get(), smaller.get()), "the nested cover");
+        }
+        covers.emplace_back();
+        AddPolygons(geos, projection, cover.get(), covers.back());
+        smaller = std::move(cover);
+    }
+    return covers;
+}
+
+}  // namespace tarvo::polygons
