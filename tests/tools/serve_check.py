@@ -32,7 +32,7 @@ import jsonschema
 
 # Bounds on waits: a service that does not answer in these fails the test.
 START_SECONDS = 60
-ANSWER_SECONDS = 30
+ANSWER_SECONDS = 60
 EXIT_SECONDS = 30
 
 CASES = {
@@ -47,6 +47,10 @@ CASES = {
         "places": "Br",
         "bbox": "19.99,9.99,20.09,10.05",
         "far": "0,0",
+        # Isochrone limits of the concurrent mix, and of the burst that
+        # keeps the one engine busy while the others are refused.
+        "mix_limits": "5,10",
+        "burst_limits": "10,15,20,25,30",
     },
     "andorra": {
         "from": "place:Sant Julià",
@@ -59,6 +63,8 @@ CASES = {
         "places": "Sant",
         "bbox": "1.50,42.50,1.53,42.52",
         "far": "1.0,41.0",
+        "mix_limits": "2",
+        "burst_limits": "5,10",
     },
 }
 
@@ -267,7 +273,7 @@ def check_concurrency(tarvo, network, case):
     paths = [
         "/route?" + query(**{"from": case["from"], "to": case["to"]}),
         "/table?" + query(sources=";".join(case["table"]), destinations=";".join(case["table"])),
-        "/isochrone?" + query(at=case["isochrone"], limits="5,10"),
+        "/isochrone?" + query(at=case["isochrone"], limits=case["mix_limits"]),
         "/places?" + query(q=case["places"]),
     ]
     service = Service(tarvo, network, "--threads", "2", "--queue", "64", "--quiet")
@@ -286,7 +292,7 @@ def check_concurrency(tarvo, network, case):
 
     service = Service(tarvo, network, "--threads", "1", "--queue", "0", "--quiet")
     try:
-        burst = "/isochrone?" + query(at=case["isochrone"], limits="10,15,20,25,30")
+        burst = "/isochrone?" + query(at=case["isochrone"], limits=case["burst_limits"])
         expected = service.get(burst)[2]
         statuses = set()
         # The pool has threads to refuse with; a burst that all lands on an

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kJson[] = "application/json; charset=utf-8";
 // A request waits at most this long for an engine before it is turned away.
-constexpr std::chrono::seconds kLongestWait{10};
+constexpr std::chrono::seconds kLongestWait{30};
 // Requests are GETs with their parameters in the address; a body is not read
 // beyond this.
 constexpr std::size_t kLargestBody = 64 * 1024;
