@@ -15,6 +15,7 @@
 #include "tools/tarvo/engine_pool.h"
 #include "tools/tarvo/engine_texts.h"
 #include "tools/tarvo/http_errors.h"
+#include "tools/tarvo/map_page.h"
 #include "tools/tarvo/service_endpoints.h"
 #include "tools/tarvo/stop_signals.h"
 
@@ -33,6 +34,8 @@ constexpr std::chrono::seconds kLongestWait{30};
 constexpr std::size_t kLargestBody = 64 * 1024;
 constexpr int kReadSeconds = 5;
 constexpr int kWriteSeconds = 10;
+// Debian's libjs-leaflet, served to the map page: the page works offline.
+constexpr char kLeafletFolder[] = "/usr/share/javascript/leaflet";
 // Threads beyond the engines and the queue answer "busy" at once instead of
 // leaving the connection unanswered.
 constexpr std::size_t kSpareThreads = 4;
@@ -126,6 +129,13 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
         {"/places", endpoints::Places}, {"/network", endpoints::Network},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(MapPage(), "text/html; charset=utf-8");
+    });
+    if (!server.set_mount_point("/leaflet", kLeafletFolder)) {
+        std::fprintf(stderr, "tarvo serve: %s is not there (Debian's libjs-leaflet); the map page cannot draw\n",
+                     kLeafletFolder);
+    }
 }
 
 }  // namespace

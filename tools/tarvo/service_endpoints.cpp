@@ -59,10 +59,20 @@ QueryOptions Options(const HttpParameters& parameters, const EngineWorker& worke
 nlohmann::json Health(const Values& values, EngineWorker& worker) {
     HttpParameters(values, {});
     const BuiltNetwork& network = worker.map.Network();
+    // The box around the nodes, for a map to show the whole network first.
+    LatLon low{90.0, 180.0};
+    LatLon high{-90.0, -180.0};
+    for (std::uint32_t node = 1; node <= network.NodeCount(); ++node) {
+        const LatLon p = worker.map.Geometry().Position(node);
+        low = {std::min(low.lat, p.lat), std::min(low.lon, p.lon)};
+        high = {std::max(high.lat, p.lat), std::max(high.lon, p.lon)};
+    }
     return {{"status", "ok"},
             {"network", std::filesystem::path(worker.session.Engine().NetworkPath()).filename().string()},
             {"nodes", network.NodeCount()},
-            {"links", network.LinkCount()}};
+            {"links", network.LinkCount()},
+            {"bounds", network.NodeCount() == 0 ? nlohmann::json(nullptr)
+                                                : nlohmann::json::array({low.lon, low.lat, high.lon, high.lat})}};
 }
 
 nlohmann::json Route(const Values& values, EngineWorker& worker) {
