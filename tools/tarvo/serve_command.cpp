@@ -98,6 +98,9 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
     server.set_read_timeout(kReadSeconds, 0);
     server.set_write_timeout(kWriteSeconds, 0);
     server.set_keep_alive_timeout(2);
+    // An answer's head and body are written apart; without this the body
+    // waits for the client's delayed acknowledgement (some 40 ms).
+    server.set_tcp_nodelay(true);
     server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = Clock::now();
