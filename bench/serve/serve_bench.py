@@ -40,8 +40,10 @@ def places(base, count):
         except urllib.error.HTTPError:
             continue
     stops = [f"{p['location'][0]},{p['location'][1]}" for p in found.values()]
-    if len(stops) < count:
-        sys.exit(f"fewer than {count} places on the network")
+    if not stops:
+        sys.exit("no place lies on the network")
+    # A small network repeats its places.
+    stops = (stops * count)[:max(count, len(stops))]
     step = len(stops) // count
     return stops[::step][:count]
 
