@@ -340,9 +340,13 @@ def check_stop_in_flight(tarvo, network, case):
     except OSError:
         pass
 
-    service = Service(tarvo, network, "--quiet")
-    if service.stop(signal.SIGINT) != 0:
-        fail("after SIGINT the service did not exit with 0")
+    # A signal just after the service says where it listens, before it
+    # takes connections, still stops it cleanly.
+    for _ in range(5):
+        service = Service(tarvo, network, "--quiet")
+        if service.stop(signal.SIGINT) != 0:
+            fail("SIGINT just after start: the service did not exit with 0")
+            break
 
 
 def check_log(service):

@@ -1,5 +1,6 @@
 #include "tools/tarvo/serve_command.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -154,15 +155,24 @@ void ServeCommand::Setup(CLI::App& app) {
         ->check(WholeNumberBetween(1, 64));
     app.add_option("--queue", m_queue, "Requests that may wait for an engine; more are answered 503")
         ->capture_default_str()
-        ->check(WholeNumberBetween(0, 10000));
+        ->check(WholeNumberBetween(0, 256));
     app.add_flag("--quiet", m_quiet, "No access log on standard error");
 }
 
 bool ServeCommand::Run() {
     // Signals are blocked before any thread starts, so that each thread
-    // inherits the mask and only the waiter takes them.
+    // inherits the mask and only the waiter takes them. A signal that comes
+    // while the engines open stops the service as soon as it listens.
+    std::atomic<bool> ended{false};
     httplib::Server server;
-    const StopSignals signals([&server] { server.stop(); });
+    const StopSignals signals([&server, &ended] {
+        while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        server.stop();
+    });
+    const struct Ending {
+        std::atomic<bool>& ended;
+        ~Ending() { ended = true; }
+    } ending{ended};
     EnginePool pool(m_network, m_threads, m_queue, kLongestWait);
     Configure(server, pool, m_threads + m_queue + kSpareThreads, m_quiet);
     const int port =
