@@ -93,6 +93,23 @@ httplib::Server::Handler Serving(EnginePool& pool, Endpoint endpoint) {
     };
 }
 
+/// What httplib refused before any endpoint saw the request.
+HttpError Refused(const httplib::Request& request, int status) {
+    switch (status) {
+        case 404:
+            return HttpError(404, "UnknownEndpoint", "there is nothing at " + request.path);
+        case 413:
+            return HttpError(413, "BadHttp", "the request is larger than " + std::to_string(kLargestBody) + " bytes");
+        case 414:
+            return HttpError(
+                414, "BadHttp",
+                "the address is longer than " + std::to_string(CPPHTTPLIB_REQUEST_URI_MAX_LENGTH) + " bytes");
+        default:
+            return HttpError(status, "BadHttp",
+                             "the request is not one this service reads (HTTP status " + std::to_string(status) + ")");
+    }
+}
+
 void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, bool quiet) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_payload_max_length(kLargestBody);
@@ -112,9 +129,7 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
     const httplib::Server::HandlerWithResponse answered = [](const httplib::Request& request,
                                                              httplib::Response& response) {
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const int status = response.status;
-        AnswerError(response, status == 404 ? HttpError(404, "UnknownEndpoint", "there is nothing at " + request.path)
-                                            : HttpError(status, "BadHttp", "HTTP status " + std::to_string(status)));
+        AnswerError(response, Refused(request, response.status));
         return httplib::Server::HandlerResponse::Handled;
     };
     server.set_error_handler(answered);
