@@ -49,7 +49,7 @@ def places(base, count):
 
 
 def wrk(url, seconds, connections):
-    done = subprocess.run(["wrk", "-t2", f"-c{connections}", f"-d{seconds}s", "--latency", url],
+    done = subprocess.run(["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
                           capture_output=True, text=True, timeout=seconds + 60)
     out = done.stdout
 
