@@ -158,8 +158,9 @@ TEST(AnswerJsonTest, NearestGivesTheRoadInUtf8) {
     point.metres = 13.66;
     point.link = 4711;
     point.fraction = 0.123456789;
-    point.road = "Pla\xE7"
-                 "a \xB7";
+    point.road =
+        "Pla\xE7"
+        "a \xB7";
     const json answer = NearestJson(point);
     EXPECT_EQ(answer["asked"].dump(), "[1.52,42.507123]");
     EXPECT_EQ(answer["location"].dump(), "[1.5201,42.507]");
