@@ -14,6 +14,9 @@
 #include "tools/tarvo/nearest_command.h"
 #include "tools/tarvo/places_command.h"
 #include "tools/tarvo/route_command.h"
+#ifdef TARVO_SERVE
+#include "tools/tarvo/serve_command.h"
+#endif
 
 namespace {
 
@@ -89,6 +92,9 @@ int main(int argc, char** argv) {
     commands.push_back(std::make_unique<tarvo::cli::IsochroneCommand>());
     commands.push_back(std::make_unique<tarvo::cli::ChartCommand>());
     commands.push_back(std::make_unique<tarvo::cli::NearestCommand>());
+#ifdef TARVO_SERVE
+    commands.push_back(std::make_unique<tarvo::cli::ServeCommand>());
+#endif
     std::vector<std::pair<CLI::App*, Command*>> chosen;
     for (const auto& command : commands) {
         CLI::App* subcommand = app.add_subcommand(command->Name(), command->Synopsis());

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Load benchmark of tarvo serve with wrk: throughput and p50/p99 latency of
+/route, /table 10x10 and /isochrone, with --threads 1 and 2, for a fixed
+time each. Not a test: it prints a Markdown table for docs/benchmarks.md.
+
+Usage: serve_bench.py TARVO NETWORK.NET [SECONDS] [CONNECTIONS]
+wrk (Debian's wrk) must be on the PATH.
+"""
+import json
+import re
+import select
+import string
+import subprocess
+import sys
+import urllib.parse
+import urllib.request
+
+
+def start(tarvo, network, threads):
+    process = subprocess.Popen([tarvo, "serve", network, "--port", "0", "--threads", str(threads), "--queue", "256",
+                                "--quiet"], stdout=subprocess.PIPE)
+    ready, _, _ = select.select([process.stdout], [], [], 120)
+    line = process.stdout.readline().decode() if ready else ""
+    found = re.search(r"(http://[^/]+/)", line)
+    if not found:
+        process.kill()
+        sys.exit(f"tarvo serve did not start: {line!r}")
+    return process, found.group(1).rstrip("/")
+
+
+def places(base, count):
+    """Places on the network, each once, for the stops of the requests."""
+    found = {}
+    for letter in string.ascii_uppercase:
+        try:
+            with urllib.request.urlopen(f"{base}/places?q={letter}&limit=100", timeout=30) as answer:
+                for place in json.load(answer)["places"]:
+                    if place["location"] and not place["offNetwork"]:
+                        found.setdefault(place["node"], place)
+        except urllib.error.HTTPError:
+            continue
+    stops = [f"{p['location'][0]},{p['location'][1]}" for p in found.values()]
+    if not stops:
+        sys.exit("no place lies on the network")
+    # A small network repeats its places.
+    stops = (stops * count)[:max(count, len(stops))]
+    step = len(stops) // count
+    return stops[::step][:count]
+
+
+def wrk(url, seconds, connections):
+    done = subprocess.run(["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
+                          capture_output=True, text=True, timeout=seconds + 60)
+    out = done.stdout
+
+    def latency(percent):
+        match = re.search(rf"^\s+{percent}%\s+([\d.]+)(us|ms|s)", out, re.M)
+        value, unit = float(match.group(1)), match.group(2)
+        return value / 1000 if unit == "us" else value * 1000 if unit == "s" else value
+
+    errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    return (float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1)), latency(50), latency(99),
+            int(errors.group(1)) if errors else 0)
+
+
+def main():
+    tarvo, network = sys.argv[1:3]
+    seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    connections = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+    print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 |")
+    print("|---|---|---|---|---|---|")
+    for threads in (1, 2):
+        process, base = start(tarvo, network, threads)
+        try:
+            stops = places(base, 10)
+            table = ";".join(stops)
+            paths = {
+                "/route": "/route?" + urllib.parse.urlencode({"from": stops[0], "to": stops[-1]}, safe=",;"),
+                "/table 10x10": "/table?" + urllib.parse.urlencode({"sources": table, "destinations": table},
+                                                                   safe=",;"),
+                "/isochrone 10 min": "/isochrone?" + urllib.parse.urlencode({"at": stops[0], "limits": 10},
+                                                                             safe=",;"),
+            }
+            for name, path in paths.items():
+                rate, p50, p99, errors = wrk(base + path, seconds, connections)
+                print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} |", flush=True)
+        finally:
+            process.terminate()
+            process.wait(timeout=60)
+
+
+if __name__ == "__main__":
+    main()

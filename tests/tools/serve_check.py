@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Runs tarvo serve as a client uses it: started on a free port, spoken to
+over HTTP, stopped by a signal. Checks every endpoint's answer against the
+schemas in docs/schemas and against what the tarvo command answers for the
+same query, every class of bad request, more parallel requests than engines
+and queue, a client that leaves mid-request, and SIGTERM with a request in
+flight.
+
+Usage: serve_check.py TARVO SCHEMAS NETWORK CASES [TARVO_BUILD]
+CASES names the places and points to use: sample or andorra. A NETWORK
+ending in .osm.pbf is an extract, built first with TARVO_BUILD.
+Exit status 0 when every check holds, 77 when the network is not there.
+Every wait is bounded, so that a hang fails instead of stalling.
+"""
+import concurrent.futures
+import json
+import os
+import re
+import select
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.parse
+import urllib.request
+
+import jsonschema
+
+# Bounds on waits: a service that does not answer in these fails the test.
+START_SECONDS = 60
+ANSWER_SECONDS = 60
+EXIT_SECONDS = 30
+
+CASES = {
+    "sample": {
+        "from": "place:Aldmoor",
+        "to": "place:Eastholt",
+        "via": "20.0201,10.0422",
+        "trip": ["place:Aldmoor", "place:Eastholt", "place:Fellgate", "place:Dunmere"],
+        "table": ["place:Aldmoor", "place:Fellgate", "place:Eastholt"],
+        "isochrone": "place:Brackwater",
+        "nearest": "20.0201,10.0422",
+        "places": "Br",
+        "bbox": "19.99,9.99,20.09,10.05",
+        "far": "0,0",
+        # Isochrone limits of the concurrent mix, and of the burst that
+        # keeps the one engine busy while the others are refused.
+        "mix_limits": "5,10",
+        "burst_limits": "10,15,20,25,30",
+    },
+    "andorra": {
+        "from": "place:Sant Julià",
+        "to": "place:Encamp",
+        "via": "1.5211,42.5078",
+        "trip": ["place:Sant Julià", "place:Canillo", "place:Ordino", "place:Encamp"],
+        "table": ["place:Sant Julià", "place:Encamp", "place:Ordino", "place:Canillo"],
+        "isochrone": "place:Andorra la Vella",
+        "nearest": "1.5211,42.5078",
+        "places": "Sant",
+        "bbox": "1.50,42.50,1.53,42.52",
+        "far": "1.0,41.0",
+        "mix_limits": "2",
+        "burst_limits": "5,10",
+    },
+}
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL: " + text, file=sys.stderr)
+
+
+class Service:
+    """tarvo serve on a free port, its standard error kept."""
+
+    def __init__(self, tarvo, network, *options):
+        self.process = subprocess.Popen([tarvo, "serve", network, "--port", "0"] + list(options),
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.errors = []
+        ready, _, _ = select.select([self.process.stdout], [], [], START_SECONDS)
+        line = self.process.stdout.readline().decode() if ready else ""
+        found = re.search(r"http://([^/]+):(\d+)/", line)
+        if not found:
+            self.process.kill()
+            raise RuntimeError(f"tarvo serve did not say where it listens: {line!r} "
+                               f"{self.process.stderr.read().decode()}")
+        self.port = int(found.group(2))
+        self.base = f"http://127.0.0.1:{self.port}"
+        threading.Thread(target=self._keep_errors, daemon=True).start()
+
+    def _keep_errors(self):
+        for line in self.process.stderr:
+            self.errors.append(line.decode("utf-8", "replace"))
+
+    def get(self, path, timeout=ANSWER_SECONDS):
+        """(status, headers, JSON answer or None)."""
+        try:
+            with urllib.request.urlopen(self.base + path, timeout=timeout) as answer:
+                return answer.status, answer.headers, json.loads(answer.read())
+        except urllib.error.HTTPError as e:
+            body = e.read()
+            try:
+                return e.code, e.headers, json.loads(body)
+            except json.JSONDecodeError:
+                return e.code, e.headers, None
+
+    def stop(self, sig=signal.SIGTERM):
+        """The exit status after the signal (None when it did not exit)."""
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+        try:
+            return self.process.wait(timeout=EXIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+
+
+def query(**parameters):
+    return urllib.parse.urlencode(parameters, safe=",;:")
+
+
+def cli_json(tarvo, arguments):
+    done = subprocess.run([tarvo] + arguments + ["--format", "json"], capture_output=True, timeout=600)
+    if done.returncode != 0:
+        fail(f"tarvo {' '.join(arguments)}: status {done.returncode}: {done.stderr.decode()}")
+        return None
+    return json.loads(done.stdout)
+
+
+def stop_text(stop):
+    """A stop as the command takes it: place:NAME is the name alone."""
+    return stop[len("place:"):] if stop.startswith("place:") else stop
+
+
+def check_answers(service, tarvo, network, schemas, case):
+    """Each endpoint's main path: schema, and the command's own answer."""
+    def schema(name):
+        with open(os.path.join(schemas, name + ".schema.json"), encoding="utf-8") as f:
+            return jsonschema.Draft202012Validator(json.load(f))
+
+    def answer(path, schema_name=None, same_as=None):
+        status, _, value = service.get(path)
+        if status != 200:
+            fail(f"{path}: status {status}: {value}")
+            return None
+        if schema_name:
+            for error in schema(schema_name).iter_errors(value):
+                fail(f"{path}: {error.json_path}: {error.message}")
+        if same_as is not None and value != same_as:
+            fail(f"{path}: differs from the command's answer")
+        return value
+
+    health = answer("/health")
+    if health and (health.get("status") != "ok" or health.get("nodes", 0) <= 0 or health.get("links", 0) <= 0):
+        fail(f"/health: {health}")
+
+    answer("/route?" + query(**{"from": case["from"], "to": case["to"], "via": case["via"]}), "route",
+           cli_json(tarvo, ["route", network, "--from", stop_text(case["from"]), "--to", stop_text(case["to"]),
+                            "--via", case["via"]]))
+    answer("/route?" + query(**{"from": case["from"], "to": case["to"], "shortest": 1}), "route",
+           cli_json(tarvo, ["route", network, stop_text(case["from"]), stop_text(case["to"]), "--shortest"]))
+    answer("/trip?" + query(stops=";".join(case["trip"])), "trip",
+           cli_json(tarvo, ["optimise", network] + [stop_text(s) for s in case["trip"][:1] + case["trip"][-1:] +
+                                                    case["trip"][1:-1]]))
+    stops = ";".join(case["table"])
+    table = answer("/table?" + query(sources=stops, destinations=stops), "table")
+    if table and any(table["durations"][i][i] != 0 for i in range(len(case["table"]))):
+        fail(f"/table: not 0 on its diagonal: {table['durations']}")
+    answer("/isochrone?" + query(at=case["isochrone"], limits="5,10,15"), "isochrone",
+           cli_json(tarvo, ["isochrone", network, stop_text(case["isochrone"]), "5,10,15"]))
+    answer("/nearest?" + query(at=case["nearest"]), "nearest", cli_json(tarvo, ["nearest", network, case["nearest"]]))
+    answer("/places?" + query(q=case["places"], limit=3), "places",
+           cli_json(tarvo, ["places", network, case["places"], "3"]))
+    drawn = answer("/network?" + query(bbox=case["bbox"]))
+    if drawn is not None and not drawn.get("features"):
+        fail(f"/network: no links in {case['bbox']}")
+
+
+def check_refusals(service, case):
+    """A table of bad requests: each answered with its status and code, as
+    a JSON error, never 200."""
+    case = {key: urllib.parse.quote(value, safe=",;:") if isinstance(value, str) else value
+            for key, value in case.items()}
+    route = "/route?from=" + case["from"] + "&to="
+    bad = [
+        ("/route?to=" + case["to"], 400, "MissingParameter"),
+        (route + "1.5x,42.5", 400, "BadCoordinate"),
+        (route + "1.5,42.5,3", 400, "BadCoordinate"),
+        (route + "200,42.5", 400, "BadCoordinate"),
+        (route + "1.5,-91", 400, "BadCoordinate"),
+        (route + "nan,nan", 400, "BadCoordinate"),
+        (route + "place:Zzzzq", 400, "UnknownPlace"),
+        (route + "place:", 400, "UnknownPlace"),
+        (route + case["to"] + "&colour=red", 400, "UnknownParameter"),
+        (route + case["to"] + "&to=" + case["nearest"], 400, "RepeatedParameter"),
+        (route + case["to"] + "&via=" + ";".join([case["via"]] * 24), 400, "TooMany"),
+        (route + case["to"] + "&via=;", 400, "BadList"),
+        (route + case["to"] + "&shortest=maybe", 400, "BadNumber"),
+        (route + case["to"] + "&avoid=No%20Such%20Road", 400, "UnknownRoad"),
+        (route + case["far"], 404, "NoRoadNearby"),
+        ("/trip?stops=" + case["from"], 400, "TooFew"),
+        ("/trip?stops=" + ";".join([case["via"]] * 21), 400, "TooMany"),
+        ("/table?sources=" + case["from"], 400, "MissingParameter"),
+        ("/table?sources=" + ";".join([case["via"]] * 26) + "&destinations=" + case["to"], 400, "TooMany"),
+        ("/isochrone?at=" + case["isochrone"] + "&limits=121", 400, "BadLimit"),
+        ("/isochrone?at=" + case["isochrone"] + "&limits=151&distance=1", 400, "BadLimit"),
+        ("/isochrone?at=" + case["isochrone"] + "&limits=0", 400, "BadLimit"),
+        ("/isochrone?at=" + case["isochrone"] + "&limits=5,inf", 400, "BadLimit"),
+        ("/isochrone?at=" + case["isochrone"] + "&limits=1,2,3,4,5,6,7,8,9,10,11", 400, "TooMany"),
+        ("/nearest?at=" + case["far"], 404, "NoRoadNearby"),
+        ("/nearest?at=" + case["nearest"] + "&radius=-5", 400, "BadNumber"),
+        ("/nearest?at=" + case["from"], 400, "BadCoordinate"),
+        ("/places?q=Zzzzq", 404, "UnknownPlace"),
+        ("/places?q=%FF%FE", 404, "UnknownPlace"),
+        ("/places?q=" + case["places"] + "&limit=0", 400, "BadNumber"),
+        ("/places?q=" + case["places"] + "&limit=1e3", 400, "BadNumber"),
+        ("/network?bbox=1,2,3", 400, "BadBox"),
+        ("/network?bbox=3,2,1,4", 400, "BadBox"),
+        ("/network?bbox=a,2,3,4", 400, "BadNumber"),
+        ("/health?verbose=1", 400, "UnknownParameter"),
+        ("/nowhere", 404, "UnknownEndpoint"),
+        ("/route?from=" + "1" * 9000, 414, "BadHttp"),
+    ]
+    for path, status, code in bad:
+        got, _, value = service.get(path)
+        error = value.get("error", {}) if isinstance(value, dict) else {}
+        if got != status or error.get("code") != code or not error.get("message"):
+            fail(f"{path[:80]}: expected {status} {code}, got {got} {value}")
+
+
+def raw_request(port, text, pause=None, between=None):
+    """Sends the request in two parts with a pause (calling between in it)
+    and returns the whole answer."""
+    with socket.create_connection(("127.0.0.1", port), timeout=ANSWER_SECONDS) as connection:
+        head, tail = text
+        connection.sendall(head.encode())
+        if pause:
+            time.sleep(pause)
+            if between:
+                between()
+            time.sleep(pause)
+        connection.sendall(tail.encode())
+        received = b""
+        while True:
+            part = connection.recv(65536)
+            if not part:
+                return received.decode("utf-8", "replace")
+            received += part
+
+
+def check_leaving_client(service, case):
+    """A client that leaves halfway through its request or before its
+    answer does not disturb the service."""
+    for part in ("GET /route?from=", "GET /isochrone?at=" + case["isochrone"] + "&limits=15 HTTP/1.1\r\n\r\n"):
+        with socket.create_connection(("127.0.0.1", service.port), timeout=ANSWER_SECONDS) as connection:
+            connection.sendall(part.encode())
+    status, _, _ = service.get("/health")
+    if status != 200:
+        fail(f"after a client left mid-request, /health answers {status}")
+
+
+def check_concurrency(tarvo, network, case):
+    """16 clients at once, with engines and queue enough, get exactly the
+    answers one client gets; with one engine and no queue, a burst gets
+    answers and 503s with Retry-After, and none is lost."""
+    paths = [
+        "/route?" + query(**{"from": case["from"], "to": case["to"]}),
+        "/table?" + query(sources=";".join(case["table"]), destinations=";".join(case["table"])),
+        "/isochrone?" + query(at=case["isochrone"], limits=case["mix_limits"]),
+        "/places?" + query(q=case["places"]),
+    ]
+    service = Service(tarvo, network, "--threads", "2", "--queue", "64", "--quiet")
+    try:
+        alone = {path: service.get(path) for path in paths}
+        requests = [paths[i % len(paths)] for i in range(16 * 25)]
+        with concurrent.futures.ThreadPoolExecutor(16) as clients:
+            for path, (status, _, value) in zip(requests, clients.map(service.get, requests)):
+                if status != 200 or value != alone[path][2]:
+                    fail(f"{path} among 16 clients: status {status}, answer differs: {value != alone[path][2]}")
+                    break
+        if service.errors:
+            fail(f"--quiet still wrote: {service.errors[:3]}")
+    finally:
+        service.stop()
+
+    service = Service(tarvo, network, "--threads", "1", "--queue", "0", "--quiet")
+    try:
+        burst = "/isochrone?" + query(at=case["isochrone"], limits=case["burst_limits"])
+        expected = service.get(burst)[2]
+        statuses = set()
+        # The pool has threads to refuse with; a burst that all lands on an
+        # idle engine in turn shows no 503, so it is tried a few times.
+        for _ in range(10):
+            with concurrent.futures.ThreadPoolExecutor(8) as clients:
+                for status, headers, value in clients.map(service.get, [burst] * 8):
+                    statuses.add(status)
+                    if status == 200 and value != expected:
+                        fail("a burst's answer differs from the answer alone")
+                    elif status == 503 and (headers.get("Retry-After") is None or
+                                            value.get("error", {}).get("code") != "Busy"):
+                        fail(f"503 without Retry-After or the Busy code: {value}")
+                    elif status not in (200, 503):
+                        fail(f"a burst got {status}: {value}")
+            if 503 in statuses:
+                break
+        if statuses != {200, 503}:
+            fail(f"a burst on one engine without a queue got statuses {sorted(statuses)}, not 200 and 503")
+    finally:
+        service.stop()
+
+
+def check_stop_in_flight(tarvo, network, case):
+    """SIGTERM while a request is being read: the request is answered in
+    full, then the service exits with status 0 and takes no new requests."""
+    service = Service(tarvo, network, "--threads", "1")
+    path = "/route?" + query(**{"from": case["from"], "to": case["to"]})
+    text = raw_request(service.port, (f"GET {path} HTTP/1.1\r\nHost: x\r\n", "Connection: close\r\n\r\n"), 0.3,
+                       lambda: service.process.send_signal(signal.SIGTERM))
+    status = service.stop()
+    head, _, body = text.partition("\r\n\r\n")
+    if not head.startswith("HTTP/1.1 200"):
+        fail(f"the request in flight at SIGTERM got {head[:60]!r}")
+    else:
+        try:
+            json.loads(body)["distance"]
+        except (ValueError, KeyError):
+            fail(f"the request in flight at SIGTERM got a broken answer: {body[:80]!r}")
+    if status != 0:
+        fail(f"after SIGTERM the service exited with {status}")
+    try:
+        socket.create_connection(("127.0.0.1", service.port), timeout=2).close()
+        fail("the service still takes connections after it exited")
+    except OSError:
+        pass
+
+    # A signal just after the service says where it listens, before it
+    # takes connections, still stops it cleanly.
+    for _ in range(5):
+        service = Service(tarvo, network, "--quiet")
+        if service.stop(signal.SIGINT) != 0:
+            fail("SIGINT just after start: the service did not exit with 0")
+            break
+
+
+def check_log(service):
+    """One access line per request: method, path, status, milliseconds."""
+    time.sleep(0.2)
+    lines = [line for line in service.errors if re.match(r"GET /\S* \d{3} \d+\.\d ms$", line.strip())]
+    if not any(line.startswith("GET /health 200 ") for line in lines) or not any(" 400 " in l for l in lines):
+        fail(f"the access log lacks lines for /health and the refusals: {service.errors[:5]}")
+
+
+def check(tarvo, schemas, network, case_name):
+    case = CASES[case_name]
+    bad_start = subprocess.run([tarvo, "serve", network, "--port", "70000"], capture_output=True, timeout=60)
+    if bad_start.returncode != 2:
+        fail(f"serve --port 70000: status {bad_start.returncode}")
+    missing = subprocess.run([tarvo, "serve", network + ".missing", "--port", "0"], capture_output=True, timeout=60)
+    if missing.returncode != 1 or missing.stdout:
+        fail(f"serve on a missing network: status {missing.returncode}, printed {missing.stdout[:80]!r}")
+
+    service = Service(tarvo, network, "--threads", "2")
+    try:
+        check_answers(service, tarvo, network, schemas, case)
+        check_refusals(service, case)
+        check_leaving_client(service, case)
+        check_log(service)
+    finally:
+        if service.stop() != 0:
+            fail("the service did not exit with 0 after SIGTERM")
+    check_concurrency(tarvo, network, case)
+    check_stop_in_flight(tarvo, network, case)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+def main():
+    tarvo, schemas, network, case_name = sys.argv[1:5]
+    if not os.path.exists(network):
+        print(f"{network} is not there", file=sys.stderr)
+        return 77
+    if network.endswith(".osm.pbf"):
+        with tempfile.TemporaryDirectory() as folder:
+            built = os.path.join(folder, "NETWORK.NET")
+            done = subprocess.run([sys.argv[5], "--quiet", network, built], capture_output=True, timeout=900)
+            if done.returncode != 0:
+                print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
+                return 1
+            return check(tarvo, schemas, built, case_name)
+    return check(tarvo, schemas, network, case_name)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

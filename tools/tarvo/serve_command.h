@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "tools/tarvo/command.h"
+
+namespace tarvo::cli {
+
+/// tarvo serve NETWORK: the queries of the other commands as an HTTP
+/// service answering JSON, for programs that do not link the engine. A fixed
+/// pool of engines serves the requests; SIGTERM or SIGINT stops it after the
+/// requests in flight are answered.
+class ServeCommand : public Command {
+public:
+    std::string Name() const override { return "serve"; }
+    std::string Synopsis() const override { return "Answer routes, tables, trips, isochrones and places over HTTP"; }
+    void Setup(CLI::App& app) override;
+    bool Run() override;
+
+private:
+    std::string m_network;
+    std::string m_bind = "127.0.0.1";
+    int m_port = 5000;
+    std::size_t m_threads = 2;
+    std::size_t m_queue = 16;
+    bool m_quiet = false;
+};
+
+}  // namespace tarvo::cli
