@@ -26,6 +26,14 @@ namespace {
 /// A time no route between two nodes reaches: the engine found none.
 constexpr std::uint32_t kNoRoute = std::numeric_limits<std::uint32_t>::max() / 4;
 
+/// A place on a node of the network.
+Place PlaceAt(std::uint32_t node, const std::string& name) {
+    Place place;
+    place.name = name;
+    place.node = node;
+    return place;
+}
+
 /// Queries on the networks built from the shared extracts, checked against
 /// the engine's own routes between nodes and against the roads' shapes.
 class RouteQueriesRealTest : public ::testing::Test {
@@ -52,11 +60,8 @@ protected:
     /// route between places on them; 0 for one node.
     std::uint32_t NodeTime(std::uint32_t from, std::uint32_t to) {
         if (from == to) return 0;
-        Place a, b;
-        a.name = "a";
-        a.node = from;
-        b.name = "b";
-        b.node = to;
+        const Place a = PlaceAt(from, "a");
+        const Place b = PlaceAt(to, "b");
         Route route;
         route.SetStart(a);
         route.AddSection(b);
@@ -140,11 +145,8 @@ TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDista
         const std::uint32_t fromNode = pickNode(random);
         const std::uint32_t toNode = pickNode(random);
         if (fromNode == toNode) continue;
-        Place a, b;
-        a.name = "a";
-        a.node = fromNode;
-        b.name = "b";
-        b.node = toNode;
+        const Place a = PlaceAt(fromNode, "a");
+        const Place b = PlaceAt(toNode, "b");
         Route route;
         route.SetStart(a);
         route.AddSection(b);
@@ -179,9 +181,7 @@ TEST_F(RouteQueriesRealTest, AnIsochroneFromAPlaceListsTheNodesOfTheEnginesOwn) 
     std::mt19937 random(3);
     std::uniform_int_distribution<std::uint32_t> pickNode(1, network.NodeCount());
     for (int i = 0; i < 10; ++i) {
-        Place centre;
-        centre.name = "centre";
-        centre.node = pickNode(random);
+        Place centre = PlaceAt(pickNode(random), "centre");
         if (i % 2 == 1) {
             // A place off the network: the engine's isochrone starts at its
             // node all the same.
@@ -212,9 +212,7 @@ TEST_F(RouteQueriesRealTest, APointOnAOneWayStreetLeavesTowardsItsEnd) {
         const LinkPoint at = m_index->Nearest(m_index->PointAlong(link, 0.5), 1.0).value();
         if (at.link != link) continue;  // another road runs on the same course
         const std::uint32_t start = network.FromNode(link);
-        Place anywhere;
-        anywhere.name = "start of the street";
-        anywhere.node = start;
+        const Place anywhere = PlaceAt(start, "start of the street");
         const RouteAnswer answer = m_queries->Route({QueryStop::At(at.position), QueryStop::AtPlace(anywhere)}, {});
         // Back to the street's own start means driving on to its end and round.
         const LatLon end = m_geometry->Position(record.toNode);
@@ -262,11 +260,8 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         // Ahead, the route is the rest of the carriageway; behind, it is the
         // long way round, or none where the motorway leaves the extract.
         const LinkRecord& carriageway = network.Link(snapped.link);
-        Place ahead, behind;
-        ahead.name = "ahead";
-        ahead.node = carriageway.toNode;
-        behind.name = "behind";
-        behind.node = network.FromNode(snapped.link);
+        const Place ahead = PlaceAt(carriageway.toNode, "ahead");
+        const Place behind = PlaceAt(network.FromNode(snapped.link), "behind");
         const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
         EXPECT_DOUBLE_EQ(forward.distanceMetres, std::lround(carriageway.distance * (1.0 - snapped.fraction)) * 100.0);
         try {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 #include "tools/tarvo/argument_checks.h"
@@ -30,30 +31,33 @@ std::optional<LatLon> ParseLonLat(const std::string& text) {
     return LatLon{lat, lon};
 }
 
-CLI::Validator PlaceOrPoint() {
+namespace {
+
+/// A validator that takes a coordinate pair within range, and otherwise
+/// says what `otherwise` says of the text (nothing when it takes it).
+CLI::Validator PointOr(const std::string& description, std::function<std::string(std::string&)> otherwise) {
     return CLI::Validator(
-        [](std::string& text) -> std::string {
+        [otherwise](std::string& text) -> std::string {
             try {
                 if (ParseLonLat(text)) return {};
             } catch (const CommandError& e) {
                 return e.what();
             }
-            return PlaceName()(text);
+            return otherwise(text);
         },
-        "PLACE|LON,LAT");
+        description);
+}
+
+}  // namespace
+
+CLI::Validator PlaceOrPoint() {
+    return PointOr("PLACE|LON,LAT", [](std::string& text) { return PlaceName()(text); });
 }
 
 CLI::Validator Point() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            try {
-                if (ParseLonLat(text)) return {};
-            } catch (const CommandError& e) {
-                return e.what();
-            }
-            return text + ": not a coordinate pair LON,LAT (degrees, longitude first)";
-        },
-        "LON,LAT");
+    return PointOr("LON,LAT", [](std::string& text) {
+        return text + ": not a coordinate pair LON,LAT (degrees, longitude first)";
+    });
 }
 
 std::string LonLatText(LatLon point) {
