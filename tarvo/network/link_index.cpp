@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 #include <boost/geometry.hpp>
@@ -11,6 +10,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include "tarvo/network/built_network.h"
+#include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
 
@@ -21,37 +21,27 @@ namespace bgi = boost::geometry::index;
 
 namespace {
 
-constexpr double kEarthRadius = 6371008.8;  // metres, mean radius, as the grid's
-constexpr double kRadians = std::numbers::pi / 180.0;
-
 using Flat = bg::model::d2::point_xy<double>;
 using Segment = bg::model::segment<Flat>;
 /// A segment of a course and where it lies: the link and the index of its
 /// first shape point.
 using Entry = std::pair<Segment, std::pair<std::uint32_t, std::uint32_t>>;
 
-/// Metres east and north of the grid's origin, east scaled by the cosine of
-/// the grid's reference latitude: flat enough over a network's extent that
-/// distances and nearest points agree with the sphere's to well within the
-/// grid's own precision.
+/// The grid's flat projection, unrounded: flat enough over a network's
+/// extent that distances and nearest points agree with the sphere's to well
+/// within the grid's own precision.
 class Projection {
 public:
-    explicit Projection(const LocalGrid& grid)
-        : m_origin(grid.Origin()),
-          m_east(kRadians * kEarthRadius * std::cos(grid.ReferenceLatitude() * kRadians)),
-          m_north(kRadians * kEarthRadius) {}
+    explicit Projection(const LocalGrid& grid) : m_grid(grid) {}
 
     Flat ToFlat(LatLon point) const {
-        return {(point.lon - m_origin.lon) * m_east, (point.lat - m_origin.lat) * m_north};
+        const LocalGrid::FlatPoint flat = m_grid.ToFlat(point);
+        return {flat.east, flat.north};
     }
-    LatLon FromFlat(const Flat& flat) const {
-        return {m_origin.lat + flat.y() / m_north, m_origin.lon + flat.x() / m_east};
-    }
+    LatLon FromFlat(const Flat& flat) const { return m_grid.FromFlat({flat.x(), flat.y()}); }
 
 private:
-    LatLon m_origin;
-    double m_east;
-    double m_north;
+    LocalGrid m_grid;
 };
 
 double Length(const Flat& a, const Flat& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }

@@ -27,19 +27,24 @@ const char* const kKeys[] = {"origin-latitude", "origin-longitude", "reference-l
 
 LocalGrid::LocalGrid(const LatLon& southWest, const LatLon& northEast)
     : m_origin(southWest), m_referenceLatitude((southWest.lat + northEast.lat) / 2.0) {
-    const double width = EastMetres(northEast.lon);
-    const double height = (northEast.lat - southWest.lat) * kRadians * kEarthRadius;
+    const FlatPoint corner = ToFlat(northEast);
     // Coordinates run from 1 to 65535 with rounding, so 65533 units of span
     // always fit.
-    const double span = std::max({width, height, 0.0});
+    const double span = std::max({corner.east, corner.north, 0.0});
     m_metresPerUnit = std::max(1.0, std::ceil(span / (kLargestCoordinate - 2.0)));
 }
 
 LocalGrid::LocalGrid(const LatLon& origin, double referenceLatitude, double metresPerUnit)
     : m_origin(origin), m_referenceLatitude(referenceLatitude), m_metresPerUnit(metresPerUnit) {}
 
-double LocalGrid::EastMetres(double lon) const {
-    return (lon - m_origin.lon) * kRadians * kEarthRadius * std::cos(m_referenceLatitude * kRadians);
+LocalGrid::FlatPoint LocalGrid::ToFlat(const LatLon& point) const {
+    return {(point.lon - m_origin.lon) * kRadians * kEarthRadius * std::cos(m_referenceLatitude * kRadians),
+            (point.lat - m_origin.lat) * kRadians * kEarthRadius};
+}
+
+LatLon LocalGrid::FromFlat(const FlatPoint& point) const {
+    return {m_origin.lat + point.north / kEarthRadius / kRadians,
+            m_origin.lon + point.east / (kEarthRadius * std::cos(m_referenceLatitude * kRadians)) / kRadians};
 }
 
 GridPoint LocalGrid::ToGrid(const LatLon& point) const {
@@ -47,15 +52,12 @@ GridPoint LocalGrid::ToGrid(const LatLon& point) const {
         return static_cast<std::uint16_t>(
             std::clamp(1.0 + std::round(metres / m_metresPerUnit), 1.0, kLargestCoordinate));
     };
-    const double north = (point.lat - m_origin.lat) * kRadians * kEarthRadius;
-    return {unit(EastMetres(point.lon)), unit(north)};
+    const FlatPoint flat = ToFlat(point);
+    return {unit(flat.east), unit(flat.north)};
 }
 
 LatLon LocalGrid::FromGrid(GridPoint point) const {
-    const double east = (point.easting - 1.0) * m_metresPerUnit;
-    const double north = (point.northing - 1.0) * m_metresPerUnit;
-    return {m_origin.lat + north / kEarthRadius / kRadians,
-            m_origin.lon + east / (kEarthRadius * std::cos(m_referenceLatitude * kRadians)) / kRadians};
+    return FromFlat({(point.easting - 1.0) * m_metresPerUnit, (point.northing - 1.0) * m_metresPerUnit});
 }
 
 double LocalGrid::Distance(const LatLon& a, const LatLon& b) {

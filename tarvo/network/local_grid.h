@@ -39,6 +39,15 @@ public:
     GridPoint ToGrid(const LatLon& point) const;
     LatLon FromGrid(GridPoint point) const;
 
+    /// A point on the grid's flat projection before it is rounded to units:
+    /// metres east and north of the origin.
+    struct FlatPoint {
+        double east = 0.0;
+        double north = 0.0;
+    };
+    FlatPoint ToFlat(const LatLon& point) const;
+    LatLon FromFlat(const FlatPoint& point) const;
+
     /// Metres between two points, on the sphere.
     static double Distance(const LatLon& a, const LatLon& b);
 
@@ -53,8 +62,6 @@ public:
     static LocalGrid Read(const std::filesystem::path& path);
 
 private:
-    double EastMetres(double lon) const;
-
     LatLon m_origin;
     double m_referenceLatitude = 0.0;
     double m_metresPerUnit = 1.0;
