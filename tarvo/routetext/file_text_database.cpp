@@ -16,9 +16,12 @@ FileTextDatabase::FileTextDatabase(const BuiltNetwork& network, const std::strin
 }
 
 std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
-    if (!m_indexFile.Seek(static_cast<std::uint64_t>(link) * kTextIndexEntrySize)) throw xLinkOutOfRange(link);
+    // One positioned read: a route's directions read several entries per
+    // link, and a seek and a read for each were much of a route's time.
     unsigned char bytes[kTextIndexEntrySize];
-    if (!m_indexFile.ReadExact(bytes, sizeof bytes)) throw xTextDBMsg("Failed to read index file");
+    if (!m_indexFile.ReadAt(static_cast<std::uint64_t>(link) * kTextIndexEntrySize, bytes, sizeof bytes)) {
+        throw xTextDBMsg("Failed to read index file");
+    }
     const std::uint32_t entry = ReadLittle32(bytes);
     selectorA = (entry >> kSelectorAShift) & 0xF;
     selectorB = (entry >> kSelectorBShift) & 0xF;
@@ -28,9 +31,15 @@ std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& sel
 int FileTextDatabase::readText(std::uint32_t link, LinkTextRequest& request) {
     TextDatabase::readText(link, request);
     const std::uint32_t offset = ReadEntry(link, request.selectorA, request.selectorB);
-    if (!m_textFile.Seek(offset)) throw xTextDBMsg("Failed to seek to link text file offset");
     std::array<unsigned char, kMaxLinkTextRead + 1> buffer{};
-    const std::size_t got = m_textFile.Read(buffer.data(), kMaxLinkTextRead);
+    std::size_t got = kMaxLinkTextRead;
+    // Most records lie well before the file's end, where a whole buffer
+    // arrives in one positioned read; only near the end does a shorter read
+    // need the seek and the read.
+    if (!m_textFile.ReadAt(offset, buffer.data(), kMaxLinkTextRead)) {
+        if (!m_textFile.Seek(offset)) throw xTextDBMsg("Failed to seek to link text file offset");
+        got = m_textFile.Read(buffer.data(), kMaxLinkTextRead);
+    }
     if (got == 0) throw xTextDBMsg("Failed to read any link text");
     return request.processor->assign(buffer.data(), got) ? 1 : 0;
 }

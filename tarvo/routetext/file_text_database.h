@@ -9,7 +9,7 @@
 namespace tarvo {
 
 /// The text database over the link text file and its index file, both kept
-/// open for the life of the object. Every read positions the file first, so
+/// open for the life of the object. Every read names its own position, so
 /// no call depends on the one before.
 ///
 /// @throws xTextDBMsg("Unable to open text file") or
