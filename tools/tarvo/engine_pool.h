@@ -3,9 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tarvo/engine/route_queries.h"
@@ -30,38 +34,33 @@ struct EngineWorker {
     NetworkRoads roads;
 };
 
-/// A fixed number of workers, each opened on the network at start, lent to
-/// one request at a time. A request waits for a free worker while few others
-/// wait; beyond the queue, or after waiting too long, it is turned away at
-/// once, so that a burst cannot pile up requests without bound.
+/// A fixed number of workers, each opened on the network at start and each
+/// with a thread of its own that does all of its work. A request's work
+/// waits for a free worker while few others wait; beyond the queue, or after
+/// waiting too long, it is turned away at once, so that a burst cannot pile
+/// up requests without bound.
+///
+/// The work runs on the workers' threads, not on the callers': the engines'
+/// deep searches and large answers then use the stacks and malloc arenas of
+/// a few threads, instead of leaving each of the many callers' threads
+/// holding the memory of the largest request it ever ran.
 class EnginePool {
 public:
-    /// A worker lent to one request, given back when the lease ends.
-    class Lease {
-    public:
-        Lease(EnginePool& pool, EngineWorker& worker) : m_pool(&pool), m_worker(&worker) {}
-        Lease(Lease&& other) noexcept : m_pool(other.m_pool), m_worker(other.m_worker) { other.m_pool = nullptr; }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        Lease& operator=(Lease&&) = delete;
-        ~Lease() {
-            if (m_pool != nullptr) m_pool->GiveBack(*m_worker);
-        }
-        EngineWorker& Worker() const { return *m_worker; }
+    using Work = std::function<void(EngineWorker&)>;
 
-    private:
-        EnginePool* m_pool;
-        EngineWorker* m_worker;
-    };
-
-    /// Opens engines workers on the network.
+    /// Opens engines workers on the network and starts their threads.
     /// @throws CommandError when the network does not open.
     EnginePool(const std::string& network, std::size_t engines, std::size_t queue,
                std::chrono::milliseconds longestWait);
+    /// Finishes the work taken and stops the threads.
+    ~EnginePool();
+    EnginePool(const EnginePool&) = delete;
+    EnginePool& operator=(const EnginePool&) = delete;
 
-    /// A free worker; nothing when queue requests already wait or none
-    /// became free within the longest wait.
-    std::unique_ptr<Lease> Borrow();
+    /// Runs the work on a free worker and returns when it is done; whatever
+    /// it throws is thrown here. False, without running it, when queue
+    /// others already wait or no worker became free within the longest wait.
+    bool Run(const Work& work);
 
     std::size_t Size() const { return m_workers.size(); }
     /// Any worker, for what every worker knows alike (the network's size);
@@ -69,15 +68,26 @@ public:
     EngineWorker& First() const { return *m_workers.front(); }
 
 private:
-    void GiveBack(EngineWorker& worker);
+    /// One request's work while it waits and runs.
+    struct Task {
+        const Work* work = nullptr;
+        bool taken = false;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+
+    void Serve(EngineWorker& worker);
 
     std::vector<std::unique_ptr<EngineWorker>> m_workers;
-    std::vector<EngineWorker*> m_free;
+    std::vector<std::thread> m_threads;
+    std::deque<Task*> m_waiting;
+    std::size_t m_idle = 0;
     std::size_t m_queue;
-    std::size_t m_waiting = 0;
     std::chrono::milliseconds m_longestWait;
+    bool m_stopping = false;
     std::mutex m_mutex;
-    std::condition_variable m_freed;
+    std::condition_variable m_arrived;
+    std::condition_variable m_changed;
 };
 
 }  // namespace tarvo::cli

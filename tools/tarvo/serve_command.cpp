@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <httplib.h>
+#include <malloc.h>
 #include <CLI/CLI.hpp>
 
 #include "tools/codepage/windows1252.h"
@@ -40,6 +42,10 @@ constexpr char kLeafletFolder[] = "/usr/share/javascript/leaflet";
 // Threads beyond the engines and the queue answer "busy" at once instead of
 // leaving the connection unanswered.
 constexpr std::size_t kSpareThreads = 4;
+// Requests answered over one connection before it is closed. httplib's own
+// default of 5 made a busy client connect anew every fifth request, each
+// time waiting for a pool thread: much of the slowest answers' time.
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 thread_local std::optional<Clock::time_point> requestStart;
 
@@ -73,12 +79,14 @@ HttpError FromQuery(const RouteQueries::xQuery& e) {
 httplib::Server::Handler Serving(EnginePool& pool, Endpoint endpoint) {
     return [&pool, endpoint = std::move(endpoint)](const httplib::Request& request, httplib::Response& response) {
         try {
-            const std::unique_ptr<EnginePool::Lease> lease = pool.Borrow();
-            if (!lease) {
+            // The answer's text is made on the engine's thread too, where
+            // the answer's memory was taken.
+            std::string text;
+            if (!pool.Run([&](EngineWorker& worker) { text = Text(endpoint(request.params, worker)); })) {
                 response.set_header("Retry-After", "1");
                 throw HttpError(503, "Busy", "every engine is busy and the queue is full; try again shortly");
             }
-            response.set_content(Text(endpoint(request.params, lease->Worker())), kJson);
+            response.set_content(text, kJson);
         } catch (const HttpError& e) {
             AnswerError(response, e);
         } catch (const RouteQueries::xQuery& e) {
@@ -116,6 +124,7 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
     server.set_read_timeout(kReadSeconds, 0);
     server.set_write_timeout(kWriteSeconds, 0);
     server.set_keep_alive_timeout(2);
+    server.set_keep_alive_max_count(kRequestsPerConnection);
     // An answer's head and body are written apart; without this the body
     // waits for the client's delayed acknowledgement (some 40 ms).
     server.set_tcp_nodelay(true);
@@ -157,6 +166,18 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
     }
 }
 
+/// At most one malloc arena per engine and one more: every HTTP thread that
+/// allocates would otherwise get an arena of its own (up to eight per core),
+/// each keeping the memory of the largest answer it held, so that the
+/// service grew long after warm-up as more threads took their turn. The
+/// engines' threads do the large allocations; the HTTP threads' small ones
+/// seldom wait for an arena.
+void BoundArenas(std::size_t engines) {
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, static_cast<int>(engines + 1));
+#endif
+}
+
 }  // namespace
 
 void ServeCommand::Setup(CLI::App& app) {
@@ -175,6 +196,7 @@ void ServeCommand::Setup(CLI::App& app) {
 }
 
 bool ServeCommand::Run() {
+    BoundArenas(m_threads);
     // Signals are blocked before any thread starts, so that each thread
     // inherits the mask and only the waiter takes them. A signal that comes
     // while the engines open stops the service as soon as it listens.
