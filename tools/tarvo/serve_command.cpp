@@ -46,6 +46,8 @@ constexpr std::size_t kSpareThreads = 4;
 // default of 5 made a busy client connect anew every fifth request, each
 // time waiting for a pool thread: much of the slowest answers' time.
 constexpr std::size_t kRequestsPerConnection = 1000;
+// Blocks from this size up are given back to the system when freed.
+constexpr int kLargeBlock = 128 * 1024;
 
 thread_local std::optional<Clock::time_point> requestStart;
 
@@ -166,15 +168,17 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
     }
 }
 
-/// At most one malloc arena per engine and one more: every HTTP thread that
-/// allocates would otherwise get an arena of its own (up to eight per core),
-/// each keeping the memory of the largest answer it held, so that the
-/// service grew long after warm-up as more threads took their turn. The
-/// engines' threads do the large allocations; the HTTP threads' small ones
-/// seldom wait for an arena.
+/// At most one malloc arena per engine and one more, and large blocks
+/// mapped on their own: every HTTP thread that allocates would otherwise get
+/// an arena of its own (up to eight per core), and the threshold for mapped
+/// blocks would rise with each large answer, so that freed answers stayed in
+/// the arenas and the service grew long after warm-up as more threads took
+/// their turn. The engines' threads do the large allocations; the HTTP
+/// threads' small ones seldom wait for an arena.
 void BoundArenas(std::size_t engines) {
 #ifdef M_ARENA_MAX
     mallopt(M_ARENA_MAX, static_cast<int>(engines + 1));
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 #endif
 }
 
