@@ -13,6 +13,7 @@ Exit status 0 when every check holds, 77 when the network is not there.
 Every wait is bounded, so that a hang fails instead of stalling.
 """
 import concurrent.futures
+import http.client
 import json
 import os
 import re
@@ -34,6 +35,14 @@ import jsonschema
 START_SECONDS = 60
 ANSWER_SECONDS = 60
 EXIT_SECONDS = 30
+# The load: clients at once, each sending this many requests in turn.
+LOAD_CLIENTS = 16
+LOAD_REQUESTS = 200
+# How much the service's memory may grow over the load after a warm-up of
+# the same mix: answers freed must be given back, not kept per thread.
+LOAD_GROWTH = 0.10
+# How long the service may take to exit after SIGTERM under load.
+STOP_UNDER_LOAD_SECONDS = 15
 
 CASES = {
     "sample": {
@@ -316,6 +325,192 @@ def check_concurrency(tarvo, network, case):
         service.stop()
 
 
+def mixed_paths(case):
+    """One request of each kind the load mixes."""
+    return [
+        "/route?" + query(**{"from": case["from"], "to": case["to"]}),
+        "/table?" + query(sources=";".join(case["table"]), destinations=";".join(case["table"])),
+        "/trip?" + query(stops=";".join(case["trip"])),
+        "/isochrone?" + query(at=case["isochrone"], limits=case["mix_limits"]),
+        "/nearest?" + query(at=case["nearest"]),
+        "/places?" + query(q=case["places"]),
+    ]
+
+
+class Client:
+    """A client on one keep-alive connection, as a browser or a load
+    balancer keeps it, opening a new one when the service closes it."""
+
+    def __init__(self, port):
+        self.port = port
+        self.connection = None
+
+    def get(self, path):
+        """(status, headers, body bytes); raises when no answer came."""
+        if self.connection is None:
+            self.connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=ANSWER_SECONDS)
+        try:
+            self.connection.request("GET", path)
+            answer = self.connection.getresponse()
+            return answer.status, answer.headers, answer.read()
+        except (http.client.HTTPException, OSError):
+            self.connection.close()
+            self.connection = None
+            raise
+
+
+def without_step_roads(value):
+    """The answer with the road of each step left out. An engine's directions
+    leave out a road's name when the same engine named that road last, in
+    whatever request (the generator keeps the last label for its life): so
+    which request an engine answered before decides whether a route's first
+    step names its road."""
+    if isinstance(value, list):
+        return [without_step_roads(v) for v in value]
+    if isinstance(value, dict):
+        return {k: without_step_roads(v) for k, v in value.items() if not (k == "road" and "instruction" in value)}
+    return value
+
+
+def answer_fault(path, status, headers, body, alone):
+    """What is wrong with a loaded answer: a 200 unlike the answer alone, a
+    503 without Retry-After or the Busy code, or anything else; None when
+    it is right."""
+    try:
+        value = json.loads(body)
+    except ValueError:
+        return f"{path}: status {status}, not JSON: {body[:80]!r}"
+    if status == 200 and without_step_roads(value) != without_step_roads(alone[path]):
+        return f"{path}: the answer under load differs from the answer alone"
+    if status == 503 and (headers.get("Retry-After") is None or value.get("error", {}).get("code") != "Busy"):
+        return f"{path}: 503 without Retry-After or the Busy code: {value}"
+    if status not in (200, 503):
+        return f"{path}: status {status} under load: {value}"
+    return None
+
+
+def resident_kib(process):
+    with open(f"/proc/{process.pid}/status", encoding="ascii") as status:
+        return int(re.search(r"^VmRSS:\s+(\d+) kB", status.read(), re.M).group(1))
+
+
+def check_load(tarvo, network, case):
+    """16 clients each send 200 requests of the mix in turn, over their own
+    connections, to two engines with the default queue: every request is
+    answered, each 200 with the answer one client gets alone or 503 with
+    Retry-After; the memory after the load is near that after a warm-up of
+    the same mix."""
+    paths = mixed_paths(case)
+    service = Service(tarvo, network, "--threads", "2", "--quiet")
+    try:
+        alone = {path: service.get(path)[2] for path in paths}
+
+        def client(k, count):
+            connection = Client(service.port)
+            statuses = {}
+            for i in range(count):
+                path = paths[(k + i) % len(paths)]
+                try:
+                    status, headers, body = connection.get(path)
+                except (http.client.HTTPException, OSError) as e:
+                    return statuses, f"{path}: no answer under load: {e!r}"
+                fault = answer_fault(path, status, headers, body, alone)
+                if fault:
+                    return statuses, fault
+                statuses[status] = statuses.get(status, 0) + 1
+            return statuses, None
+
+        def run(count):
+            totals = {}
+            with concurrent.futures.ThreadPoolExecutor(LOAD_CLIENTS) as clients:
+                for statuses, fault in clients.map(lambda k: client(k, count), range(LOAD_CLIENTS)):
+                    if fault:
+                        fail(fault)
+                    for status, n in statuses.items():
+                        totals[status] = totals.get(status, 0) + n
+            return totals
+
+        run(LOAD_REQUESTS // 4)
+        warm = resident_kib(service.process)
+        totals = run(LOAD_REQUESTS)
+        after = resident_kib(service.process)
+        if sum(totals.values()) != LOAD_CLIENTS * LOAD_REQUESTS:
+            fail(f"under load {LOAD_CLIENTS * LOAD_REQUESTS} requests got {totals}")
+        if not totals.get(200):
+            fail(f"under load no request was answered: {totals}")
+        if after > warm * (1 + LOAD_GROWTH):
+            fail(f"the service grew from {warm} KiB after warm-up to {after} KiB after the load")
+        print(f"load: {totals}, {warm} KiB after warm-up, {after} KiB after")
+    finally:
+        service.stop()
+
+
+def check_stop_under_load(tarvo, network, case):
+    """SIGTERM while 16 clients keep sending: every request taken is answered
+    in full, requests after it are refused rather than left hanging, and the
+    service exits with 0 in bounded time."""
+    paths = mixed_paths(case)
+    service = Service(tarvo, network, "--threads", "2", "--quiet")
+    alone = {path: service.get(path)[2] for path in paths}
+    signalled = threading.Event()
+    faults = []
+    answered_after = []
+
+    def client(k):
+        connection = Client(service.port)
+        i = 0
+        while True:
+            path = paths[(k + i) % len(paths)]
+            i += 1
+            started_before = not signalled.is_set()
+            try:
+                status, headers, body = connection.get(path)
+            except (ConnectionRefusedError, ConnectionResetError, BrokenPipeError,
+                    http.client.RemoteDisconnected) as e:
+                # Refused, or the connection closed before this request was
+                # read: expected once the service stops, never before.
+                if not signalled.is_set():
+                    faults.append(f"{path}: refused before SIGTERM: {e!r}")
+                return
+            except (http.client.HTTPException, OSError) as e:
+                faults.append(f"{path}: broken answer: {e!r}")
+                return
+            fault = answer_fault(path, status, headers, body, alone)
+            if fault:
+                faults.append(fault)
+                return
+            if started_before and signalled.is_set():
+                answered_after.append(path)
+
+    clients = [threading.Thread(target=client, args=(k,), daemon=True) for k in range(LOAD_CLIENTS)]
+    for thread in clients:
+        thread.start()
+    time.sleep(1.0)
+    signalled.set()
+    stopping = time.monotonic()
+    status = service.stop()
+    took = time.monotonic() - stopping
+    for thread in clients:
+        thread.join(ANSWER_SECONDS)
+        if thread.is_alive():
+            fail("a client still waits for an answer after the service exited")
+            break
+    for fault in faults[:5]:
+        fail(f"SIGTERM under load: {fault}")
+    if status != 0:
+        fail(f"SIGTERM under load: exit status {status}")
+    elif took > STOP_UNDER_LOAD_SECONDS:
+        fail(f"SIGTERM under load: the service took {took:.1f} s to exit")
+    if not answered_after:
+        fail("SIGTERM under load: no request in flight was answered after the signal")
+    try:
+        socket.create_connection(("127.0.0.1", service.port), timeout=2).close()
+        fail("SIGTERM under load: the service still takes connections after it exited")
+    except OSError:
+        pass
+    print(f"stop under load: exited in {took:.2f} s, {len(answered_after)} requests in flight answered")
+
+
 def check_stop_in_flight(tarvo, network, case):
     """SIGTERM while a request is being read: the request is answered in
     full, then the service exits with status 0 and takes no new requests."""
@@ -377,6 +572,10 @@ def check(tarvo, schemas, network, case_name):
             fail("the service did not exit with 0 after SIGTERM")
     check_concurrency(tarvo, network, case)
     check_stop_in_flight(tarvo, network, case)
+    started = time.monotonic()
+    check_load(tarvo, network, case)
+    check_stop_under_load(tarvo, network, case)
+    print(f"load and stop under load: {time.monotonic() - started:.1f} s")
     print(f"{len(failures)} failures")
     return 1 if failures else 0
 
