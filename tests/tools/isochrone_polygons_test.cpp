@@ -194,6 +194,44 @@ TEST(IsochronePolygonsTest, LargerLimitsContainSmallerOnes) {
     EXPECT_TRUE(Inside(covers[1], At(600, 0)));
 }
 
+// A larger band holds the smaller band's lines again (a link cut at the
+// smaller limit reaching further) and adds its own: its cover is the cover
+// of all its lines drawn alone, whether it adds lines or none.
+TEST(IsochronePolygonsTest, BandCoverIsTheSameAsItsLinesDrawnAlone) {
+    const std::vector<std::vector<LatLon>> inner = {Line({{0, 0}, {150, 3}, {300, 0}}), Line({{0, 0}, {0, 200}}),
+                                                    Line({{0, 0}, {-250, -250}})};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<LatLon>> outer;
+    };
+    const Case cases[] = {
+        {"adds lines",
+         {inner[1], inner[2], Line({{0, 0}, {150, 3}, {300, 0}, {900, 40}}), Line({{300, 0}, {300, -600}}),
+          Line({{0, 200}, {-400, 260}, {-420, 700}})}},
+        {"adds none", inner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsochroneAnswer answer;
+        answer.origin = At(0, 0);
+        answer.bands.push_back({300.0, {1}, inner});
+        answer.bands.push_back({600.0, {1, 2}, c.outer});
+        const MultiPolygon nested = IsochronePolygons().Cover(answer).at(1);
+        const MultiPolygon alone = IsochronePolygons().Cover(OneBand(c.outer)).at(0);
+        EXPECT_NEAR(Area(nested), Area(alone), 0.01 * Area(alone));
+        int inside = 0;
+        int differ = 0;
+        for (double east = -700; east <= 1000; east += 5) {
+            for (double north = -700; north <= 800; north += 5) {
+                const bool inNested = Inside(nested, At(east, north));
+                inside += inNested ? 1 : 0;
+                differ += inNested != Inside(alone, At(east, north)) ? 1 : 0;
+            }
+        }
+        EXPECT_LT(differ, inside / 100) << differ << " of " << inside << " probes differ";
+    }
+}
+
 TEST(IsochronePolygonsTest, NoBandsGiveNoCovers) {
     IsochroneAnswer answer;
     answer.origin = At(0, 0);

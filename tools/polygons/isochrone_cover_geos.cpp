@@ -1,7 +1,10 @@
 #include "tools/polygons/isochrone_polygons.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tools/polygons/geos_session.h"
 #include "tools/polygons/local_metres.h"
@@ -12,6 +15,7 @@ namespace {
 
 using detail::GeosSession;
 using Geometry = GeosSession::Geometry;
+using Line = std::vector<LatLon>;
 
 // Segments per quarter circle at a buffer's rounded ends; simplification
 // removes most of them again.
@@ -35,14 +39,12 @@ Geometry LineShape(const GeosSession& geos, const LocalMetres& projection, const
     return geos.Own(GEOSGeom_createLineString_r(context, sequence), "a line of the isochrone");
 }
 
-/// Everything the band reached, widened and merged.
-Geometry Widened(const GeosSession& geos, const LocalMetres& projection, const IsochroneAnswer::Band& band,
-                 LatLon origin, double bufferMetres) {
+/// The lines given, and the origin when asked, widened and merged.
+Geometry Widened(const GeosSession& geos, const LocalMetres& projection, const std::vector<const Line*>& lines,
+                 std::optional<LatLon> origin, double bufferMetres) {
     std::vector<Geometry> parts;
-    parts.push_back(LineShape(geos, projection, {origin}));
-    for (const std::vector<LatLon>& line : band.lines) {
-        if (!line.empty()) parts.push_back(LineShape(geos, projection, line));
-    }
+    if (origin) parts.push_back(LineShape(geos, projection, {*origin}));
+    for (const Line* line : lines) parts.push_back(LineShape(geos, projection, *line));
     std::vector<GEOSGeometry*> taken;
     for (Geometry& part : parts) taken.push_back(part.get());
     Geometry all = geos.Own(GEOSGeom_createCollection_r(geos.Context(), GEOS_GEOMETRYCOLLECTION, taken.data(),
@@ -56,6 +58,15 @@ Geometry Widened(const GeosSession& geos, const LocalMetres& projection, const I
     return geos.Own(GEOSBuffer_r(geos.Context(), noded.get(), bufferMetres, kQuarterSegments),
                     "the buffer around the isochrone's lines");
 }
+
+/// Orders lines point by point, to find those a smaller band had already.
+struct LineOrder {
+    bool operator()(const Line* a, const Line* b) const {
+        return std::lexicographical_compare(
+            a->begin(), a->end(), b->begin(), b->end(),
+            [](const LatLon& p, const LatLon& q) { return p.lat < q.lat || (p.lat == q.lat && p.lon < q.lon); });
+    }
+};
 
 Ring RingOf(const GeosSession& geos, const LocalMetres& projection, const GEOSGeometry* ring, bool outer) {
     GEOSContextHandle_t context = geos.Context();
@@ -101,14 +112,33 @@ std::vector<MultiPolygon> IsochronePolygons::Cover(const IsochroneAnswer& answer
     const LocalMetres projection(answer.origin);
     std::vector<MultiPolygon> covers;
     Geometry smaller;
+    std::set<const Line*, LineOrder> before;
     for (const IsochroneAnswer::Band& band : answer.bands) {
-        const Geometry widened = Widened(geos, projection, band, answer.origin, m_bufferMetres);
-        Geometry cover = geos.Own(GEOSTopologyPreserveSimplify_r(geos.Context(), widened.get(), m_simplifyMetres),
-                                  "the simplified cover of the isochrone");
+        // A band holds every line of the bands inside it (a link cut at the
+        // smaller limit reaches further, so is a new line): only what it adds
+        // is widened, and merged with the cover inside it. Widening each
+        // band's lines anew cost most of an isochrone's time.
+        std::vector<const Line*> added;
+        std::set<const Line*, LineOrder> lines;
+        for (const Line& line : band.lines) {
+            if (line.empty()) continue;
+            lines.insert(&line);
+            if (before.count(&line) == 0) added.push_back(&line);
+        }
+        before = std::move(lines);
+        Geometry cover;
+        if (!added.empty() || !smaller) {
+            const Geometry widened = Widened(
+                geos, projection, added, smaller ? std::nullopt : std::optional<LatLon>(answer.origin), m_bufferMetres);
+            cover = geos.Own(GEOSTopologyPreserveSimplify_r(geos.Context(), widened.get(), m_simplifyMetres),
+                             "the simplified cover of the isochrone");
+        }
         // Simplifying two bands apart could leave an edge of the smaller
         // one outside the larger; merging them keeps the covers nested.
-        if (smaller) {
+        if (smaller && cover) {
             cover = geos.Own(GEOSUnion_r(geos.Context(), cover.get(), smaller.get()), "the nested cover");
+        } else if (smaller) {
+            cover = geos.Own(GEOSGeom_clone_r(geos.Context(), smaller.get()), "the nested cover");
         }
         covers.emplace_back();
         AddPolygons(geos, projection, cover.get(), covers.back());

@@ -8,11 +8,11 @@
 
 namespace tarvo::polygons {
 
-/// Covers the reached part of a network with polygons. Each band's lines
-/// (reached links, partly reached ones cut at the limit) and the origin are
-/// widened by a buffer, merged, lightly simplified, and merged with the
-/// cover of the band before, so that a larger limit's cover always contains
-/// a smaller one's. Buffers are taken in metres on a flat projection around
+/// Covers the reached part of a network with polygons. The lines a band
+/// adds to the band before it (reached links, partly reached ones cut at the
+/// limit), and the origin, are widened by a buffer, merged, lightly
+/// simplified, and merged with the cover of the band before, so that a
+/// larger limit's cover always contains a smaller one's. Buffers are taken in metres on a flat projection around
 /// the origin. Holds no state between calls; each call works in a GEOS
 /// context of its own, so two threads may each use their own object.
 class IsochronePolygons {
