@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Load benchmark of tarvo serve with wrk: throughput and p50/p99 latency of
 /route, /table 10x10 and /isochrone, with --threads 1 and 2, for a fixed
-time each. Not a test: it prints a Markdown table for docs/benchmarks.md.
+time each, and the service's processor time per request (user and system,
+from /proc): on a shared machine the latency follows the others' load, the
+processor time much less. Not a test: it prints a Markdown table for
+docs/benchmarks.md.
 
 Usage: serve_bench.py TARVO NETWORK.NET [SECONDS] [CONNECTIONS]
 wrk (Debian's wrk) must be on the PATH.
 """
 import json
+import os
 import re
 import select
 import string
@@ -48,6 +52,12 @@ def places(base, count):
     return stops[::step][:count]
 
 
+def processor_seconds(process):
+    with open(f"/proc/{process.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def wrk(url, seconds, connections):
     done = subprocess.run(["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
                           capture_output=True, text=True, timeout=seconds + 60)
@@ -60,15 +70,15 @@ def wrk(url, seconds, connections):
 
     errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
     return (float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1)), latency(50), latency(99),
-            int(errors.group(1)) if errors else 0)
+            int(errors.group(1)) if errors else 0, int(re.search(r"(\d+) requests in", out).group(1)))
 
 
 def main():
     tarvo, network = sys.argv[1:3]
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     connections = int(sys.argv[4]) if len(sys.argv) > 4 else 4
-    print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 |")
-    print("|---|---|---|---|---|---|")
+    print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 | CPU ms/request |")
+    print("|---|---|---|---|---|---|---|")
     for threads in (1, 2):
         process, base = start(tarvo, network, threads)
         try:
@@ -82,8 +92,11 @@ def main():
                                                                              safe=",;"),
             }
             for name, path in paths.items():
-                rate, p50, p99, errors = wrk(base + path, seconds, connections)
-                print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} |", flush=True)
+                before = processor_seconds(process)
+                rate, p50, p99, errors, count = wrk(base + path, seconds, connections)
+                cpu = (processor_seconds(process) - before) * 1000 / max(count, 1)
+                print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} | {cpu:.2f} |",
+                      flush=True)
         finally:
             process.terminate()
             process.wait(timeout=60)
