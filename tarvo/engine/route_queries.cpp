@@ -195,6 +195,9 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         answer.legs.push_back(std::move(leg));
     }
 
+    // An answer must not depend on which routes this engine described
+    // before: callers such as the service hand requests to any engine.
+    m_engine.Components().textGenerator->ForgetEarlierRuns();
     m_engine.MakeRouteText(route, answer.directions);
     for (PlacedStep& placed : StepsOf(answer.directions, m_state->metresPerUnit, answer.line, answer.distanceMetres)) {
         // A step belongs to the leg in which it begins.

@@ -21,6 +21,9 @@ public:
     /// The departure line, then the start line naming the route's start place.
     void Header(TextSink& output, const TextGenState& state) override;
     void EmitLine(TextSink& output, TextGenState& state) override;
+    /// The next run writes its first road label even when the last run
+    /// ended on the same road.
+    void ForgetEarlierRuns() override { m_lastRoadLabel.clear(); }
 
 private:
     /// Writes the decoded text on a line of its own.

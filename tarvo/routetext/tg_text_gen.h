@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/network/network_records.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routetext/line_processor.h"
 #include "tarvo/routetext/text_database.h"
 #include "tarvo/routetext/text_gen_state.h"
@@ -70,6 +70,9 @@ public:
     ///         "Memory allocation error for LookAhead TextData", "No link
     ///         processor available to process text", "No TextDatabase available".
     virtual void Prepare();
+    /// Lets the next run's text depend on that run alone. Most generators
+    /// keep nothing between runs; one that does forgets it here.
+    virtual void ForgetEarlierRuns() {}
     /// Selectors to none and every total, link, node and flag to 0; the line
     /// processors reset.
     virtual void ResetState(TextGenState& state);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tarvo/engine/route_queries.h"
+#include "tarvo/gazetteer/gazetteer_manager.h"
 #include "tarvo/network/local_grid.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/extract_fixture.h"
@@ -122,6 +123,23 @@ TEST_F(RouteQueriesTest, APointOnAOneWayStreetLeavesInItsDirectionOnly) {
     // Westwards, it follows the loop.
     const RouteAnswer west = m_queries->Route({QueryStop::At(At(50, 20.2)), QueryStop::At(At(30, 20.2))}, {});
     EXPECT_NEAR(west.distanceMetres, Metres(At(50, 20), At(30, 20)), 150.0);
+}
+
+TEST_F(RouteQueriesTest, AnAnswerDoesNotDependOnTheRoutesAskedBefore) {
+    int unique = 0;
+    const Place west = *m_engine->Gazetteer()->FindEntry("West", &unique);
+    const Place south = *m_engine->Gazetteer()->FindEntry("South", &unique);
+    const std::vector<QueryStop> outwards = {QueryStop::AtPlace(west), QueryStop::AtPlace(south)};
+    const RouteAnswer first = m_queries->Route(outwards, {});
+    // The way back ends on the street the way out starts on.
+    m_queries->Route({QueryStop::AtPlace(south), QueryStop::AtPlace(west)}, {});
+    const RouteAnswer again = m_queries->Route(outwards, {});
+    const std::vector<RouteStep>& steps = first.legs.front().steps;
+    ASSERT_EQ(again.legs.front().steps.size(), steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(again.legs.front().steps[k].road, steps[k].road) << k;
+        EXPECT_EQ(again.legs.front().steps[k].instruction, steps[k].instruction) << k;
+    }
 }
 
 TEST_F(RouteQueriesTest, ARouteNeedsTwoStops) {

@@ -359,19 +359,6 @@ class Client:
             raise
 
 
-def without_step_roads(value):
-    """The answer with the road of each step left out. An engine's directions
-    leave out a road's name when the same engine named that road last, in
-    whatever request (the generator keeps the last label for its life): so
-    which request an engine answered before decides whether a route's first
-    step names its road."""
-    if isinstance(value, list):
-        return [without_step_roads(v) for v in value]
-    if isinstance(value, dict):
-        return {k: without_step_roads(v) for k, v in value.items() if not (k == "road" and "instruction" in value)}
-    return value
-
-
 def answer_fault(path, status, headers, body, alone):
     """What is wrong with a loaded answer: a 200 unlike the answer alone, a
     503 without Retry-After or the Busy code, or anything else; None when
@@ -380,7 +367,7 @@ def answer_fault(path, status, headers, body, alone):
         value = json.loads(body)
     except ValueError:
         return f"{path}: status {status}, not JSON: {body[:80]!r}"
-    if status == 200 and without_step_roads(value) != without_step_roads(alone[path]):
+    if status == 200 and value != alone[path]:
         return f"{path}: the answer under load differs from the answer alone"
     if status == 503 and (headers.get("Retry-After") is None or value.get("error", {}).get("code") != "Busy"):
         return f"{path}: 503 without Retry-After or the Busy code: {value}"
