@@ -60,6 +60,46 @@ TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
     EXPECT_EQ(extract.restrictions[0].toWay, 11);
 }
 
+// The reader keeps only the tags of a road way that the builder reads: each
+// way here has tags that change its profile or its name, which must be
+// kept, and tags that change nothing, which must be gone.
+TEST(OsmReaderTest, RoadWaysKeepEveryTagTheBuilderReadsAndNoOther) {
+    const Tags cases[] = {
+        {{"highway", "primary"}, {"maxspeed", "30"}, {"name", "Main Street"}, {"ref", "B2"}},
+        {{"highway", "primary"}, {"source:maxspeed", "DE:urban"}},
+        {{"highway", "primary"}, {"zone:maxspeed", "DE:zone30"}},
+        {{"highway", "primary"}, {"maxspeed:type", "FR:urban"}},
+        {{"highway", "track"}, {"surface", "asphalt"}},
+        {{"highway", "primary"}, {"toll", "yes"}},
+        {{"highway", "primary"}, {"toll:motorcar", "yes"}},
+        {{"highway", "primary"}, {"tunnel", "yes"}},
+        {{"highway", "primary"}, {"bridge", "yes"}},
+        {{"highway", "primary"}, {"hgv", "destination"}},
+        {{"highway", "primary"}, {"junction", "roundabout"}},
+        {{"highway", "primary"}, {"oneway", "-1"}},
+        {{"highway", "primary"}, {"access", "destination"}},
+        {{"highway", "primary"}, {"vehicle", "private"}},
+        {{"highway", "primary"}, {"access", "no"}, {"motor_vehicle", "yes"}},
+        {{"highway", "primary"}, {"access", "no"}, {"motorcar", "yes"}},
+        {{"highway", "pedestrian"}, {"area", "yes"}},
+        {{"route", "ferry"}, {"motorcar", "yes"}},
+    };
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    std::int64_t id = 10;
+    for (Tags tags : cases) {
+        tags.insert({{"note", "resurfaced 2012"}, {"name:en", "High Street"}, {"source", "survey"}});
+        f.Way(id++, {1, 2}, tags);
+    }
+    test::TempDir dir;
+    const OsmExtract extract = ReadText(dir, f.Xml());
+    ASSERT_EQ(extract.ways.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(extract.ways[i].tags, cases[i]);
+    }
+}
+
 TEST(OsmReaderTest, AnExtractThatCannotBeReadIsAReadError) {
     test::TempDir dir;
     ProgressBar quiet(nullptr, true);

@@ -1,5 +1,9 @@
 #include "tools/tarvo-build/osm_extract.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace tarvo::build {
 
 std::string TagValue(const Tags& tags, const std::string& key) {
@@ -13,6 +17,16 @@ Control ControlOf(const Tags& tags) {
     if (highway == "stop") return Control::kStop;
     if (highway == "give_way") return Control::kGiveWay;
     return Control::kNone;
+}
+
+bool IsRoadKey(const std::string& key) {
+    // Every key that RoadProfile, the road numbers, the direction texts and
+    // the gazetteer look up on a way.
+    static constexpr std::array<std::string_view, 21> kKeys{
+        "access",          "area",          "bridge",   "highway",       "hgv",    "junction", "maxspeed",
+        "maxspeed:type",   "motor_vehicle", "motorcar", "name",          "oneway", "ref",      "route",
+        "source:maxspeed", "surface",       "toll",     "toll:motorcar", "tunnel", "vehicle",  "zone:maxspeed"};
+    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
 bool IsBuiltUpArea(const Tags& tags) {

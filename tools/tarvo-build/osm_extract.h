@@ -65,6 +65,12 @@ struct OsmExtract {
 /// give_way), or Control::kNone.
 Control ControlOf(const Tags& tags);
 
+/// Whether the builder reads this tag of a road way: its class, access,
+/// speed, direction, surface and the like, and its name and number. The
+/// reader keeps no other tag of a road way, so that a large extract's
+/// notes, sources and names in other languages take no memory.
+bool IsRoadKey(const std::string& key);
+
 /// Whether a closed way with these tags outlines a built-up area.
 bool IsBuiltUpArea(const Tags& tags);
 

@@ -30,6 +30,14 @@ Tags CopyTags(const osmium::TagList& tags) {
     return copy;
 }
 
+Tags CopyRoadTags(const osmium::TagList& tags) {
+    Tags copy;
+    for (const osmium::Tag& tag : tags) {
+        if (IsRoadKey(tag.key())) copy.emplace(tag.key(), tag.value());
+    }
+    return copy;
+}
+
 class ExtractCollector : public osmium::handler::Handler {
 public:
     ExtractCollector(OsmExtract& extract, ProgressBar& progress, const osmium::io::Reader& reader)
@@ -52,7 +60,7 @@ public:
         if (!IsRoadCandidate(way.tags())) return;
         OsmWay copy;
         copy.id = way.id();
-        copy.tags = CopyTags(way.tags());
+        copy.tags = CopyRoadTags(way.tags());
         for (const osmium::NodeRef& ref : way.nodes()) {
             OsmWayNode node;
             node.id = ref.ref();
