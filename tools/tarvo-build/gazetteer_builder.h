@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/netwriter/gazetteer_writer.h"
 #include "tarvo/network/local_grid.h"
+#include "tools/netwriter/gazetteer_writer.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/road_graph.h"
 
