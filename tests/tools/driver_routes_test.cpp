@@ -130,10 +130,50 @@ TEST(CarAccessTest, APlaceBehindAClosedRoadIsReachedFromTheOpenOne) {
     f.Place(52, 5, 5.05, "hamlet", "Farm");
     BuiltFixture built(f);
     EXPECT_NEAR(built.Distance("West", "East").value_or(0), 600, 100) << "the gate does not close the street";
-    // The drive is no road: 2 is no junction, and the farm joins the street
-    // at 1, 645 m away as the crow flies, its access leg.
-    EXPECT_NEAR(built.Distance("West", "Farm").value_or(0), 600, 50);
-    EXPECT_NEAR(built.Distance("Farm", "East").value_or(0), 1200, 50);
+    // The drive is no road, but 2 is the street's nearest point to the farm:
+    // the farm joins the street there, 320 m from either end, with an
+    // access leg of 560 m.
+    EXPECT_NEAR(built.Distance("West", "Farm").value_or(0), 900, 50);
+    EXPECT_NEAR(built.Distance("Farm", "East").value_or(0), 900, 50);
+}
+
+// Loopton lies beside 5, the end of a one-way loop that leaves Main at 2
+// and comes back to it over Back Lane, 5 to 2, 100 m:
+//
+//                  6 --- 7
+//                  ^     |      the loop, 2.2 km north and back
+//                  |     v
+//   West 1 ------- 2 <-- 5 Loopton        Main: 1-2-3, 1.9 km either side
+//                  |
+//                  3 East (1.9 km east)
+//
+// Attached to its nearest junction, 5, every route to Loopton drove the
+// 4.5 km loop to get there (5.2 km from West, 0.7 km back). Attached to
+// 2, a few metres further, both ways are direct.
+TEST(PlaceAttachmentTest, APlaceBesideAOneWayLoopIsReachedDirectly) {
+    ExtractFixture f;
+    f.Node(1, -30, 0);
+    f.Node(2, 0, 0);
+    f.Node(3, 30, 0);
+    f.Node(5, 1.5, 0.5);
+    f.Node(6, 0, 20);
+    f.Node(7, 2, 20);
+    f.Way(20, {1, 2, 3}, Street("Main"));
+    f.Way(21, {2, 6, 7, 5}, {{"highway", "residential"}, {"name", "Loop"}, {"oneway", "yes"}});
+    f.Way(22, {5, 2}, {{"highway", "residential"}, {"name", "Back Lane"}, {"oneway", "yes"}});
+    f.Place(50, -30, 0.05, "village", "West");
+    f.Place(51, 30, 0.05, "village", "East");
+    f.Place(52, 1.6, 0.6, "town", "Loopton");
+    BuiltFixture built(f);
+    const struct {
+        const char* from;
+        const char* to;
+    } routes[] = {{"West", "Loopton"}, {"Loopton", "West"}, {"East", "Loopton"}, {"Loopton", "East"}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(std::string(route.from) + " to " + route.to);
+        // 1.9 km along Main and the access leg of 110 m.
+        EXPECT_NEAR(built.Distance(route.from, route.to).value_or(0), 2000, 100);
+    }
 }
 
 }  // namespace

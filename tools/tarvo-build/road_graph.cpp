@@ -10,6 +10,7 @@
 #include "tools/tarvo-build/barrier_cuts.h"
 #include "tools/tarvo-build/built_up_areas.h"
 #include "tools/tarvo-build/link_distances.h"
+#include "tools/tarvo-build/place_anchors.h"
 
 namespace tarvo::build {
 
@@ -54,6 +55,9 @@ public:
     void CountUses(const std::vector<OsmWayNode>& run) {
         for (const OsmWayNode& node : run) ++m_uses[node.id];
     }
+
+    /// Makes a way node a junction although no other way meets it.
+    void MakeJunction(std::int64_t node) { m_uses[node] += 2; }
 
     /// Adds the links of one run and returns the network nodes along it.
     std::vector<std::uint32_t> AddRun(const std::vector<OsmWayNode>& run, std::size_t wayIndex,
@@ -272,6 +276,11 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
         for (const auto& run : runs) assembly.CountUses(run);
         roads.push_back({i, way, std::move(runs)});
     }
+    std::vector<const std::vector<OsmWayNode>*> allRuns;
+    for (const Road& road : roads) {
+        for (const auto& run : road.runs) allRuns.push_back(&run);
+    }
+    for (std::int64_t node : PlaceAnchors(extract.places, allRuns)) assembly.MakeJunction(node);
     for (std::size_t r = 0; r < roads.size(); ++r) {
         progress.Advance(static_cast<double>(r) / static_cast<double>(roads.size()));
         Road& road = roads[r];
