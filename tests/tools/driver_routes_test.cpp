@@ -38,8 +38,16 @@ public:
     }
 
     /// The tarvo program's directions of a route, as it prints them.
-    std::string Directions(const std::string& from, const std::string& to) {
-        return RunProgram(TARVO_PROGRAM, {"route", m_network, from, to}, m_dir).out;
+    std::string Directions(const std::string& from, const std::string& to, const std::string& via) {
+        return RunProgram(TARVO_PROGRAM, {"route", m_network, from, to, via}, m_dir).out;
+    }
+
+    /// The tarvo program's JSON answer for a route through the stops.
+    std::string Json(const std::vector<std::string>& stops) {
+        std::vector<std::string> arguments{"route", m_network};
+        arguments.insert(arguments.end(), stops.begin(), stops.end());
+        arguments.insert(arguments.end(), {"--format", "json"});
+        return RunProgram(TARVO_PROGRAM, arguments, m_dir).out;
     }
 
     const std::string& Network() const { return m_network; }
@@ -174,6 +182,34 @@ TEST(PlaceAttachmentTest, APlaceBesideAOneWayLoopIsReachedDirectly) {
         // 1.9 km along Main and the access leg of 110 m.
         EXPECT_NEAR(built.Distance(route.from, route.to).value_or(0), 2000, 100);
     }
+}
+
+// The last instruction of each section names the place it ends at, on the
+// network (West, Middle) or off it (Hill, 330 m from its road, whose last
+// road row is the access leg): in the table before the section's totals,
+// and as the last step of the leg before them in the JSON answer. A point
+// on the map is no place and gets no such row.
+TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 10, 0);
+    f.Node(3, 20, 0);
+    f.Way(20, {1, 2, 3}, Street("Main"));
+    f.Place(50, 0, 0.05, "village", "West");
+    f.Place(51, 10, 0.05, "village", "Middle");
+    f.Place(52, 20, 3, "hamlet", "Hill");
+    BuiltFixture built(f);
+    const std::string table = built.Directions("West", "Hill", "Middle");
+    EXPECT_TRUE(std::regex_search(table, std::regex("\\n +Arrive at Middle\\n +Section time [^\\n]*\\n"))) << table;
+    EXPECT_TRUE(std::regex_search(
+        table, std::regex("Hill, XX\\n +Arrive at Hill\\n +Section time [^\\n]*Total time [^\\n]*\\n$")))
+        << table;
+    const std::string json = built.Json({"West", "Middle"});
+    EXPECT_TRUE(json.find("\"instruction\":\"Arrive at Middle\"") != std::string::npos) << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("Arrive at Middle[^}]*\\},\\{[^}]*\"instruction\":\"Section time")))
+        << json;
+    const std::string toPoint = built.Json({"West", "11.02,55.0"});
+    EXPECT_EQ(toPoint.find("Arrive at"), std::string::npos) << toPoint;
 }
 
 }  // namespace
