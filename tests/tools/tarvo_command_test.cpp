@@ -374,11 +374,12 @@ TEST_F(FixtureNetworkTest, PicturesFollowTheRoadsAndShowTheirScale) {
         {"route", s_network, "les Escaldes", "Sant Julià", "--geojson", dir.File("r.json"), "--svg", dir.File("r.svg")},
         dir);
     ASSERT_EQ(route.status, 0) << route.err;
-    // N1 bends through its way node 2 (11.01 east, 55 north) between the
-    // junctions 1 and 3.
+    // N1 runs through 2 (11.01 east, 55 north) between 1 and 3: the road's
+    // point nearest Santa Coloma, a junction of its own, placed on the grid.
     const std::string json = ReadFile(dir.File("r.json"));
     EXPECT_TRUE(std::regex_search(
-        json, std::regex("\"LineString\", \"coordinates\": \\[\\[[^\\]]*\\], \\[11.01, 55\\], \\[[^\\]]*\\]\\]")))
+        json,
+        std::regex("\"LineString\", \"coordinates\": \\[\\[[^\\]]*\\], \\[11.01(000[0-9])?, 55\\], \\[[^\\]]*\\]\\]")))
         << json;
     const std::string svg = ReadFile(dir.File("r.svg"));
     EXPECT_TRUE(std::regex_search(svg, std::regex("stroke=\"#d02020\"[^>]*>\n<polyline points=\"[0-9.]+,[0-9.]+ "

@@ -66,9 +66,11 @@ std::uint32_t PlaceAttachment::NodeFor(const LatLon& position, GridPoint at) con
         if (away > nearest + kFurthest) break;
         const std::vector<double> there = Distances(node, m_backward, around);
         const std::vector<double> back = Distances(node, m_forward, around);
-        double roundTrips = 0.0;
-        for (std::size_t t = 0; t < around.size(); ++t) roundTrips += there[t] + back[t];
-        const double score = 2.0 * away + roundTrips / static_cast<double>(around.size());
+        // A dead end costs the same both ways and is where the place is; a
+        // loop costs more one way than the other.
+        double detours = 0.0;
+        for (std::size_t t = 0; t < around.size(); ++t) detours += std::abs(there[t] - back[t]);
+        const double score = 2.0 * away + detours / static_cast<double>(around.size());
         if (node == around.front()) nearestScore = score;
         if (score < bestScore) {
             best = node;

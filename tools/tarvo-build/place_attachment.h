@@ -11,12 +11,14 @@ namespace tarvo::build {
 /// Chooses the junction a place is attached to: the one a driver reaches
 /// the place by. The few junctions nearest the place stand for the roads
 /// around it; each of them within reach is scored by twice its distance
-/// from the place plus the mean length of the round trips by road between
-/// it and the others. The nearest junction is kept unless another scores
-/// better by more than a long detour: a junction at the far end of a
-/// one-way loop, reached from its neighbours only the long way round,
-/// then gives way to one a little further from the place that a driver
-/// reaches and leaves directly.
+/// from the place plus its mean detour: how much longer the way to it by
+/// road from each of the others is than the way back, or the other way
+/// round. The nearest junction is kept unless another scores better by
+/// more than a long detour: a junction at the far end of a one-way loop,
+/// reached from its neighbours only the long way round, then gives way to
+/// one a little further from the place that a driver reaches and leaves
+/// directly. A junction at the end of a dead end costs as much to reach
+/// as to leave, and keeps a place that lies there.
 class PlaceAttachment {
 public:
     /// `use[n]`: node n may hold a place (the largest strongly connected
