@@ -205,6 +205,10 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         while (leg + 1 < legStarts.size() && placed.startMetres >= legStarts[leg + 1]) ++leg;
         answer.legs[leg].steps.push_back(std::move(placed.step));
     }
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const StopJoin& end = joins[i + 1];
+        if (!end.snapped && !end.arrivals.empty()) AddArrival(answer.legs[i], end.arrivals.front().place.name);
+    }
     return answer;
 }
 

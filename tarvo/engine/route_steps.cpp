@@ -1,6 +1,7 @@
 #include "tarvo/engine/route_steps.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "tarvo/network/local_grid.h"
 #include "tarvo/routetext/route_text_result.h"
@@ -22,6 +23,20 @@ std::string RowText(const TextRecord& record) {
 }
 
 }  // namespace
+
+bool IsSectionTotals(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start != std::string::npos && text.compare(start, 8, "Section ") == 0;
+}
+
+void AddArrival(RouteLeg& leg, const std::string& placeName) {
+    RouteStep arrival;
+    arrival.instruction = "Arrive at " + placeName;
+    if (!leg.line.empty()) arrival.position = leg.line.back();
+    auto at = leg.steps.end();
+    while (at != leg.steps.begin() && IsSectionTotals(std::prev(at)->instruction)) --at;
+    leg.steps.insert(at, std::move(arrival));
+}
 
 double LineMetres(const std::vector<LatLon>& line) {
     double metres = 0.0;

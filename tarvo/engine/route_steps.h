@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tarvo/engine/route_queries.h"
@@ -21,6 +22,18 @@ struct PlacedStep {
 };
 std::vector<PlacedStep> StepsOf(const RouteTextResult& text, double metresPerUnit, const std::vector<LatLon>& line,
                                 double routeMetres);
+
+/// Adds the arrival step, "Arrive at" and the place's name (Windows-1252),
+/// at the end of a leg that ends at a place, before the section's totals
+/// when the leg's steps end with them. The route text names a place off
+/// the network on its last row but says nothing of one on a node, and no
+/// link's text can: a link does not know that it ends a route. The stop
+/// is known here.
+void AddArrival(RouteLeg& leg, const std::string& placeName);
+
+/// Whether a row of directions is a section's totals ("Section time ...",
+/// "Section cost ...").
+bool IsSectionTotals(const std::string& text);
 
 /// The point of the line at a distance along it, in metres on the sphere.
 LatLon PointAlongLine(const std::vector<LatLon>& line, double metres);

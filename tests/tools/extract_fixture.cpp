@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/tarvo-build/car_access.h"
+
 namespace tarvo::test {
 
 namespace {
@@ -39,6 +41,13 @@ void WriteTags(std::ostringstream& xml, const build::Tags& tags) {
 }  // namespace
 
 void ExtractFixture::Node(std::int64_t id, double x, double y) { m_nodes.push_back({id, At(x, y), {}}); }
+
+void ExtractFixture::NodeTags(std::int64_t id, const build::Tags& tags) {
+    const auto found = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& n) { return n.id == id; });
+    if (found == m_nodes.end()) throw std::invalid_argument("no node " + std::to_string(id));
+    found->tags = tags;
+    if (build::BarrierStopsCars(tags)) m_extract.barriers.insert(id);
+}
 
 void ExtractFixture::Way(std::int64_t id, std::initializer_list<std::int64_t> nodes, const build::Tags& tags) {
     build::OsmWay way;

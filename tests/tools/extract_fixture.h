@@ -19,6 +19,8 @@ public:
 
     /// A way node at grid point (x, y).
     void Node(std::int64_t id, double x, double y);
+    /// Tags on a way node added before (a barrier, a traffic signal).
+    void NodeTags(std::int64_t id, const build::Tags& tags);
     /// A way over nodes added before; `tags` as key, value pairs.
     void Way(std::int64_t id, std::initializer_list<std::int64_t> nodes, const build::Tags& tags);
     /// A named place node.

@@ -185,10 +185,10 @@ TEST_F(MilesNetworkTest, SantJuliaToEncampMeasuresTheSameInBothUnits) {
         double metres = 0.0;
         ASSERT_TRUE(RouteFigures(m_networks[n], Named(m_networks[n], "Sant Juli\xE0 de L\xF2ria"),
                                  Named(m_networks[n], "Encamp"), tenths, metres));
-        // About 13.2 km (8.2 miles) of road; a tenth lost or gained where the
+        // About 12.7 km (7.9 miles) of road; a tenth lost or gained where the
         // route joins or leaves a branch of the rounding, never a tenth per
         // short street.
-        EXPECT_NEAR(metres, 13200.0, 100.0);
+        EXPECT_NEAR(metres, 12700.0, 100.0);
         EXPECT_NEAR(tenths, metres / metresPerTenth, 1.5) << (n == 0 ? "km" : "miles");
         kilometres[n] = tenths * metresPerTenth / 1000.0;
     }

@@ -3,10 +3,6 @@
 // network built here in code, and on the Andorra extract when it is there.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,49 +12,14 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tools/extract_fixture.h"
-
-extern char** environ;
+#include "tests/tools/program_run.h"
 
 namespace {
 
+using tarvo::test::Outcome;
+using tarvo::test::ReadFile;
+using tarvo::test::RunProgram;
 using tarvo::test::TempDir;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/// Runs a program with the arguments, its output caught in files of dir.
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir) {
-    const std::string out = dir.File("stdout.txt");
-    const std::string err = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    return outcome;
-}
 
 Outcome RunTarvo(const std::vector<std::string>& arguments, const TempDir& dir) {
     return RunProgram(TARVO_PROGRAM, arguments, dir);
@@ -413,11 +374,12 @@ TEST_F(FixtureNetworkTest, PicturesFollowTheRoadsAndShowTheirScale) {
         {"route", s_network, "les Escaldes", "Sant Julià", "--geojson", dir.File("r.json"), "--svg", dir.File("r.svg")},
         dir);
     ASSERT_EQ(route.status, 0) << route.err;
-    // N1 bends through its way node 2 (11.01 east, 55 north) between the
-    // junctions 1 and 3.
+    // N1 runs through 2 (11.01 east, 55 north) between 1 and 3: the road's
+    // point nearest Santa Coloma, a junction of its own, placed on the grid.
     const std::string json = ReadFile(dir.File("r.json"));
     EXPECT_TRUE(std::regex_search(
-        json, std::regex("\"LineString\", \"coordinates\": \\[\\[[^\\]]*\\], \\[11.01, 55\\], \\[[^\\]]*\\]\\]")))
+        json,
+        std::regex("\"LineString\", \"coordinates\": \\[\\[[^\\]]*\\], \\[11.01(000[0-9])?, 55\\], \\[[^\\]]*\\]\\]")))
         << json;
     const std::string svg = ReadFile(dir.File("r.svg"));
     EXPECT_TRUE(std::regex_search(svg, std::regex("stroke=\"#d02020\"[^>]*>\n<polyline points=\"[0-9.]+,[0-9.]+ "

@@ -10,7 +10,7 @@
 
 #include "tarvo/gazetteer/place.h"
 #include "tools/codepage/windows1252.h"
-#include "tools/tarvo-build/nearest_node_index.h"
+#include "tools/tarvo-build/place_attachment.h"
 #include "tools/tarvo-build/strong_component.h"
 
 namespace tarvo::build {
@@ -167,7 +167,7 @@ std::string GazetteerBuilder::PlaceText(const std::string& name) const {
 GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadGraph& graph) const {
     const std::size_t nodeCount = graph.nodes.size();
     const NodeFacts facts = FactsOf(graph, m_grid);
-    const NearestNodeIndex nearest(facts.points, facts.reachable);
+    const PlaceAttachment attachment(graph, facts.points, facts.reachable);
     GazetteerContents contents;
     std::vector<std::uint8_t> placeRank(nodeCount + 1, 0);
     std::array<std::set<std::uint32_t>, 9> categories;
@@ -182,7 +182,7 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
     for (const OsmPlace* place : places) {
         const std::string text = PlaceText(codepage::ToWindows1252(TagValue(place->tags, "name")));
         const GridPoint at = m_grid.ToGrid(place->position);
-        const std::uint32_t node = nearest.Nearest(at);
+        const std::uint32_t node = attachment.NodeFor(place->position, at);
         if (text.empty() || node == 0) continue;
         netwriter::GazetteerPlace entry;
         entry.text = text;

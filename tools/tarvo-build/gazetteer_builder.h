@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/netwriter/gazetteer_writer.h"
 #include "tarvo/network/local_grid.h"
+#include "tools/netwriter/gazetteer_writer.h"
 #include "tools/tarvo-build/osm_extract.h"
 #include "tools/tarvo-build/road_graph.h"
 
@@ -23,9 +23,10 @@ struct GazetteerContents {
     std::size_t streetCount = 0;  ///< entries for named streets
 };
 
-/// Builds the gazetteer: every named place=* node, snapped to the nearest
-/// node of the network's largest strongly connected part (so that any two
-/// places can be routed between), off the network with an access leg when
+/// Builds the gazetteer: every named place=* node, attached to a node of the
+/// network's largest strongly connected part (so that any two places can be
+/// routed between) where a driver reaches it (PlaceAttachment), off the
+/// network with an access leg when
 /// the leg is at least a tenth of the distance unit long; and every named
 /// street, as one entry per connected stretch of ways of that name, at the
 /// junction nearest to the stretch's middle, marked as a secondary entry so

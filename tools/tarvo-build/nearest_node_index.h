@@ -21,6 +21,10 @@ public:
     /// node number.
     std::uint32_t Nearest(GridPoint point) const;
 
+    /// The `count` nearest indexed nodes (fewer when fewer are indexed),
+    /// nearest first; ties go to the lower node number.
+    std::vector<std::uint32_t> Nearest(GridPoint point, std::size_t count) const;
+
 private:
     static constexpr int kBucketSize = 256;  // grid units
     static std::int64_t BucketKey(int x, int y) {

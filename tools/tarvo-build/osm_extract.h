@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tarvo/network/lat_lon.h"
@@ -56,6 +57,8 @@ struct OsmExtract {
     std::vector<OsmRestriction> restrictions;
     /// Traffic signals, stop and give-way signs, by node id.
     std::unordered_map<std::int64_t, Control> controls;
+    /// Nodes whose barrier stops cars (bollards, closed gates), by id.
+    std::unordered_set<std::int64_t> barriers;
     /// Closed outlines of residential, commercial and retail land, each
     /// ring's first point repeated at its end.
     std::vector<std::vector<LatLon>> builtUpAreas;

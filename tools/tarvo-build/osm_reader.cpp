@@ -11,6 +11,7 @@
 #include <osmium/visitor.hpp>
 
 #include "tools/netwriter/file_error.h"
+#include "tools/tarvo-build/car_access.h"
 
 namespace tarvo::build {
 
@@ -50,6 +51,7 @@ public:
             const Control control = ControlOf({{"highway", highway}});
             if (control != Control::kNone) m_extract.controls.emplace(node.id(), control);
         }
+        if (tags.has_key("barrier") && BarrierStopsCars(CopyTags(tags))) m_extract.barriers.insert(node.id());
         if (!tags.has_key("place") || !tags.has_key("name") || !node.location().valid()) return;
         m_extract.places.push_back({node.id(), {node.location().lat(), node.location().lon()}, CopyTags(tags)});
     }

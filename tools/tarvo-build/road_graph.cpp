@@ -7,8 +7,10 @@
 #include "tarvo/network/local_grid.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/barrier_cuts.h"
 #include "tools/tarvo-build/built_up_areas.h"
 #include "tools/tarvo-build/link_distances.h"
+#include "tools/tarvo-build/place_anchors.h"
 
 namespace tarvo::build {
 
@@ -22,11 +24,12 @@ std::uint64_t LinkKey(std::uint32_t from, std::uint32_t to, std::uint16_t road) 
 }
 
 /// The runs of consecutive located nodes of a way, with repeated nodes in a
-/// row collapsed; runs of fewer than two nodes are dropped.
-std::vector<std::vector<OsmWayNode>> LocatedRuns(const OsmWay& way) {
+/// row collapsed; runs of fewer than two nodes are dropped. A barrier node
+/// ends a run as a node missing from the extract does.
+std::vector<std::vector<OsmWayNode>> LocatedRuns(const OsmWay& way, const std::unordered_set<std::int64_t>* barriers) {
     std::vector<std::vector<OsmWayNode>> runs(1);
     for (const OsmWayNode& node : way.nodes) {
-        if (!node.located) {
+        if (!node.located || (barriers != nullptr && barriers->count(node.id) != 0)) {
             if (!runs.back().empty()) runs.emplace_back();
             continue;
         }
@@ -52,6 +55,9 @@ public:
     void CountUses(const std::vector<OsmWayNode>& run) {
         for (const OsmWayNode& node : run) ++m_uses[node.id];
     }
+
+    /// Makes a way node a junction although no other way meets it.
+    void MakeJunction(std::int64_t node) { m_uses[node] += 2; }
 
     /// Adds the links of one run and returns the network nodes along it.
     std::vector<std::uint32_t> AddRun(const std::vector<OsmWayNode>& run, std::size_t wayIndex,
@@ -247,20 +253,34 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
         RoadGraph::Way way;
         std::vector<std::vector<OsmWayNode>> runs;
     };
-    std::vector<Road> roads;
+    std::vector<std::size_t> roadWays;
+    std::vector<RoadProfile> profiles;
     for (std::size_t i = 0; i < extract.ways.size(); ++i) {
+        if (auto profile = ProfileOf(extract.ways[i].tags, m_speeds)) {
+            roadWays.push_back(i);
+            profiles.push_back(*profile);
+        }
+    }
+    const BarrierCuts cuts = CutsAtBarriers(extract);
+    std::vector<Road> roads;
+    for (std::size_t r = 0; r < roadWays.size(); ++r) {
+        const std::size_t i = roadWays[r];
         const OsmWay& osmWay = extract.ways[i];
-        const auto profile = ProfileOf(osmWay.tags, m_speeds);
-        if (!profile) continue;
-        auto runs = LocatedRuns(osmWay);
+        const auto cut = cuts.find(i);
+        auto runs = LocatedRuns(osmWay, cut == cuts.end() ? nullptr : &cut->second);
         if (runs.empty()) continue;
         RoadGraph::Way way;
-        way.profile = *profile;
+        way.profile = profiles[r];
         way.road = graph.roads.NumberOf(
             codepage::ToWindows1252(RoadLabel(TagValue(osmWay.tags, "ref"), TagValue(osmWay.tags, "name"))));
         for (const auto& run : runs) assembly.CountUses(run);
         roads.push_back({i, way, std::move(runs)});
     }
+    std::vector<const std::vector<OsmWayNode>*> allRuns;
+    for (const Road& road : roads) {
+        for (const auto& run : road.runs) allRuns.push_back(&run);
+    }
+    for (std::int64_t node : PlaceAnchors(extract.places, allRuns)) assembly.MakeJunction(node);
     for (std::size_t r = 0; r < roads.size(); ++r) {
         progress.Advance(static_cast<double>(r) / static_cast<double>(roads.size()));
         Road& road = roads[r];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tools/tarvo-build/attribute_bits.h"
+#include "tools/tarvo-build/car_access.h"
 
 namespace tarvo::build {
 
@@ -47,16 +48,6 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> choices)
 bool IsSet(const Tags& tags, const std::string& key) {
     const std::string value = TagValue(tags, key);
     return !value.empty() && !OneOf(value, {"no", "false", "0"});
-}
-
-/// The most specific access tag for cars: motorcar, then motor_vehicle,
-/// vehicle and access.
-std::string CarAccess(const Tags& tags) {
-    for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
-        const std::string value = TagValue(tags, key);
-        if (!value.empty()) return value;
-    }
-    return {};
 }
 
 bool IsUnpaved(const Tags& tags, std::uint16_t classAttributes) {
@@ -130,12 +121,14 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags, const SpeedTable& speeds)
     profile.speed = speeds.Speed(roadClass->highway, false);
     profile.builtUpSpeed = speeds.Speed(roadClass->highway, true);
 
-    const std::string access = CarAccess(tags);
-    if (OneOf(access, {"no", "agricultural", "forestry", "use_sidepath", "emergency", "psv", "bus"})) {
-        return std::nullopt;
-    }
-    if (OneOf(access, {"private", "customers", "permit"})) profile.attributes |= kPrivate;
-    if (OneOf(access, {"destination", "delivery"})) profile.attributes |= kDestinationOnly;
+    // Private roads are left out rather than marked: the route search would
+    // take them as through roads unless every caller closed them, and a
+    // place reached over one is attached where it leaves the public roads.
+    const CarAccess access = CarAccessOf(tags);
+    if (access == CarAccess::kClosed) return std::nullopt;
+    if (access == CarAccess::kUnsaid && ClosedUnlessAllowed(tags)) return std::nullopt;
+    if (access == CarAccess::kCustomers) profile.attributes |= kPrivate;
+    if (access == CarAccess::kDestination) profile.attributes |= kDestinationOnly;
 
     // A limit caps the class speed: few drivers keep to the limit from end
     // to end, so it never makes a road faster than its class.

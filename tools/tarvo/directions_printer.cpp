@@ -43,7 +43,7 @@ std::string HoursAndMinutes(float tenthsOfMinute) {
     return text;
 }
 
-void PrintDirections(const RouteTextResult& result, std::FILE* out) {
+void PrintDirections(const RouteTextResult& result, std::FILE* out, const std::vector<std::string>& arrivals) {
     for (const HeaderRow& row : result.headerRows) {
         if (row.headingFlag != 0) {
             using codepage::FromWindows1252;
@@ -54,8 +54,14 @@ void PrintDirections(const RouteTextResult& result, std::FILE* out) {
             std::fprintf(out, "%s\n", codepage::FromWindows1252(row.text).c_str());
         }
     }
+    std::size_t section = 0;
     for (const DirectionLine& line : result.directionLines) {
         const std::string text = LineText(line);
+        if (text.rfind("Section time ", 0) == 0) {
+            if (section < arrivals.size() && !arrivals[section].empty())
+                PrintRow(out, "", "", "", "", "", "Arrive at " + codepage::FromWindows1252(arrivals[section]));
+            ++section;
+        }
         if (line.legFlag == 0 && line.legDistance == 0.0f && line.legTime == 0.0f) {
             if (!text.empty() || !line.road.empty())
                 PrintRow(out, "", "", "", "", codepage::FromWindows1252(line.road), text);

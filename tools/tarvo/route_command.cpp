@@ -142,7 +142,9 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
     }
     RouteTextResult directions;
     engine.MakeRouteText(route, directions);
-    PrintDirections(directions, stdout);
+    std::vector<std::string> arrivals;
+    for (std::uint32_t i = 0; i < route.SectionCount(); ++i) arrivals.push_back(route.GetSectionEnd(i).name);
+    PrintDirections(directions, stdout, arrivals);
     if (m_drawing.Wanted()) {
         const NetworkMap map(engine.NetworkPath());
         m_drawing.Write(map, RouteDrawing(map, route));
@@ -170,7 +172,14 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
         return m_optimise ? queries.Trip(query, options) : queries.Route(query, options);
     });
     if (m_json.Wanted()) m_json.Write(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
-    if (!m_json.OnStandardOutput()) PrintDirections(answer.directions, stdout);
+    if (!m_json.OnStandardOutput()) {
+        std::vector<std::string> arrivals;
+        for (std::size_t i = 1; i < answer.order.size(); ++i) {
+            const QueryStop& stop = query[answer.order[i]];
+            arrivals.push_back(stop.place ? stop.place->name : std::string());
+        }
+        PrintDirections(answer.directions, stdout, arrivals);
+    }
     if (m_drawing.Wanted()) {
         Drawing drawing;
         drawing.lines.push_back(answer.line);

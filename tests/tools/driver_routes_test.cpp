@@ -1,0 +1,216 @@
+// Networks built by the tarvo-build program from small extracts written
+// here, routed with the tarvo program as a user routes: which roads a car
+// may take, and where places are joined to the roads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/extract_fixture.h"
+#include "tests/tools/program_run.h"
+
+namespace tarvo::test {
+namespace {
+
+/// A fixture extract built into a network and routed over.
+class BuiltFixture {
+public:
+    explicit BuiltFixture(const ExtractFixture& f) {
+        const std::string extract = m_dir.File("fixture.osm");
+        std::ofstream(extract) << f.Xml();
+        m_network = m_dir.File("FIXTURE.NET");
+        const Outcome built = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--region", "XX", extract, m_network}, m_dir);
+        EXPECT_EQ(built.status, 0) << built.out << built.err;
+    }
+
+    /// The route's distance in metres as the tarvo program answers it, or
+    /// nothing when it finds no route.
+    std::optional<double> Distance(const std::string& from, const std::string& to) {
+        const Outcome route = RunProgram(TARVO_PROGRAM, {"route", m_network, from, to, "--format", "json"}, m_dir);
+        std::smatch match;
+        if (route.status != 0 || !std::regex_search(route.out, match, std::regex("^\\{\"distance\":([0-9.]+)")))
+            return std::nullopt;
+        return std::stod(match[1]);
+    }
+
+    /// The tarvo program's directions of a route, as it prints them.
+    std::string Directions(const std::string& from, const std::string& to, const std::string& via) {
+        return RunProgram(TARVO_PROGRAM, {"route", m_network, from, to, via}, m_dir).out;
+    }
+
+    /// The tarvo program's JSON answer for a route through the stops.
+    std::string Json(const std::vector<std::string>& stops) {
+        std::vector<std::string> arguments{"route", m_network};
+        arguments.insert(arguments.end(), stops.begin(), stops.end());
+        arguments.insert(arguments.end(), {"--format", "json"});
+        return RunProgram(TARVO_PROGRAM, arguments, m_dir).out;
+    }
+
+    const std::string& Network() const { return m_network; }
+
+private:
+    TempDir m_dir;
+    std::string m_network;
+};
+
+//   West 1 ------- 2 ------- 3 East     the way under test: 1-2-3, 640 m
+//        |                   |
+//        4 ----- Detour ---- 5          1-4-5-3, 2.9 km, a street at 30 km/h
+TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
+    struct Case {
+        const char* name;
+        build::Tags way;
+        build::Tags node2;  ///< tags of the node in the middle of the way
+        bool driven;
+    };
+    const Case cases[] = {
+        {"an open street", {{"highway", "residential"}}, {}, true},
+        {"a track", {{"highway", "track"}}, {}, false},
+        {"a track open to cars", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true},
+        {"a drive", {{"highway", "service"}, {"service", "driveway"}}, {}, false},
+        {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, false},
+        {"a parking aisle open to all",
+         {{"highway", "service"}, {"service", "parking_aisle"}, {"access", "yes"}},
+         {},
+         true},
+        {"a service road", {{"highway", "service"}}, {}, true},
+        {"a private road", {{"highway", "residential"}, {"access", "private"}}, {}, false},
+        {"a private road cars may use",
+         {{"highway", "residential"}, {"access", "private"}, {"motorcar", "yes"}},
+         {},
+         true},
+        {"farm traffic only", {{"highway", "unclassified"}, {"motor_vehicle", "agricultural"}}, {}, false},
+        {"forestry only", {{"highway", "unclassified"}, {"motorcar", "forestry"}}, {}, false},
+        {"no motor vehicles", {{"highway", "unclassified"}, {"motor_vehicle", "no"}}, {}, false},
+        {"destination only stays a road", {{"highway", "residential"}, {"access", "destination"}}, {}, true},
+        {"an open gate", {{"highway", "residential"}}, {{"barrier", "gate"}}, true},
+        {"a private gate", {{"highway", "residential"}}, {{"barrier", "gate"}, {"access", "private"}}, false},
+        {"a locked lift gate", {{"highway", "residential"}}, {{"barrier", "lift_gate"}, {"locked", "yes"}}, false},
+        {"a bollard", {{"highway", "residential"}}, {{"barrier", "bollard"}}, false},
+        {"a bollard cars may pass", {{"highway", "residential"}}, {{"barrier", "bollard"}, {"motorcar", "yes"}}, true},
+        {"a cattle grid", {{"highway", "residential"}}, {{"barrier", "cattle_grid"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 5, 0);
+        f.Node(3, 10, 0);
+        f.Node(4, 0, -10);
+        f.Node(5, 10, -10);
+        if (!c.node2.empty()) f.NodeTags(2, c.node2);
+        f.Way(20, {1, 2, 3}, c.way);
+        f.Way(21, {1, 4, 5, 3}, Street("Detour"));
+        f.Place(50, 0, 0.05, "village", "West");
+        f.Place(51, 10, 0.05, "village", "East");
+        BuiltFixture built(f);
+        const auto there = built.Distance("West", "East");
+        const auto back = built.Distance("East", "West");
+        ASSERT_TRUE(there && back);
+        EXPECT_NEAR(*there, c.driven ? 600 : 2900, 150);
+        EXPECT_NEAR(*back, c.driven ? 600 : 2900, 150);
+    }
+}
+
+// A farm at the end of its own road is still a place to route to: it
+// is joined to the public road where its own road leaves it, the rest of
+// the way counted as its access leg. A gate at the mouth of the drive,
+// drawn on the street's own node, closes the drive and not the street.
+//
+//        6 Farm
+//        |  drive, closed by the gate
+//   1 ---2--- 3      Street, gate on 2
+TEST(CarAccessTest, APlaceBehindAClosedRoadIsReachedFromTheOpenOne) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 5, 0);
+    f.Node(3, 10, 0);
+    f.Node(6, 5, 5);
+    f.NodeTags(2, {{"barrier", "gate"}, {"access", "private"}});
+    f.Way(20, {1, 2, 3}, {{"highway", "residential"}, {"name", "Street"}});
+    f.Way(22, {2, 6}, {{"highway", "service"}});
+    f.Place(50, 0, 0.05, "village", "West");
+    f.Place(51, 10, 0.05, "village", "East");
+    f.Place(52, 5, 5.05, "hamlet", "Farm");
+    BuiltFixture built(f);
+    EXPECT_NEAR(built.Distance("West", "East").value_or(0), 600, 100) << "the gate does not close the street";
+    // The drive is no road, but 2 is the street's nearest point to the farm:
+    // the farm joins the street there, 320 m from either end, with an
+    // access leg of 560 m.
+    EXPECT_NEAR(built.Distance("West", "Farm").value_or(0), 900, 50);
+    EXPECT_NEAR(built.Distance("Farm", "East").value_or(0), 900, 50);
+}
+
+// Loopton lies beside 5, the end of a one-way loop that leaves Main at 2
+// and comes back to it over Back Lane, 5 to 2, 100 m:
+//
+//                  6 --- 7
+//                  ^     |      the loop, 2.2 km north and back
+//                  |     v
+//   West 1 ------- 2 <-- 5 Loopton        Main: 1-2-3, 1.9 km either side
+//                  |
+//                  3 East (1.9 km east)
+//
+// Attached to its nearest junction, 5, every route to Loopton drove the
+// 4.5 km loop to get there (5.2 km from West, 0.7 km back). Attached to
+// 2, a few metres further, both ways are direct.
+TEST(PlaceAttachmentTest, APlaceBesideAOneWayLoopIsReachedDirectly) {
+    ExtractFixture f;
+    f.Node(1, -30, 0);
+    f.Node(2, 0, 0);
+    f.Node(3, 30, 0);
+    f.Node(5, 1.5, 0.5);
+    f.Node(6, 0, 20);
+    f.Node(7, 2, 20);
+    f.Way(20, {1, 2, 3}, Street("Main"));
+    f.Way(21, {2, 6, 7, 5}, {{"highway", "residential"}, {"name", "Loop"}, {"oneway", "yes"}});
+    f.Way(22, {5, 2}, {{"highway", "residential"}, {"name", "Back Lane"}, {"oneway", "yes"}});
+    f.Place(50, -30, 0.05, "village", "West");
+    f.Place(51, 30, 0.05, "village", "East");
+    f.Place(52, 1.6, 0.6, "town", "Loopton");
+    BuiltFixture built(f);
+    const struct {
+        const char* from;
+        const char* to;
+    } routes[] = {{"West", "Loopton"}, {"Loopton", "West"}, {"East", "Loopton"}, {"Loopton", "East"}};
+    for (const auto& route : routes) {
+        SCOPED_TRACE(std::string(route.from) + " to " + route.to);
+        // 1.9 km along Main and the access leg of 110 m.
+        EXPECT_NEAR(built.Distance(route.from, route.to).value_or(0), 2000, 100);
+    }
+}
+
+// The last instruction of each section names the place it ends at, on the
+// network (West, Middle) or off it (Hill, 330 m from its road, whose last
+// road row is the access leg): in the table before the section's totals,
+// and as the last step of the leg before them in the JSON answer. A point
+// on the map is no place and gets no such row.
+TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 10, 0);
+    f.Node(3, 20, 0);
+    f.Way(20, {1, 2, 3}, Street("Main"));
+    f.Place(50, 0, 0.05, "village", "West");
+    f.Place(51, 10, 0.05, "village", "Middle");
+    f.Place(52, 20, 3, "hamlet", "Hill");
+    BuiltFixture built(f);
+    const std::string table = built.Directions("West", "Hill", "Middle");
+    EXPECT_TRUE(std::regex_search(table, std::regex("\\n +Arrive at Middle\\n +Section time [^\\n]*\\n"))) << table;
+    EXPECT_TRUE(std::regex_search(
+        table, std::regex("Hill, XX\\n +Arrive at Hill\\n +Section time [^\\n]*Total time [^\\n]*\\n$")))
+        << table;
+    const std::string json = built.Json({"West", "Middle"});
+    EXPECT_TRUE(json.find("\"instruction\":\"Arrive at Middle\"") != std::string::npos) << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("Arrive at Middle[^}]*\\},\\{[^}]*\"instruction\":\"Section time")))
+        << json;
+    const std::string toPoint = built.Json({"West", "11.02,55.0"});
+    EXPECT_EQ(toPoint.find("Arrive at"), std::string::npos) << toPoint;
+}
+
+}  // namespace
+}  // namespace tarvo::test

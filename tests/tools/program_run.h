@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace tarvo::test {
+
+/// What a program run said and how it ended.
+struct Outcome {
+    int status = -1;  ///< exit status, -1 when it did not exit normally or did not start
+    std::string out;
+    std::string err;
+};
+
+/// Runs a program with the arguments, its output caught in files of dir.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir);
+
+/// The whole content of a file, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace tarvo::test
