@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the large test network: the north-Bayreuth extract tiled 12 x 12
-# times (about 850,000 links), built into OUTDIR/LARGE.NET. Exit 77 (skip)
+# Makes the large test network: the north-Bayreuth extract tiled 15 x 15
+# times (about 600,000 links), built into OUTDIR/LARGE.NET. Exit 77 (skip)
 # when the shared extracts are absent. A network already there from an
 # earlier run of the same tools is kept.
 set -euo pipefail
@@ -15,7 +15,7 @@ if [ -f "$out/LARGE.NET" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$made" ]; then
   exit 0
 fi
 rm -f "$stamp"
-"$tiler" "$extract" "$out/tiled.osm.pbf" --columns 12 --rows 12
+"$tiler" "$extract" "$out/tiled.osm.pbf" --columns 15 --rows 15
 "$builder" "$out/tiled.osm.pbf" "$out/LARGE"
 rm -f "$out/tiled.osm.pbf"
 echo "$made" > "$stamp"
