@@ -145,7 +145,7 @@ TEST_P(BadWideFilesTest, IsRefusedWithItsStatus) {
 }
 
 // Node records are 12 bytes (firstLink at 0), link records 16 (toNode at 0,
-// a ban's nodes at 4 and 8); node 2's ban is link record 3.
+// a ban's nodes at 4 and 8); node 2's ban is link record 2.
 const BadWideCase kBadWideCases[] = {
     {"TruncatedLinks", BuiltNetwork::kShortRecords, [](std::string&, std::string& l) { l.resize(l.size() - 1); }},
     {"TruncatedNodes", BuiltNetwork::kShortRecords, [](std::string& n, std::string&) { n.resize(n.size() - 12); }},
@@ -160,9 +160,9 @@ const BadWideCase kBadWideCases[] = {
     {"LinkToANodeBeyond16Bits", BuiltNetwork::kInconsistent,
      [](std::string&, std::string& l) { Put32(l, kRecordsOffset + 16 * 1, 0x10001); }},
     {"BanFromANodeAboveN", BuiltNetwork::kInconsistent,
-     [](std::string&, std::string& l) { Put32(l, kRecordsOffset + 16 * 3 + 4, 0x10001); }},
+     [](std::string&, std::string& l) { Put32(l, kRecordsOffset + 16 * 2 + 4, 0x10001); }},
     {"BanTowardsANodeAboveN", BuiltNetwork::kInconsistent,
-     [](std::string&, std::string& l) { Put32(l, kRecordsOffset + 16 * 3 + 8, 4); }},
+     [](std::string&, std::string& l) { Put32(l, kRecordsOffset + 16 * 2 + 8, 4); }},
     {"LinkRangeBeyondTheLinks", BuiltNetwork::kInconsistent,
      [](std::string& n, std::string&) { Put32(n, kRecordsOffset + 12 * 4, 0x10000); }},
     {"NarrowNodesWideLinks", BuiltNetwork::kWrongFileType,

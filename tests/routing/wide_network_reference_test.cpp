@@ -30,7 +30,8 @@ TEST(WideNetworkReferenceTest, LeastCostsBeyond16BitsMatchTheHeapReference) {
         for (int pair = 0; pair < kPairs; ++pair) {
             // Half the pairs start or end beyond node 65,535.
             const std::uint32_t start = 1 + random() % nodeCount;
-            const std::uint32_t target = pair % 2 == 0 ? 65536 + random() % (nodeCount - 65535) : 1 + random() % nodeCount;
+            const std::uint32_t target =
+                pair % 2 == 0 ? 65536 + random() % (nodeCount - 65535) : 1 + random() % nodeCount;
             SCOPED_TRACE(testing::Message() << "mode " << costMode << " from " << start << " to " << target);
             const std::uint64_t expected = reference.LeastCost(start, target);
             tree.SetPendingTarget(target);
