@@ -104,8 +104,10 @@ netwriter::TextDescription CountyTexts(std::int32_t textFormat, bool scrambleTok
     return texts;
 }
 
-void WriteCountyNetwork(std::int32_t textFormat, bool scrambleTokens, const std::filesystem::path& definitionPath) {
-    const auto network = CountyNetwork(textFormat);
+void WriteCountyNetwork(std::int32_t textFormat, bool scrambleTokens, const std::filesystem::path& definitionPath,
+                        NetworkWidth width) {
+    auto network = CountyNetwork(textFormat);
+    network.width = width;
     netwriter::WriteNetwork(network, definitionPath);
     netwriter::WriteTextFiles(network, CountyTexts(textFormat, scrambleTokens), definitionPath);
 }

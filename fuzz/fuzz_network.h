@@ -31,6 +31,7 @@ void AddCountyShapes(netwriter::NetworkDescription& network);
 netwriter::TextDescription CountyTexts(std::int32_t textFormat, bool scrambleTokens);
 
 /// Writes the network with its text files to the definition path.
-void WriteCountyNetwork(std::int32_t textFormat, bool scrambleTokens, const std::filesystem::path& definitionPath);
+void WriteCountyNetwork(std::int32_t textFormat, bool scrambleTokens, const std::filesystem::path& definitionPath,
+                        NetworkWidth width = NetworkWidth::kNarrow);
 
 }  // namespace tarvo::fuzz

@@ -50,9 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto files = tarvo::fuzz::SplitTwoFiles(data, size);
     const auto& folder = tarvo::fuzz::ScratchFolder::Instance();
     const std::string dataFile = folder.Write("ROADS.GAZ", files.first);
-    const std::string indexFile = folder.Write("ROADS.GDX", IndexFile(files.second, size % 2 == 0));
+    const std::string index = IndexFile(files.second, size % 2 == 0);
+    const std::string indexFile = folder.Write("ROADS.GDX", index);
+    // The network tells the engine its width; here the node index's key
+    // length does, so that the wide seeds are read as wide.
+    constexpr std::size_t kNodeKeyLengthAt = 24;
+    const bool wideKeys = index.size() >= kNodeKeyLengthAt + 4 &&
+                          static_cast<unsigned char>(index[kNodeKeyLengthAt]) == tarvo::kWideNodeIndexKeyLength;
+    const tarvo::NetworkWidth width = wideKeys ? tarvo::NetworkWidth::kWide : tarvo::NetworkWidth::kNarrow;
     try {
-        tarvo::GazetteerCTree gazetteer(dataFile, indexFile, std::make_unique<tarvo::NodeImportance>());
+        tarvo::GazetteerCTree gazetteer(dataFile, indexFile, std::make_unique<tarvo::NodeImportance>(width), width);
         std::vector<std::string> names;
         try {
             Walk([&] { return gazetteer.FirstByName(); }, [&] { return gazetteer.NextByName(); }, names);

@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
         tarvo::fuzz::WriteCountyNetwork(1, true, folder / "coded.net");
         seeds.NetworkSeeds(folder / "COUNTY.NET", "county", true);
         seeds.NetworkSeeds(folder / "coded.net", "coded", false);
+        tarvo::fuzz::WriteCountyNetwork(0, false, folder / "WIDE.NET", tarvo::NetworkWidth::kWide);
+        seeds.NetworkSeeds(folder / "WIDE.NET", "county_wide", true);
         tarvo::netwriter::NetworkDescription shaped = tarvo::fuzz::CountyNetwork(0);
         tarvo::fuzz::AddCountyShapes(shaped);
         seeds.Seed("link_shape", "county", tarvo::netwriter::LinkShapeFileBytes(shaped));

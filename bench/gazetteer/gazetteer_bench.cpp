@@ -171,7 +171,7 @@ void RunNearestNode(benchmark::State& state, GazetteerCTree& gazetteer, const st
         if (++i == points.size()) i = 0;
     }
     BinaryFile file(data.string());
-    const NearestPlaceIndex index(file);
+    const NearestPlaceIndex index(file, NetworkWidth::kNarrow);
     state.counters["places"] = static_cast<double>(index.PlaceCount());
     state.counters["bytes_per_place"] =
         static_cast<double>(index.MemoryUsed()) / static_cast<double>(index.PlaceCount());

@@ -102,11 +102,11 @@ void RouteingEngine::OpenComponents(const std::string& path) {
 
     c.treeBuild = std::make_unique<TreeBuild>(*c.network, RouteOptions{});
 
-    auto importance = std::make_unique<NodeImportance>();
+    auto importance = std::make_unique<NodeImportance>(c.network->Width());
     importance->Open(c.definition->FileName(NetworkFileKind::Importance));
     c.gazetteer = std::make_unique<GazetteerOwner>(std::make_unique<GazetteerCTree>(
         c.definition->FileName(NetworkFileKind::GazetteerData), c.definition->FileName(NetworkFileKind::GazetteerIndex),
-        std::move(importance)));
+        std::move(importance), c.network->Width()));
 
     try {
         OpenRouteText();

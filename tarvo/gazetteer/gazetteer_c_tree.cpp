@@ -1,5 +1,6 @@
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,13 @@ bool WithinTolerance(std::uint16_t a, std::uint16_t b, std::int32_t tolerance) {
 }  // namespace
 
 GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
-                               std::unique_ptr<NodeImportance> importance)
-    : m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
+                               std::unique_ptr<NodeImportance> importance, NetworkWidth width)
+    : m_width(width), m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
     m_dataFile = BinaryFile(dataFileName);
     if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
     // Read before the index file takes a file number, so that nothing needs
     // giving back should this run out of memory.
-    m_nearestPlaces = NearestPlaceIndex(m_dataFile);
+    m_nearestPlaces = NearestPlaceIndex(m_dataFile, m_width);
 
     if (!m_indexes.Initialised()) {
         const int result = m_indexes.Initialise();
@@ -57,6 +58,11 @@ GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::strin
         if (result == keyed_index_code::kOk) {
             m_nameIndex = fileNumber;
             m_nodeIndex = static_cast<std::uint16_t>(fileNumber + 1);
+            // An index built for the other width would find no node.
+            if (m_indexes.KeyLength(m_nodeIndex) != NodeIndexKeyLength(m_width)) {
+                m_indexes.CloseFile(m_nameIndex);
+                throw std::logic_error(kUnableToOpenIndex + CodeText(keyed_index_code::kWrongKeyWidth));
+            }
             return;
         }
         if (result != keyed_index_code::kFileNumberInUse) throw std::logic_error(kUnableToOpenIndex + CodeText(result));
@@ -69,8 +75,11 @@ GazetteerCTree::~GazetteerCTree() {
     m_dataFile.Close();
 }
 
-bool GazetteerCTree::ReadRecord(std::uint32_t offset, PlaceRecord& record) {
-    return m_dataFile.ReadAt(offset, &record, sizeof record);
+bool GazetteerCTree::ReadRecord(std::uint32_t offset, WidePlaceRecord& record) {
+    unsigned char bytes[sizeof(WidePlaceRecord)];
+    if (!m_dataFile.ReadAt(offset, bytes, PlaceRecordSize(m_width))) return false;
+    record = ReadPlaceRecord(bytes, m_width);
+    return true;
 }
 
 Place* GazetteerCTree::ReadPlaceAt(std::uint32_t offset) {
@@ -78,25 +87,25 @@ Place* GazetteerCTree::ReadPlaceAt(std::uint32_t offset) {
         if (const int code = m_indexes.ErrorCode(); code != keyed_index_code::kOk) throw xGazetteerCTree(code);
         return nullptr;
     }
-    PlaceRecord record;
+    WidePlaceRecord record;
     if (!ReadRecord(offset, record)) return nullptr;
     FillPlace(record);
     return &m_currentPlace;
 }
 
-void GazetteerCTree::FillPlace(const PlaceRecord& record) {
+void GazetteerCTree::FillPlace(const WidePlaceRecord& record) {
     PlaceText text = SplitPlaceText(PlaceRecordText(record));
     m_currentPlace.name = std::move(text.name);
     m_currentPlace.region = std::move(text.region);
     m_currentPlace.flags = record.flags;
-    m_currentPlace.node = record.node;
+    m_currentPlace.node = record.Node();
     m_currentPlace.easting = record.easting;
     m_currentPlace.northing = record.northing;
     m_currentPlace.accessDistance = record.accessDistance;
     m_currentPlace.accessTime = record.accessTime;
     if (!m_currentPlace.OffNetwork() && m_importance) {
-        m_currentPlace.importanceHigh = m_importance->High(record.node);
-        m_currentPlace.importanceLow = m_importance->Low(record.node);
+        m_currentPlace.importanceHigh = m_importance->High(record.Node());
+        m_currentPlace.importanceLow = m_importance->Low(record.Node());
     } else {
         m_currentPlace.importanceHigh = 0;
         m_currentPlace.importanceLow = 0;
@@ -147,7 +156,7 @@ Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting,
     }
 
     while (true) {
-        PlaceRecord record;
+        WidePlaceRecord record;
         if (ReadRecord(found, record) && WithinTolerance(easting, record.easting, m_coordinateTolerance) &&
             WithinTolerance(northing, record.northing, m_coordinateTolerance)) {
             FillPlace(record);
@@ -159,17 +168,25 @@ Place* GazetteerCTree::FindExact(const std::string& name, std::uint16_t easting,
 }
 
 Place* GazetteerCTree::FindByNode(std::uint32_t node) {
-    const auto node16 = static_cast<std::uint16_t>(node & 0xFFFF);
-    const auto target = NodeIndexKey(node16, 0);
+    // A narrow network's keys hold the node's low 16 bits.
+    IndexKey target{};
+    if (m_width == NetworkWidth::kWide) {
+        const auto key = WideNodeIndexKey(node, 0);
+        std::copy(key.begin(), key.end(), target.begin());
+    } else {
+        const auto key = NodeIndexKey(static_cast<std::uint16_t>(node & 0xFFFF), 0);
+        std::copy(key.begin(), key.end(), target.begin());
+    }
+    const std::size_t nodeBytes = NodeKeyNodeBytes(m_width);
     std::uint32_t found = m_indexes.FirstKeyAtOrAfter(m_nodeIndex, target.data(), m_nodeKey.data());
     // The first record at the node is kept as read, for when every record
     // there turns out to be a secondary entry.
     bool seenAny = false;
     bool firstRead = false;
-    PlaceRecord first{};
+    WidePlaceRecord first{};
     Place* place = nullptr;
-    while (found != 0 && std::memcmp(m_nodeKey.data(), target.data(), 2) == 0) {
-        PlaceRecord record;
+    while (found != 0 && std::memcmp(m_nodeKey.data(), target.data(), nodeBytes) == 0) {
+        WidePlaceRecord record;
         const bool read = ReadRecord(found, record);
         if (!seenAny) {
             seenAny = true;
@@ -226,7 +243,7 @@ Place* GazetteerCTree::ScanToLast(const std::string& name, const std::string& re
     }
 }
 
-std::uint16_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+std::uint32_t GazetteerCTree::NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
                                           std::uint16_t* time) {
     if (distance != nullptr) *distance = 0;
     if (time != nullptr) *time = 0;

@@ -15,7 +15,8 @@ namespace tarvo {
 
 class NodeImportance;
 
-/// The gazetteer over a data file of 44-byte place records and its index file
+/// The gazetteer over a data file of place records (44 bytes each for a narrow
+/// network, 46 for a wide one) and its index file
 /// (a name index and a node index, opened through the process's
 /// KeyedIndexManager). It owns the node importance table, which may be null,
 /// and gives places on the network the two halves of their node's importance.
@@ -33,16 +34,18 @@ public:
     ///         "Unable to open Gazetteer Index File: CTree Error Code: <code>"
     ///         (codes of keyed_index_code), "Unable to open Gazetteer Index
     ///         File: No more CTree Files available" when file numbers 0 to 7
-    ///         are all taken, or "Error initialising CTreeCTree Error Code: <code>".
+    ///         are all taken, "Error initialising CTreeCTree Error Code: <code>",
+    ///         or "Unable to open Gazetteer Index File: " with kWrongKeyWidth
+    ///         when the index's node keys are not of the network's width.
     GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
-                   std::unique_ptr<NodeImportance> importance);
+                   std::unique_ptr<NodeImportance> importance, NetworkWidth width = NetworkWidth::kNarrow);
     ~GazetteerCTree() override;
 
     Place* FindPlace(const std::string& name, const std::string& region, std::uint32_t node, int toLast) override;
     Place* FindEntry(const std::string& name, int* unique) override;
     Place* FindByNode(std::uint32_t node) override;
     Place* FindExact(const std::string& name, std::uint16_t easting, std::uint16_t northing) override;
-    std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+    std::uint32_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
                               std::uint16_t* time) override;
     Place* NextByName() override;
     Place* PrevByName() override;
@@ -61,12 +64,13 @@ private:
     using IndexKey = std::array<std::uint8_t, kNameIndexKeyLength>;
 
     Place* ReadPlaceAt(std::uint32_t offset);
-    bool ReadRecord(std::uint32_t offset, PlaceRecord& record);
-    void FillPlace(const PlaceRecord& record);
+    bool ReadRecord(std::uint32_t offset, WidePlaceRecord& record);
+    void FillPlace(const WidePlaceRecord& record);
     void ResyncNameCursor(const Place& place);
     Place* ScanToLast(const std::string& name, const std::string& region, std::uint32_t node);
     Place* StepByName(bool forward);
 
+    NetworkWidth m_width;
     KeyedIndexManager& m_indexes;
     BinaryFile m_dataFile;
     std::uint16_t m_nameIndex = 0;

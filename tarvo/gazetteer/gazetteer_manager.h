@@ -31,7 +31,7 @@ public:
     virtual Place* FindExact(const std::string& name, std::uint16_t easting, std::uint16_t northing) = 0;
     /// The node of the nearest on-network place to the point; 0 for none.
     /// distance and time (either may be null) receive the access leg.
-    virtual std::uint16_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
+    virtual std::uint32_t NearestNode(std::uint32_t easting, std::uint32_t northing, std::uint16_t* distance,
                                       std::uint16_t* time) = 0;
     virtual Place* NextByName() = 0;
     virtual Place* PrevByName() = 0;

@@ -52,6 +52,7 @@ inline constexpr int kBadVersion = 155;      ///< an index file of another versi
 inline constexpr int kWrongSize = 156;       ///< truncated, or longer than its header says
 inline constexpr int kDamaged = 157;         ///< checksum, key lengths, order or offsets wrong
 inline constexpr int kIndexNotOpen = 158;    ///< a lookup on an index number with no file
+inline constexpr int kWrongKeyWidth = 159;   ///< node keys of the other network width
 
 }  // namespace keyed_index_code
 

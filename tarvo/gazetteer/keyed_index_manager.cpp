@@ -43,6 +43,11 @@ int KeyedIndexManager::CloseFile(std::uint16_t fileNumber) {
     return m_errorCode = code::kOk;
 }
 
+std::size_t KeyedIndexManager::KeyLength(std::uint16_t index) const {
+    if (index >= kIndexNumbers || m_indexes[index].keys == nullptr) return 0;
+    return m_indexes[index].keys->KeyLength();
+}
+
 KeyedIndexManager::IndexSlot* KeyedIndexManager::OpenSlot(std::uint16_t index) {
     if (index >= kIndexNumbers || m_indexes[index].keys == nullptr) {
         m_errorCode = code::kIndexNotOpen;

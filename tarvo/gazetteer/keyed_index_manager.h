@@ -56,6 +56,8 @@ public:
 
     /// The code of the last operation: 0 after success or after finding nothing.
     int ErrorCode() const { return m_errorCode; }
+    /// The key length of an open index, 0 when the index is not open.
+    std::size_t KeyLength(std::uint16_t index) const;
 
 private:
     static constexpr std::size_t kNoPosition = std::numeric_limits<std::size_t>::max();

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kReadRecords = 1024;  // records read at once while building
 constexpr std::int64_t kPlacesPerBucket = 2;
 
-bool Considered(const PlaceRecord& record) {
+bool Considered(const WidePlaceRecord& record) {
     return (record.flags & Place::kOffNetwork) == 0 && record.easting != 0 && record.northing != 0;
 }
 
@@ -27,20 +27,21 @@ std::int64_t Outside(std::int64_t value, std::int64_t low, std::int64_t high) {
 
 }  // namespace
 
-NearestPlaceIndex::NearestPlaceIndex(BinaryFile& dataFile) {
+NearestPlaceIndex::NearestPlaceIndex(BinaryFile& dataFile, NetworkWidth width) {
     std::vector<Candidate> places;
-    std::vector<PlaceRecord> records(kReadRecords);
+    const std::size_t recordSize = PlaceRecordSize(width);
+    std::vector<unsigned char> records(kReadRecords * recordSize);
     std::uint32_t recordNumber = 0;
     if (dataFile.Seek(0)) {
         while (true) {
-            const std::size_t bytes = dataFile.Read(records.data(), records.size() * sizeof(PlaceRecord));
-            const std::size_t count = bytes / sizeof(PlaceRecord);
+            const std::size_t bytes = dataFile.Read(records.data(), records.size());
+            const std::size_t count = bytes / recordSize;
             for (std::size_t i = 0; i < count; ++i, ++recordNumber) {
-                const PlaceRecord& record = records[i];
+                const WidePlaceRecord record = ReadPlaceRecord(records.data() + i * recordSize, width);
                 if (Considered(record))
-                    places.push_back({{record.easting, record.northing}, record.node, recordNumber});
+                    places.push_back({{record.easting, record.northing}, record.Node(), recordNumber});
             }
-            if (bytes < records.size() * sizeof(PlaceRecord)) break;  // the end, or a failed read
+            if (bytes < records.size()) break;  // the end, or a failed read
         }
     }
     Build(places);
@@ -159,7 +160,7 @@ std::optional<NearestPlaceIndex::Found> NearestPlaceIndex::Nearest(std::uint32_t
 
 std::size_t NearestPlaceIndex::MemoryUsed() const {
     return m_bucketStart.capacity() * sizeof(std::uint32_t) + m_positions.capacity() * sizeof(Position) +
-           m_nodes.capacity() * sizeof(std::uint16_t) + m_recordNumbers.capacity() * sizeof(std::uint32_t);
+           m_nodes.capacity() * sizeof(std::uint32_t) + m_recordNumbers.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace tarvo

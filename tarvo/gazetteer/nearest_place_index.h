@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "tarvo/network/network_records.h"
+
 namespace tarvo {
 
 class BinaryFile;
@@ -21,7 +23,7 @@ class BinaryFile;
 /// precision), and equal ones go to the earlier record. Places at kLimit or
 /// farther never count.
 ///
-/// Memory: 10 bytes per place (position, node, file order) and 4 bytes per
+/// Memory: 12 bytes per place (position, node, file order) and 4 bytes per
 /// bucket, about one bucket per two places.
 class NearestPlaceIndex {
 public:
@@ -30,16 +32,17 @@ public:
 
     /// The place a search found.
     struct Found {
-        std::uint16_t node;
+        std::uint32_t node;
         std::int64_t squaredDistance;  ///< grid units squared; below kLimit squared
     };
 
     /// Holds no place.
     NearestPlaceIndex() = default;
-    /// Reads every whole 44-byte record from the start of the data file until
-    /// a read fails or the file ends; a part record at the end is no place.
+    /// Reads every whole record (of the network's width) from the start of
+    /// the data file until a read fails or the file ends; a part record at
+    /// the end is no place.
     /// @throws std::bad_alloc when the places do not fit in memory.
-    explicit NearestPlaceIndex(BinaryFile& dataFile);
+    NearestPlaceIndex(BinaryFile& dataFile, NetworkWidth width);
 
     /// The nearest place to the point, nothing when none is nearer than kLimit.
     std::optional<Found> Nearest(std::uint32_t easting, std::uint32_t northing) const;
@@ -57,7 +60,7 @@ private:
     /// A place being indexed: its record number gives the file order.
     struct Candidate {
         Position position;
-        std::uint16_t node;
+        std::uint32_t node;
         std::uint32_t recordNumber;
     };
     /// The best place so far; the starting value stands for "nothing nearer
@@ -65,7 +68,7 @@ private:
     struct Best {
         std::int64_t squaredDistance = kLimit * kLimit;
         std::uint32_t recordNumber = 0;
-        std::uint16_t node = 0;
+        std::uint32_t node = 0;
     };
 
     void Build(const std::vector<Candidate>& places);
@@ -75,7 +78,7 @@ private:
     // to the next bucket's start; the last entry closes the last bucket.
     std::vector<std::uint32_t> m_bucketStart;
     std::vector<Position> m_positions;
-    std::vector<std::uint16_t> m_nodes;
+    std::vector<std::uint32_t> m_nodes;
     std::vector<std::uint32_t> m_recordNumbers;
     std::int64_t m_minEasting = 0;  ///< the bounding box of the places, grid units
     std::int64_t m_minNorthing = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "tarvo/network/little_endian.h"
@@ -15,38 +16,81 @@ constexpr std::size_t kHeaderBlock = 128;
 constexpr char kMagic[4] = {'Q', 'H', 'T', ' '};
 constexpr char kNodeType[4] = {'N', 'O', 'D', 0x1A};
 constexpr char kLinkType[4] = {'L', 'N', 'K', 0x1A};
+constexpr char kWideNodeType[4] = {'N', 'O', 'D', 'W'};
+constexpr char kWideLinkType[4] = {'L', 'N', 'K', 'W'};
 constexpr std::uint32_t kNodeCountOffset = 0;  // within the second header block
 constexpr std::uint32_t kLinkCountOffset = 4;
 constexpr int kNodeFileOpenAttempts = 5;
 
+/// What one node or link file is: its type bytes in either width, the count
+/// it carries and its limit in each width, and how many records follow the
+/// count.
+struct RecordFileKind {
+    const char (&narrowType)[4];
+    const char (&wideType)[4];
+    std::uint32_t countOffset;
+    std::uint32_t narrowMax;
+    std::uint32_t wideMax;
+    std::uint32_t extraRecords;
+};
+
+/// Reads the records of the file's width straight into the memory records:
+/// a wide file's records are the memory layout, a narrow file's are widened
+/// one by one.
+template <class NarrowRecord, class Record>
+bool ReadWidened(BinaryFile& file, NetworkWidth width, std::uint64_t wanted, std::vector<Record>& records) {
+    if (width == NetworkWidth::kWide) return file.ReadRecords(records, wanted);
+    std::vector<NarrowRecord> narrow;
+    if (!file.ReadRecords(narrow, wanted)) return false;
+    records.resize(narrow.size());
+    for (std::size_t i = 0; i < narrow.size(); ++i) records[i] = Widened(narrow[i]);
+    return true;
+}
+
 /// Reads one node or link file: the two header blocks, then count + extra
-/// records straight into the array. The count must fit the format and the
-/// file before any storage is taken, so a corrupt count cannot ask for an
-/// absurd allocation.
-template <class Record>
-std::int32_t ReadRecordFile(BinaryFile& file, const char (&type)[4], std::uint32_t countOffset, std::uint32_t maxCount,
-                            std::uint32_t extraRecords, std::uint32_t& count, std::int64_t& fileTime,
-                            std::vector<Record>& records) {
+/// records. The type bytes give the width; when `width` is already known (the
+/// node file was read) the link file must have the same one. The count must
+/// fit the format and the file before any storage is taken, so a corrupt
+/// count cannot ask for an absurd allocation.
+template <class NarrowRecord, class Record>
+std::int32_t ReadRecordFile(BinaryFile& file, const RecordFileKind& kind, std::optional<NetworkWidth>& width,
+                            std::uint32_t& count, std::int64_t& fileTime, std::vector<Record>& records) {
     if (!file.IsOpen()) return BuiltNetwork::kShortRecords;
     const auto size = file.Size();
     if (!size) return BuiltNetwork::kShortRecords;
     unsigned char header[kHeaderBlock];
     if (!file.Seek(0) || !file.ReadExact(header, sizeof header)) return BuiltNetwork::kNoHeader;
     if (std::memcmp(header, kMagic, 4) != 0) return BuiltNetwork::kBadMagic;
-    if (std::memcmp(header + 4, type, 4) != 0) return BuiltNetwork::kWrongFileType;
+    NetworkWidth fileWidth;
+    if (std::memcmp(header + 4, kind.narrowType, 4) == 0) {
+        fileWidth = NetworkWidth::kNarrow;
+    } else if (std::memcmp(header + 4, kind.wideType, 4) == 0) {
+        fileWidth = NetworkWidth::kWide;
+    } else {
+        return BuiltNetwork::kWrongFileType;
+    }
+    if (width && *width != fileWidth) return BuiltNetwork::kWrongFileType;
     if (!file.ReadExact(header, sizeof header)) return BuiltNetwork::kNoSecondHeader;
-    const std::uint32_t fileCount = ReadLittle32(header + countOffset);
-    if (fileCount > maxCount) return BuiltNetwork::kInconsistent;
-    const std::uint64_t wanted = static_cast<std::uint64_t>(fileCount) + extraRecords;
+    const std::uint32_t fileCount = ReadLittle32(header + kind.countOffset);
+    if (fileCount > (fileWidth == NetworkWidth::kWide ? kind.wideMax : kind.narrowMax)) {
+        return BuiltNetwork::kInconsistent;
+    }
+    const std::uint64_t wanted = static_cast<std::uint64_t>(fileCount) + kind.extraRecords;
     try {
-        if (!file.ReadRecords(records, wanted)) return BuiltNetwork::kShortRecords;
+        if (!ReadWidened<NarrowRecord>(file, fileWidth, wanted, records)) return BuiltNetwork::kShortRecords;
     } catch (const std::bad_alloc&) {
         return BuiltNetwork::kNoStorage;
+    } catch (const std::length_error&) {
+        return BuiltNetwork::kNoStorage;
     }
+    width = fileWidth;
     count = fileCount;
     fileTime = file.ModificationTime();
     return BuiltNetwork::kLoaded;
 }
+
+const RecordFileKind kNodeFile{kNodeType, kWideNodeType, kNodeCountOffset, kMaxNodes, kMaxWideNodes, 2};
+const RecordFileKind kLinkFile{kLinkType, kWideLinkType, kLinkCountOffset, kMaxLinks, kMaxWideLinks, 1};
 
 }  // namespace
 
@@ -106,24 +150,29 @@ std::int32_t BuiltNetwork::Load() {
     if (!OpenFiles()) return m_status = kCannotOpen;
 
     std::int32_t result = kLoaded;
+    std::optional<NetworkWidth> width;
     if ((m_loaded & 1) == 0) {
-        result =
-            ReadRecordFile(m_nodeFile, kNodeType, kNodeCountOffset, kMaxNodes, 2, m_nodeCount, m_nodeFileTime, m_nodes);
+        result = ReadRecordFile<NarrowNodeRecord>(m_nodeFile, kNodeFile, width, m_nodeCount, m_nodeFileTime, m_nodes);
         if (result == kLoaded) m_loaded |= 1;
+    } else {
+        width = m_width;
     }
     if (result == kLoaded) {
-        result =
-            ReadRecordFile(m_linkFile, kLinkType, kLinkCountOffset, kMaxLinks, 1, m_linkCount, m_linkFileTime, m_links);
+        result = ReadRecordFile<NarrowLinkRecord>(m_linkFile, kLinkFile, width, m_linkCount, m_linkFileTime, m_links);
         if (result == kLoaded) m_loaded |= 2;
     }
     CloseFiles();
-    if (result == kLoaded && !RecordsConsistent()) result = kInconsistent;
+    if (result == kLoaded) {
+        m_width = *width;
+        if (!RecordsConsistent()) result = kInconsistent;
+    }
     if (result != kLoaded) {
         // Nothing half-read stays behind: a failed network has no records.
         m_nodes.clear();
         m_links.clear();
         m_nodeCount = m_linkCount = 0;
         m_loaded = 0;
+        m_width = NetworkWidth::kNarrow;
         return m_status = result;
     }
     MarkReverseLinks();
@@ -140,7 +189,13 @@ bool BuiltNetwork::RecordsConsistent() const {
         previous = first;
     }
     for (std::uint32_t link = 1; link <= m_linkCount; ++link) {
-        if (m_links[link].toNode > m_nodeCount) return false;
+        const LinkRecord& record = m_links[link];
+        if (record.toNode > m_nodeCount) return false;
+        // A wide ban's nodes are checked as its links are; a narrow ban is
+        // taken as the narrow files always were.
+        if (m_width == NetworkWidth::kWide && record.IsBan() &&
+            (record.BanFromNode() > m_nodeCount || record.BanToNode() > m_nodeCount))
+            return false;
     }
     return true;
 }
@@ -162,6 +217,7 @@ void BuiltNetwork::CopyFrom(const BuiltNetwork& other) {
     m_links = std::move(links);
     m_nodeCount = other.m_nodeCount;
     m_linkCount = other.m_linkCount;
+    m_width = other.m_width;
 }
 
 std::string BuiltNetwork::ErrorText() const { return HostString(static_cast<unsigned>(1000 - m_status)); }
@@ -230,7 +286,9 @@ void BuiltNetwork::MarkReverseLinks() {
             if (it.FromNode() == pairFrom && link.toNode == pairTo) {
                 // A parallel link right after its twin: both are marked.
                 link.flags |= kReverseOnOtherRoad;
-                m_links[previousLink].flags |= kReverseOnOtherRoad;
+                // A banned-turn record between the twins is not marked: its
+                // flags word holds the road a wide ban leaves over.
+                if (!m_links[previousLink].IsBan()) m_links[previousLink].flags |= kReverseOnOtherRoad;
                 if (reverse != 0) {
                     link.flags |= kReverseLinkExists;
                 } else {

@@ -10,7 +10,8 @@
 namespace tarvo {
 
 /// The road graph in memory: the node and link records of a network, read in
-/// one piece each and used in place. A node's links form one contiguous range
+/// one piece each and used in place. Narrow files are widened as they are
+/// read, so every user sees the same 32-bit records. A node's links form one contiguous range
 /// of the link array; banned-turn records stand among them.
 ///
 /// Loading never throws: the constructor leaves a status code (0 when loaded)
@@ -31,8 +32,9 @@ public:
         kCannotOpen = -15,
         /// The records contradict each other (a link range running backwards
         /// or past the links, a link to a node that does not exist, a count
-        /// beyond the format's 16-bit numbers): queries would read outside the
-        /// arrays, so such a network is refused.
+        /// beyond the format's limits, a wide ban naming a node that does not
+        /// exist): queries would read outside the arrays, so such a network
+        /// is refused.
         kInconsistent = -16,
     };
 
@@ -51,6 +53,9 @@ public:
     /// The host program's explanation of the status (string 1000 - status).
     std::string ErrorText() const;
 
+    /// The width of the files the network was read from; the network's
+    /// other files follow it.
+    NetworkWidth Width() const { return m_width; }
     std::uint32_t NodeCount() const { return m_nodeCount; }
     std::uint32_t LinkCount() const { return m_linkCount; }
     /// Node records 0 to N + 1 and link records 0 to L, by number.
@@ -106,6 +111,7 @@ private:
     BinaryFile m_linkFile;
     std::uint32_t m_nodeCount = 0;
     std::uint32_t m_linkCount = 0;
+    NetworkWidth m_width = NetworkWidth::kNarrow;
     std::string m_nodeFileName;
     std::string m_linkFileName;
 };

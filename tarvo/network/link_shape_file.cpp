@@ -92,15 +92,36 @@ std::int32_t ReadSigned32(const unsigned char* bytes) { return static_cast<std::
 
 }  // namespace
 
-std::uint64_t LinkShapeFile::NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links) {
+std::uint64_t LinkShapeFile::NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links,
+                                             NetworkWidth width) {
     std::uint64_t hash = kFnvOffset;
+    if (width == NetworkWidth::kNarrow) {
+        for (const NodeRecord& record : nodes) {
+            const NarrowNodeRecord node = Narrowed(record);
+            for (const std::uint16_t word : {node.firstLink, node.nodeReserved1, node.nodeReserved2, node.nodeFlags})
+                Hash(hash, word);
+        }
+        for (const LinkRecord& record : links) {
+            const NarrowLinkRecord link = Narrowed(record);
+            for (const std::uint16_t word : {link.toNode, link.distance, link.time, link.limit, link.road,
+                                             link.attributes, static_cast<std::uint16_t>(link.flags & ~kLoadTimeFlags)})
+                Hash(hash, word);
+        }
+        return hash;
+    }
     for (const NodeRecord& node : nodes) {
-        for (const std::uint16_t word : {node.firstLink, node.nodeReserved1, node.nodeReserved2, node.nodeFlags})
+        for (const std::uint16_t word :
+             {static_cast<std::uint16_t>(node.firstLink), static_cast<std::uint16_t>(node.firstLink >> 16),
+              node.nodeReserved1, node.nodeReserved2, node.nodeFlags, node.nodeReserved3})
             Hash(hash, word);
     }
     for (const LinkRecord& link : links) {
-        for (const std::uint16_t word : {link.toNode, link.distance, link.time, link.limit, link.road, link.attributes,
-                                         static_cast<std::uint16_t>(link.flags & ~kLoadTimeFlags)})
+        // A ban's flags word is the road it leaves over, which loading leaves alone.
+        const std::uint16_t flags =
+            link.IsBan() ? link.flags : static_cast<std::uint16_t>(link.flags & ~kLoadTimeFlags);
+        for (const std::uint16_t word :
+             {static_cast<std::uint16_t>(link.toNode), static_cast<std::uint16_t>(link.toNode >> 16), link.distance,
+              link.time, link.limit, link.road, link.attributes, flags})
             Hash(hash, word);
     }
     return hash;
@@ -127,8 +148,8 @@ LinkShapeFile::LinkShapeFile(const std::string& path, const BuiltNetwork& networ
     const std::uint32_t linkCount = ReadLittle32(header + 12);
     const std::uint64_t checksum = static_cast<std::uint64_t>(ReadLittle32(header + 16)) |
                                    static_cast<std::uint64_t>(ReadLittle32(header + 20)) << 32;
-    const std::uint64_t expected =
-        NetworkChecksum({&network.Node(0), network.NodeCount() + 2}, {&network.Link(0), network.LinkCount() + 1});
+    const std::uint64_t expected = NetworkChecksum({&network.Node(0), network.NodeCount() + 2},
+                                                   {&network.Link(0), network.LinkCount() + 1}, network.Width());
     if (nodeCount != network.NodeCount() || linkCount != network.LinkCount() || checksum != expected) {
         Fail("was written for another build of the network (" + std::to_string(nodeCount) + " nodes and " +
              std::to_string(linkCount) + " links, or other records); build the network again");

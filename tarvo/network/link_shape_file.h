@@ -45,8 +45,10 @@ public:
     static constexpr std::uint32_t kReversed = 0x80000000u;
 
     /// A checksum of the records as the files hold them: every node record
-    /// and every link record, without the link flag bits that loading sets.
-    static std::uint64_t NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links);
+    /// and every link record in the files' width, without the link flag bits
+    /// that loading sets.
+    static std::uint64_t NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links,
+                                         NetworkWidth width);
 
     /// Reads and checks the whole file for the loaded network.
     /// @throws xShapeFileError naming the file when it cannot be read, is not

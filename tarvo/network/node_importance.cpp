@@ -17,8 +17,9 @@ bool NodeImportance::Read(BinaryFile& file) {
     }
     // The whole block is read: a network of 65535 nodes has 65536 importance
     // bytes, which a 16-bit length would lose. Bytes past the highest node
-    // number can never be asked for and are not read.
-    const std::uint64_t length = std::min<std::uint64_t>(*size - *position, kMaxNodes + 1);
+    // number of the width can never be asked for and are not read.
+    const std::uint64_t highest = Width() == NetworkWidth::kWide ? kMaxWideNodes : kMaxNodes;
+    const std::uint64_t length = std::min<std::uint64_t>(*size - *position, highest + 1);
     if (!file.ReadRecords(m_bytes, length)) m_bytes.clear();
     return true;
 }

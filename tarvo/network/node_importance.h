@@ -15,6 +15,7 @@ namespace tarvo {
 ///         "Failed to seek in file<name>" when the length cannot be found.
 class NodeImportance : public ImportantNodeIndex {
 public:
+    using ImportantNodeIndex::ImportantNodeIndex;
     /// Reads the index and then every importance byte to the end of the file.
     /// False, with no bytes read, when the index lists no important node.
     bool Read(BinaryFile& file) override;

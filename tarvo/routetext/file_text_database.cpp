@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "tarvo/network/built_network.h"
 #include "tarvo/network/little_endian.h"
 
 namespace tarvo {
@@ -18,9 +19,15 @@ FileTextDatabase::FileTextDatabase(const BuiltNetwork& network, const std::strin
 std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
     // One positioned read: a route's directions read several entries per
     // link, and a seek and a read for each were much of a route's time.
-    unsigned char bytes[kTextIndexEntrySize];
-    if (!m_indexFile.ReadAt(static_cast<std::uint64_t>(link) * kTextIndexEntrySize, bytes, sizeof bytes)) {
+    const std::uint32_t entrySize = EntrySize();
+    unsigned char bytes[kWideTextIndexEntrySize];
+    if (!m_indexFile.ReadAt(static_cast<std::uint64_t>(link) * entrySize, bytes, entrySize)) {
         throw xTextDBMsg("Failed to read index file");
+    }
+    if (entrySize == kWideTextIndexEntrySize) {
+        selectorA = bytes[4] & 0xF;
+        selectorB = bytes[5] & 0xF;
+        return ReadLittle32(bytes);
     }
     const std::uint32_t entry = ReadLittle32(bytes);
     selectorA = (entry >> kSelectorAShift) & 0xF;
@@ -53,7 +60,11 @@ int FileTextDatabase::readSelectors(std::uint32_t link, std::uint32_t& selectorA
 std::uint32_t FileTextDatabase::count() {
     const auto size = m_indexFile.Size();
     if (!size) return 0;
-    return static_cast<std::uint32_t>(*size / kTextIndexEntrySize);
+    return static_cast<std::uint32_t>(*size / EntrySize());
+}
+
+std::uint32_t FileTextDatabase::EntrySize() const {
+    return m_network.Width() == NetworkWidth::kWide ? kWideTextIndexEntrySize : kTextIndexEntrySize;
 }
 
 std::unique_ptr<LinkTextRequest> FileTextDatabase::newRequest() {

@@ -26,6 +26,8 @@ public:
 private:
     /// The link's index entry, its selectors stored into a and b.
     std::uint32_t ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB);
+    /// Bytes of one index entry in the network's width.
+    std::uint32_t EntrySize() const;
 
     BinaryFile m_textFile;
     BinaryFile m_indexFile;

@@ -137,3 +137,39 @@ TEST_F(EngineFunctions, BadEngineHandlesAreReported) {
 }
 
 }  // namespace
+
+namespace tarvo {
+namespace {
+
+// A wide network of 300 x 300 junctions (more than the narrow files number)
+// opens through the C interface and finds a place on a node beyond 16 bits.
+TEST(WideNetworkEngineTest, OpensAndFindsPlacesBeyond16Bits) {
+    test::TempDir dir;
+    netwriter::NetworkDescription network;
+    network.width = NetworkWidth::kWide;
+    constexpr std::uint32_t kSide = 300;
+    for (std::uint32_t i = 0; i < kSide * kSide; ++i) network.AddNode();
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x + 1 < kSide; ++x) {
+            network.AddTwoWay(y * kSide + x + 1, y * kSide + x + 2, 10, 10, static_cast<std::uint16_t>(y + 1));
+            network.AddTwoWay(x * kSide + y + 1, (x + 1) * kSide + y + 1, 10, 10, static_cast<std::uint16_t>(1000 + y));
+        }
+    }
+    network.AddPlace("Farend", "Reg", kSide * kSide);
+    network.AddPlace("Nearend", "Reg", 1);
+    const std::string path = dir.File("WIDE.NET");
+    netwriter::WriteNetwork(network, path);
+    void* engine = RouteingEngineCreate(path.c_str());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(RouteingEngineIsOkay(engine), 1);
+    int unique = 0;
+    void* place = GazetteerFindEntry(engine, "Farend", &unique);
+    ASSERT_NE(place, nullptr);
+    char name[64] = {};
+    PlaceGetName(place, name, sizeof name);
+    EXPECT_STREQ(name, "Farend");
+    DestroyObject(engine);
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -38,7 +38,7 @@ TEST_F(NodeImportanceTest, ReadsIndexThenOneBytePerNodeFromNodeZero) {
     EXPECT_EQ(importance.CumulativeCount(1), 2u);
     EXPECT_EQ(importance.CumulativeCount(8), 2u);
     EXPECT_EQ(importance.CumulativeCount(9), 3u);
-    EXPECT_EQ(importance.ImportantNodes(), (std::vector<std::uint16_t>{5, 6, 9}));
+    EXPECT_EQ(importance.ImportantNodes(), (std::vector<std::uint32_t>{5, 6, 9}));
     EXPECT_EQ(importance.Length(), 3u);
     EXPECT_EQ(importance.High(0), 1);
     EXPECT_EQ(importance.Low(0), 0);

@@ -31,7 +31,7 @@ public:
     Place* FindPlace(const std::string&, const std::string&, std::uint32_t, int) override { return nullptr; }
     Place* FindEntry(const std::string&, int*) override { return nullptr; }
     Place* FindExact(const std::string&, std::uint16_t, std::uint16_t) override { return nullptr; }
-    std::uint16_t NearestNode(std::uint32_t, std::uint32_t, std::uint16_t*, std::uint16_t*) override { return 0; }
+    std::uint32_t NearestNode(std::uint32_t, std::uint32_t, std::uint16_t*, std::uint16_t*) override { return 0; }
     Place* NextByName() override { return nullptr; }
     Place* PrevByName() override { return nullptr; }
     Place* FirstByName() override { return nullptr; }

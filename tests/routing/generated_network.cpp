@@ -16,8 +16,8 @@ constexpr std::uint16_t kFirstVerticalRoad = 1000;
 constexpr int kMainRoadSpacing = 8;
 
 struct Segment {
-    std::uint16_t a;
-    std::uint16_t b;
+    std::uint32_t a;
+    std::uint32_t b;
     std::uint16_t road;
     bool main;
 };
@@ -32,7 +32,7 @@ netwriter::NetworkDescription GenerateRoadNetwork(std::uint16_t width, std::uint
     netwriter::NetworkDescription network;
     network.metric = 0;
     for (int i = 0; i < width * height; ++i) network.AddNode();
-    const auto node = [&](int x, int y) { return static_cast<std::uint16_t>(y * width + x + 1); };
+    const auto node = [&](int x, int y) { return static_cast<std::uint32_t>(y * width + x + 1); };
 
     std::vector<Segment> segments;
     for (int y = 0; y < height; ++y) {
@@ -77,9 +77,9 @@ netwriter::NetworkDescription GenerateRoadNetwork(std::uint16_t width, std::uint
     for (int i = 0; i < banCount; ++i) {
         const int x = between(1, width - 2);
         const int y = between(1, height - 2);
-        const std::uint16_t via = node(x, y);
-        const std::uint16_t from = chance(50) ? node(x - 1, y) : node(x + 1, y);
-        const std::uint16_t to = chance(50) ? node(x, y - 1) : node(x, y + 1);
+        const std::uint32_t via = node(x, y);
+        const std::uint32_t from = chance(50) ? node(x - 1, y) : node(x + 1, y);
+        const std::uint32_t to = chance(50) ? node(x, y - 1) : node(x, y + 1);
         network.bannedTurns.push_back(
             {via, from, to, static_cast<std::uint16_t>(y + 1), static_cast<std::uint16_t>(kFirstVerticalRoad + x)});
     }

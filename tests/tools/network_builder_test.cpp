@@ -26,16 +26,7 @@ BuiltExtract Build(const OsmExtract& extract, BuildSettings settings = {}) {
     return NetworkBuilder(settings).Build(extract, quiet);
 }
 
-std::string TooLargeMessage(const OsmExtract& extract) {
-    try {
-        Build(extract);
-    } catch (const NetworkBuilder::xTooLarge& error) {
-        return error.what();
-    }
-    return "built";
-}
-
-TEST(NetworkBuilderTest, ARegionBeyondTheLimitsStopsWithAMessageSayingWhatToDo) {
+TEST(NetworkBuilderTest, ARegionBeyondTheNarrowLimitsGetsTheWideFiles) {
     // 33,000 separate streets have 66,000 ends.
     OsmExtract tooManyNodes;
     // A chain of 40,001 junctions has 80,000 links.
@@ -53,13 +44,23 @@ TEST(NetworkBuilderTest, ARegionBeyondTheLimitsStopsWithAMessageSayingWhatToDo) 
              {{i, ExtractFixture::At(x, y), true}, {i + 1, ExtractFixture::At(x + 0.5, y + 0.5), true}},
              Street("Chain")});
     }
-    const std::string nodes = TooLargeMessage(tooManyNodes);
-    EXPECT_NE(nodes.find("66,000 nodes"), std::string::npos) << nodes;
-    EXPECT_NE(nodes.find("65,535"), std::string::npos) << nodes;
-    EXPECT_NE(nodes.find("Cut the extract"), std::string::npos) << nodes;
-    const std::string links = TooLargeMessage(tooManyLinks);
-    EXPECT_NE(links.find("80,000 links"), std::string::npos) << links;
-    EXPECT_NE(links.find("65,534"), std::string::npos) << links;
+    const BuiltExtract nodes = Build(tooManyNodes);
+    EXPECT_EQ(nodes.network.width, NetworkWidth::kWide);
+    EXPECT_EQ(nodes.network.nodes.size(), 66000u);
+    const BuiltExtract links = Build(tooManyLinks);
+    EXPECT_EQ(links.network.width, NetworkWidth::kWide);
+    EXPECT_EQ(links.network.links.size(), 80000u);
+}
+
+TEST(NetworkBuilderTest, ASmallRegionIsNarrowUnlessWideIsAsked) {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 1, 0);
+    f.Way(10, {1, 2}, Street("Short"));
+    EXPECT_EQ(Build(f.Extract()).network.width, NetworkWidth::kNarrow);
+    BuildSettings wide;
+    wide.wide = true;
+    EXPECT_EQ(Build(f.Extract(), wide).network.width, NetworkWidth::kWide);
 }
 
 TEST(NetworkBuilderTest, AnExtractWithoutRoadsForCarsBuildsNothing) {

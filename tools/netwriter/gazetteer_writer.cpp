@@ -40,52 +40,72 @@ std::string ComposePlaceText(const std::string& name, const std::string& region)
     return text;
 }
 
-std::string GazetteerDataBytes(const std::vector<GazetteerPlace>& places) {
-    if ((places.size() + 1) * sizeof(PlaceRecord) > UINT32_MAX)
+std::string GazetteerDataBytes(const std::vector<GazetteerPlace>& places, NetworkWidth width) {
+    const std::size_t recordSize = PlaceRecordSize(width);
+    if ((places.size() + 1) * recordSize > UINT32_MAX)
         throw std::invalid_argument("too many places for one gazetteer data file");
-    std::string bytes(sizeof(PlaceRecord), '\0');  // the blank record at offset 0
-    bytes.reserve((places.size() + 1) * sizeof(PlaceRecord));
+    std::string bytes(recordSize, '\0');  // the blank record at offset 0
+    bytes.reserve((places.size() + 1) * recordSize);
     for (const GazetteerPlace& place : places) {
         if (place.text.size() > kPlaceTextLength || place.text.find('\0') != std::string::npos)
             throw std::invalid_argument("place text must be at most 32 characters without NUL: \"" + place.text + "\"");
-        PlaceRecord record{};
+        WidePlaceRecord record{};
         std::memcpy(record.text, place.text.data(), place.text.size());
         record.flags = place.flags;
-        record.node = place.node;
+        record.SetNode(place.node);
         record.easting = place.easting;
         record.northing = place.northing;
         record.accessDistance = place.accessDistance;
         record.accessTime = place.accessTime;
-        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+        if (width == NetworkWidth::kWide) {
+            bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+            continue;
+        }
+        if (place.node > 0xFFFF)
+            throw std::invalid_argument("place node beyond a narrow network: \"" + place.text + "\"");
+        PlaceRecord narrow{};
+        std::memcpy(narrow.text, record.text, sizeof narrow.text);
+        narrow.flags = record.flags;
+        narrow.node = record.nodeLow;
+        narrow.easting = record.easting;
+        narrow.northing = record.northing;
+        narrow.accessDistance = record.accessDistance;
+        narrow.accessTime = record.accessTime;
+        bytes.append(reinterpret_cast<const char*>(&narrow), sizeof narrow);
     }
     return bytes;
 }
 
-void BuildGazetteerIndex(const std::filesystem::path& dataPath, const std::filesystem::path& indexPath) {
+void BuildGazetteerIndex(const std::filesystem::path& dataPath, const std::filesystem::path& indexPath,
+                         NetworkWidth width) {
     const std::string data = ReadWholeFile(dataPath);
-    if (data.size() % sizeof(PlaceRecord) != 0)
+    const std::size_t recordSize = PlaceRecordSize(width);
+    if (data.size() % recordSize != 0)
         throw std::runtime_error("not a whole number of place records: " + dataPath.string());
     if (data.size() > UINT32_MAX)
         throw std::runtime_error("gazetteer data file too large to index: " + dataPath.string());
 
-    KeyedIndexWriter writer(kNameIndexKeyLength, kNodeIndexKeyLength);
-    for (std::size_t offset = sizeof(PlaceRecord); offset < data.size(); offset += sizeof(PlaceRecord)) {
-        PlaceRecord record;
-        std::memcpy(&record, data.data() + offset, sizeof record);
+    KeyedIndexWriter writer(kNameIndexKeyLength, NodeIndexKeyLength(width));
+    for (std::size_t offset = recordSize; offset < data.size(); offset += recordSize) {
+        const WidePlaceRecord record = ReadPlaceRecord(data.data() + offset, width);
         const auto offset32 = static_cast<std::uint32_t>(offset);
         // The name index holds the key of the name the gazetteer reads back,
         // so that searching for a place's own name finds it.
         const NameKey key(SplitPlaceText(PlaceRecordText(record)).name);
         writer.Add(0, NameIndexKey(key, offset32).data(), offset32);
-        writer.Add(1, NodeIndexKey(record.node, offset32).data(), offset32);
+        if (width == NetworkWidth::kWide) {
+            writer.Add(1, WideNodeIndexKey(record.Node(), offset32).data(), offset32);
+        } else {
+            writer.Add(1, NodeIndexKey(record.nodeLow, offset32).data(), offset32);
+        }
     }
     writer.Write(indexPath.string());
 }
 
 void WriteGazetteer(const std::vector<GazetteerPlace>& places, const std::filesystem::path& dataPath,
-                    const std::filesystem::path& indexPath) {
-    WriteFileBytes(dataPath, GazetteerDataBytes(places));
-    BuildGazetteerIndex(dataPath, indexPath);
+                    const std::filesystem::path& indexPath, NetworkWidth width) {
+    WriteFileBytes(dataPath, GazetteerDataBytes(places, width));
+    BuildGazetteerIndex(dataPath, indexPath, width);
 }
 
 }  // namespace tarvo::netwriter

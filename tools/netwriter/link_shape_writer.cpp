@@ -108,7 +108,7 @@ std::string LinkShapeFileBytes(const NetworkDescription& network) {
     AppendLittle32(bytes, LinkShapeFile::kVersion);
     AppendLittle32(bytes, static_cast<std::uint32_t>(records.nodes.size() - 2));
     AppendLittle32(bytes, static_cast<std::uint32_t>(linkCount));
-    const std::uint64_t checksum = LinkShapeFile::NetworkChecksum(records.nodes, records.links);
+    const std::uint64_t checksum = LinkShapeFile::NetworkChecksum(records.nodes, records.links, network.width);
     AppendLittle32(bytes, static_cast<std::uint32_t>(checksum));
     AppendLittle32(bytes, static_cast<std::uint32_t>(checksum >> 32));
     AppendLittle32(bytes, static_cast<std::uint32_t>(origin.lat));

@@ -2,14 +2,14 @@
 
 namespace tarvo::netwriter {
 
-std::uint16_t NetworkDescription::AddNode(std::uint8_t importance) {
+std::uint32_t NetworkDescription::AddNode(std::uint8_t importance) {
     Node node;
     node.importance = importance;
     nodes.push_back(node);
-    return static_cast<std::uint16_t>(nodes.size());
+    return static_cast<std::uint32_t>(nodes.size());
 }
 
-void NetworkDescription::AddTwoWay(std::uint16_t a, std::uint16_t b, std::uint16_t distance, std::uint16_t time,
+void NetworkDescription::AddTwoWay(std::uint32_t a, std::uint32_t b, std::uint16_t distance, std::uint16_t time,
                                    std::uint16_t road, std::uint16_t attributes) {
     links.push_back({a, b, distance, time, 0, road, attributes, 0});
     links.push_back({b, a, distance, time, 0, road, attributes, 0});
@@ -20,7 +20,7 @@ void NetworkDescription::NameRoad(std::uint16_t road, const std::string& name) {
     roadNumbers.push_back({road, static_cast<std::uint16_t>(roadNames.size())});
 }
 
-void NetworkDescription::AddPlace(const std::string& name, const std::string& region, std::uint16_t node,
+void NetworkDescription::AddPlace(const std::string& name, const std::string& region, std::uint32_t node,
                                   std::uint16_t easting, std::uint16_t northing) {
     GazetteerPlace place;
     place.text = ComposePlaceText(name, region);

@@ -26,11 +26,14 @@ std::string Header(const char (&type)[5], std::uint32_t nodeCount, std::uint32_t
 }
 
 void CheckLimits(const NetworkDescription& network) {
-    if (network.nodes.size() > kMaxNodes) throw std::runtime_error("too many nodes for the network format");
-    if (network.links.size() + network.bannedTurns.size() > kMaxLinks) {
+    const bool wide = network.width == NetworkWidth::kWide;
+    if (network.nodes.size() > (wide ? kMaxWideNodes : kMaxNodes)) {
+        throw std::runtime_error("too many nodes for the network format");
+    }
+    if (network.links.size() + network.bannedTurns.size() > (wide ? kMaxWideLinks : kMaxLinks)) {
         throw std::runtime_error("too many links for the network format");
     }
-    const auto badNode = [&](std::uint16_t node) { return node == 0 || node > network.nodes.size(); };
+    const auto badNode = [&](std::uint32_t node) { return node == 0 || node > network.nodes.size(); };
     for (const auto& link : network.links) {
         if (badNode(link.from) || badNode(link.to)) throw std::runtime_error("link names a missing node");
     }
@@ -50,7 +53,7 @@ NetworkRecords RecordsOf(const NetworkDescription& network) {
     std::vector<std::vector<LinkRecord>> byNode(nodeCount + 1);
     std::vector<std::vector<std::size_t>> givenByNode(nodeCount + 1);
     for (const auto& ban : network.bannedTurns) {
-        byNode[ban.via].push_back({0, ban.from, ban.to, ban.roadIn, ban.roadOut, 0, 0});
+        byNode[ban.via].push_back(LinkRecord::Ban(ban.from, ban.to, ban.roadIn, ban.roadOut));
     }
     for (std::size_t i = 0; i < network.links.size(); ++i) {
         const auto& link = network.links[i];
@@ -61,18 +64,18 @@ NetworkRecords RecordsOf(const NetworkDescription& network) {
     out.nodes.assign(nodeCount + 2, NodeRecord{});
     out.linkNumbers.assign(network.links.size(), 0);
     for (std::size_t node = 1; node <= nodeCount; ++node) {
-        out.nodes[node].firstLink = static_cast<std::uint16_t>(out.links.size());
+        out.nodes[node].firstLink = static_cast<std::uint32_t>(out.links.size());
         // A node's banned turns stand before its ordinary links.
         const std::size_t firstOrdinary = out.links.size() + byNode[node].size() - givenByNode[node].size();
         for (std::size_t k = 0; k < givenByNode[node].size(); ++k)
-            out.linkNumbers[givenByNode[node][k]] = static_cast<std::uint16_t>(firstOrdinary + k);
+            out.linkNumbers[givenByNode[node][k]] = static_cast<std::uint32_t>(firstOrdinary + k);
         out.links.insert(out.links.end(), byNode[node].begin(), byNode[node].end());
         const auto& given = network.nodes[node - 1];
         out.nodes[node].nodeReserved1 = given.reserved1;
         out.nodes[node].nodeReserved2 = given.reserved2;
         out.nodes[node].nodeFlags = given.flags;
     }
-    out.nodes[nodeCount + 1].firstLink = static_cast<std::uint16_t>(out.links.size());
+    out.nodes[nodeCount + 1].firstLink = static_cast<std::uint32_t>(out.links.size());
     if (nodeCount == 0) out.nodes[1].firstLink = 1;
     return out;
 }
@@ -81,6 +84,29 @@ namespace {
 
 void AppendRecords(std::string& bytes, const void* data, std::size_t size) {
     bytes.append(static_cast<const char*>(data), size);
+}
+
+/// Appends the records as the network's width stores them: a wide file holds
+/// the memory records, a narrow file their narrow form.
+template <class Record>
+void AppendInWidth(std::string& bytes, const std::vector<Record>& records, NetworkWidth width) {
+    if (width == NetworkWidth::kWide) {
+        AppendRecords(bytes, records.data(), records.size() * sizeof(Record));
+        return;
+    }
+    for (const Record& record : records) {
+        const auto narrow = Narrowed(record);
+        AppendRecords(bytes, &narrow, sizeof narrow);
+    }
+}
+
+/// A node number as the network's width stores it in the importance file.
+void AppendNode(std::string& bytes, std::uint32_t node, NetworkWidth width) {
+    if (width == NetworkWidth::kWide) {
+        AppendLittle32(bytes, node);
+    } else {
+        AppendLittle16(bytes, static_cast<std::uint16_t>(node));
+    }
 }
 
 std::string DefinitionText(const NetworkDescription& n) {
@@ -113,14 +139,15 @@ std::string RoadNumbersBytes(const NetworkDescription& network) {
 std::string ImportanceBytes(const NetworkDescription& network) {
     std::string bytes;
     AppendLittle16(bytes, 0);
-    std::vector<std::uint16_t> list;
+    std::vector<std::uint32_t> list;
     for (std::size_t category = 0; category < 9; ++category) {
         const bool given = category < network.importantNodes.size();
-        AppendLittle16(bytes, given ? static_cast<std::uint16_t>(network.importantNodes[category].size()) : 0);
+        AppendNode(bytes, given ? static_cast<std::uint32_t>(network.importantNodes[category].size()) : 0,
+                   network.width);
         if (given)
             list.insert(list.end(), network.importantNodes[category].begin(), network.importantNodes[category].end());
     }
-    for (std::uint16_t node : list) AppendLittle16(bytes, node);
+    for (std::uint32_t node : list) AppendNode(bytes, node, network.width);
     bytes += '\0';  // node 0
     for (const auto& node : network.nodes) bytes += static_cast<char>(node.importance);
     return bytes;
@@ -130,17 +157,19 @@ std::string ImportanceBytes(const NetworkDescription& network) {
 
 std::string NodeFileBytes(const NetworkDescription& network) {
     const NetworkRecords records = RecordsOf(network);
-    std::string bytes = Header("NOD\x1A", static_cast<std::uint32_t>(network.nodes.size()),
+    const bool wide = network.width == NetworkWidth::kWide;
+    std::string bytes = Header(wide ? "NODW" : "NOD\x1A", static_cast<std::uint32_t>(network.nodes.size()),
                                static_cast<std::uint32_t>(records.links.size() - 1));
-    AppendRecords(bytes, records.nodes.data(), records.nodes.size() * sizeof(NodeRecord));
+    AppendInWidth(bytes, records.nodes, network.width);
     return bytes;
 }
 
 std::string LinkFileBytes(const NetworkDescription& network) {
     const NetworkRecords records = RecordsOf(network);
-    std::string bytes = Header("LNK\x1A", static_cast<std::uint32_t>(network.nodes.size()),
+    const bool wide = network.width == NetworkWidth::kWide;
+    std::string bytes = Header(wide ? "LNKW" : "LNK\x1A", static_cast<std::uint32_t>(network.nodes.size()),
                                static_cast<std::uint32_t>(records.links.size() - 1));
-    AppendRecords(bytes, records.links.data(), records.links.size() * sizeof(LinkRecord));
+    AppendInWidth(bytes, records.links, network.width);
     return bytes;
 }
 
@@ -173,7 +202,8 @@ void WriteNetwork(const NetworkDescription& network, const std::filesystem::path
     WriteFileBytes(SiblingFile(definitionPath, "RNS"), RoadNamesBytes(network));
     WriteFileBytes(SiblingFile(definitionPath, "RNM"), RoadNumbersBytes(network));
     WriteFileBytes(SiblingFile(definitionPath, "IMP"), ImportanceBytes(network));
-    WriteGazetteer(network.places, SiblingFile(definitionPath, "GAZ"), SiblingFile(definitionPath, "GDX"));
+    WriteGazetteer(network.places, SiblingFile(definitionPath, "GAZ"), SiblingFile(definitionPath, "GDX"),
+                   network.width);
     const std::filesystem::path shapeFile = SiblingFile(definitionPath, "GEO");
     if (network.linkShapes.empty()) {
         // A geometry file of an earlier build would be refused as stale.

@@ -23,17 +23,17 @@ namespace tarvo::netwriter {
 ///         exceeds the format's limits.
 void WriteNetwork(const NetworkDescription& network, const std::filesystem::path& definitionPath);
 
-/// The node and link records as the files hold them (records 0 included),
-/// and the link record number of each of the description's links.
+/// The node and link records as the engine holds them in memory (records 0
+/// included), and the link record number of each of the description's links.
 struct NetworkRecords {
     std::vector<NodeRecord> nodes;
     std::vector<LinkRecord> links;
-    std::vector<std::uint16_t> linkNumbers;
+    std::vector<std::uint32_t> linkNumbers;
 };
-/// @throws std::runtime_error when the network exceeds the format's limits.
+/// @throws std::runtime_error when the network exceeds the limits of its width.
 NetworkRecords RecordsOf(const NetworkDescription& network);
 
-/// The bytes of one file of the network, for tests that corrupt them.
+/// The bytes of one file of the network in its width, for tests that corrupt them.
 std::string NodeFileBytes(const NetworkDescription& network);
 std::string LinkFileBytes(const NetworkDescription& network);
 

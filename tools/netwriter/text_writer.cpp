@@ -14,8 +14,13 @@ namespace {
 
 /// Where every link's text starts in the link text file, by link number.
 struct TextLayout {
+    struct Entry {
+        std::uint32_t offset = 0;
+        std::uint8_t selectorA = 8;
+        std::uint8_t selectorB = 8;
+    };
     std::string textBytes;
-    std::vector<std::uint32_t> entries;  // index entries, link 0 to L
+    std::vector<Entry> entries;  // index entries, link 0 to L
 };
 
 TextLayout LayOutTexts(const NetworkDescription& network, const TextDescription& texts) {
@@ -23,17 +28,18 @@ TextLayout LayOutTexts(const NetworkDescription& network, const TextDescription&
     const std::size_t recordCount = network.links.size() + network.bannedTurns.size() + 1;
     TextLayout layout;
     layout.textBytes = std::string(1, static_cast<char>(kCodeEnd));
-    layout.entries.assign(recordCount, (8u << kSelectorAShift) | (8u << kSelectorBShift));
+    layout.entries.assign(recordCount, TextLayout::Entry{});
+    const bool wide = network.width == NetworkWidth::kWide;
     for (const auto& [position, text] : texts.linkTexts) {
         if (position >= numbers.size()) throw std::invalid_argument("link text for a link that does not exist");
         if (text.selectorA > 8 || text.selectorB > 8) throw std::invalid_argument("selector above 8");
         const std::size_t offset = layout.textBytes.size();
-        if (offset > kTextOffsetMask) throw std::invalid_argument("link texts beyond the 24-bit offsets");
+        if (offset > (wide ? 0xFFFFFFFFu : kTextOffsetMask))
+            throw std::invalid_argument(wide ? "link texts beyond the 32-bit offsets"
+                                             : "link texts beyond the 24-bit offsets");
         layout.textBytes += text.raw;
         layout.textBytes += static_cast<char>(kCodeEnd);
-        layout.entries[numbers[position]] = static_cast<std::uint32_t>(offset) |
-                                            (std::uint32_t{text.selectorA} << kSelectorAShift) |
-                                            (std::uint32_t{text.selectorB} << kSelectorBShift);
+        layout.entries[numbers[position]] = {static_cast<std::uint32_t>(offset), text.selectorA, text.selectorB};
     }
     return layout;
 }
@@ -60,10 +66,29 @@ std::string LinkTextFileBytes(const NetworkDescription& network, const TextDescr
     return LayOutTexts(network, texts).textBytes;
 }
 
-std::string LinkTextIndexBytes(const NetworkDescription& network, const TextDescription& texts) {
+namespace {
+
+/// The index file's bytes in the network's width.
+std::string IndexBytes(const TextLayout& layout, NetworkWidth width) {
     std::string bytes;
-    for (std::uint32_t entry : LayOutTexts(network, texts).entries) AppendLittle32(bytes, entry);
+    for (const TextLayout::Entry& entry : layout.entries) {
+        if (width == NetworkWidth::kWide) {
+            AppendLittle32(bytes, entry.offset);
+            bytes += static_cast<char>(entry.selectorA);
+            bytes += static_cast<char>(entry.selectorB);
+            bytes.append(2, '\0');
+        } else {
+            AppendLittle32(bytes, entry.offset | std::uint32_t{entry.selectorA} << kSelectorAShift |
+                                      std::uint32_t{entry.selectorB} << kSelectorBShift);
+        }
+    }
     return bytes;
+}
+
+}  // namespace
+
+std::string LinkTextIndexBytes(const NetworkDescription& network, const TextDescription& texts) {
+    return IndexBytes(LayOutTexts(network, texts), network.width);
 }
 
 std::string TokenFileBytes(const std::map<std::uint16_t, std::string>& tokens, bool scrambled) {
@@ -84,10 +109,8 @@ std::string TokenFileBytes(const std::map<std::uint16_t, std::string>& tokens, b
 void WriteTextFiles(const NetworkDescription& network, const TextDescription& texts,
                     const std::filesystem::path& definitionPath) {
     const TextLayout layout = LayOutTexts(network, texts);
-    std::string index;
-    for (std::uint32_t entry : layout.entries) AppendLittle32(index, entry);
     WriteFileBytes(SiblingFile(definitionPath, "TXT"), layout.textBytes);
-    WriteFileBytes(SiblingFile(definitionPath, "TDX"), index);
+    WriteFileBytes(SiblingFile(definitionPath, "TDX"), IndexBytes(layout, network.width));
     WriteFileBytes(SiblingFile(definitionPath, "TOK"), TokenFileBytes(texts.tokens, texts.scrambleTokens));
 }
 

@@ -34,6 +34,8 @@ void Describe(CLI::App& app, CommandLine& line) {
                    "A speeds file: the speed of each road class on open roads and in built-up areas, and the "
                    "delays at junctions (default: the built-in table, see docs/network-builder.md)")
         ->option_text("FILE");
+    app.add_flag("--wide", line.settings.wide,
+                 "Write the wide network files (32-bit numbers) even when the region fits the narrow ones");
     app.add_flag("-q,--quiet", line.quiet, "No progress on standard error");
     app.allow_extras();
     app.footer(

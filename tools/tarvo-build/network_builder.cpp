@@ -30,9 +30,7 @@ std::string Thousands(std::size_t value) {
 
 [[noreturn]] void TooLarge(const std::string& what, std::size_t count, std::size_t limit) {
     throw NetworkBuilder::xTooLarge("The region needs " + Thousands(count) + " " + what + ", more than the " +
-                                    Thousands(limit) + " a network can hold. Cut the extract into smaller parts " +
-                                    "(for example with osmium extract --bbox LEFT,BOTTOM,RIGHT,TOP) and build a " +
-                                    "network from each part.");
+                                    Thousands(limit) + " a network can hold.");
 }
 
 LocalGrid GridAround(const RoadGraph& graph, const OsmExtract& extract) {
@@ -57,14 +55,16 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }
-    if (graph.nodes.size() > kMaxNodes) TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxNodes);
-    if (graph.links.size() > kMaxLinkRecords) TooLarge("links", graph.links.size(), kMaxLinkRecords);
+    if (graph.nodes.size() > kMaxWideNodes) {
+        TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxWideNodes);
+    }
+    if (graph.links.size() > kMaxWideLinks) TooLarge("links", graph.links.size(), kMaxWideLinks);
 
     progress.Phase("Banning turns");
     TurnBanCount banCount;
     const std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
-    if (graph.links.size() + bans.size() > kMaxLinkRecords) {
-        TooLarge("link records (links and banned turns)", graph.links.size() + bans.size(), kMaxLinkRecords);
+    if (graph.links.size() + bans.size() > kMaxWideLinks) {
+        TooLarge("link records (links and banned turns)", graph.links.size() + bans.size(), kMaxWideLinks);
     }
 
     progress.Phase("Placing towns and streets");
@@ -83,6 +83,10 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     network.metric = m_settings.miles ? 0 : 1;
     network.generatorFlag = m_settings.miles ? 1 : 0;
     network.textFormat = 0;
+    // The narrow files while the region fits them, so that every network
+    // that could be narrow stays readable by narrow readers.
+    const bool fitsNarrow = graph.nodes.size() <= kMaxNodes && graph.links.size() + bans.size() <= kMaxLinkRecords;
+    network.width = m_settings.wide || !fitsNarrow ? NetworkWidth::kWide : NetworkWidth::kNarrow;
     for (std::size_t n = 1; n <= graph.nodes.size(); ++n) {
         const GridPoint at = built.grid.ToGrid(graph.nodes[n - 1].position);
         netwriter::NetworkDescription::Node node;
@@ -93,13 +97,13 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
         network.nodes.push_back(node);
     }
     for (const auto& link : graph.links) {
-        network.links.push_back({static_cast<std::uint16_t>(link.from), static_cast<std::uint16_t>(link.to),
+        network.links.push_back({static_cast<std::uint32_t>(link.from), static_cast<std::uint32_t>(link.to),
                                  link.distance, link.time, link.limit, link.road, link.attributes, 0});
         network.linkShapes.push_back(graph.InnerPoints(link));
     }
     for (const TurnBan& ban : bans) {
-        network.bannedTurns.push_back({static_cast<std::uint16_t>(ban.via), static_cast<std::uint16_t>(ban.from),
-                                       static_cast<std::uint16_t>(ban.to), ban.roadIn, ban.roadOut});
+        network.bannedTurns.push_back({static_cast<std::uint32_t>(ban.via), static_cast<std::uint32_t>(ban.from),
+                                       static_cast<std::uint32_t>(ban.to), ban.roadIn, ban.roadOut});
     }
     const auto& labels = graph.roads.Labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -21,6 +21,9 @@ struct BuildSettings {
     bool miles = false;  ///< distances in tenths of a mile instead of a kilometre
     std::string region;  ///< one word after every place name, empty for none
     SpeedTable speeds = SpeedTable::Defaults();
+    /// Wide files even when the region fits the narrow ones (it gets them
+    /// anyway when it does not).
+    bool wide = false;
 };
 
 /// What the builder made, for its summary line.
@@ -62,7 +65,8 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    /// Most nodes and most link records (banned turns included) a network holds.
+    /// Most nodes and most link records (banned turns included) a narrow
+    /// network holds; a larger region gets the wide files.
     static constexpr std::size_t kMaxNodes = 65535;
     static constexpr std::size_t kMaxLinkRecords = 65534;
 

@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/gazetteer/place_record.h"
 #include "tools/netwriter/file_error.h"
 #include "tools/netwriter/gazetteer_writer.h"
 #include "tools/netwriter/network_writer.h"
@@ -20,8 +21,14 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
-/// Bytes of one gazetteer record; record 0 is the blank one.
-constexpr std::uintmax_t kRecordSize = 44;
+/// The width of the network's files, which its node file's type bytes tell;
+/// a network without a readable node file is taken as narrow.
+tarvo::NetworkWidth WidthOf(const std::filesystem::path& nodeFile) {
+    char header[8] = {};
+    std::ifstream file(nodeFile, std::ios::binary);
+    if (file.read(header, sizeof header) && std::string(header + 4, 4) == "NODW") return tarvo::NetworkWidth::kWide;
+    return tarvo::NetworkWidth::kNarrow;
+}
 
 /// Indexes one network's gazetteer: checks the data file before the index
 /// is touched, so that a damaged data file leaves the old index as it was.
@@ -34,19 +41,22 @@ public:
     bool Run() const {
         const std::filesystem::path data = tarvo::netwriter::SiblingFile(m_definition, "GAZ");
         const std::filesystem::path index = tarvo::netwriter::SiblingFile(m_definition, "GDX");
+        const tarvo::NetworkWidth width = WidthOf(tarvo::netwriter::SiblingFile(m_definition, "NOD"));
+        // Bytes of one gazetteer record; record 0 is the blank one.
+        const std::uintmax_t recordSize = tarvo::PlaceRecordSize(width);
         try {
             if (!std::ifstream(data, std::ios::binary))
                 throw std::runtime_error(tarvo::netwriter::FileError("read", data));
             std::error_code error;
             const std::uintmax_t size = std::filesystem::file_size(data, error);
             if (error) throw std::runtime_error(tarvo::netwriter::FileError("read", data, error.value()));
-            if (size < 2 * kRecordSize || size % kRecordSize != 0) {
+            if (size < 2 * recordSize || size % recordSize != 0) {
                 throw std::runtime_error(data.string() + " is not a gazetteer: it should hold a blank record and " +
-                                         "at least one place, 44 bytes each, and holds " + std::to_string(size) +
-                                         " bytes");
+                                         "at least one place, " + std::to_string(recordSize) +
+                                         " bytes each, and holds " + std::to_string(size) + " bytes");
             }
-            tarvo::netwriter::BuildGazetteerIndex(data, index);
-            std::printf("%s: %ju places indexed\n", index.string().c_str(), size / kRecordSize - 1);
+            tarvo::netwriter::BuildGazetteerIndex(data, index, width);
+            std::printf("%s: %ju places indexed\n", index.string().c_str(), size / recordSize - 1);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "tarvo-index: %s\n", error.what());
             return false;
