@@ -70,6 +70,7 @@ TEST(OsmReaderTest, RoadWaysKeepEveryTagTheBuilderReadsAndNoOther) {
         {{"highway", "primary"}, {"zone:maxspeed", "DE:zone30"}},
         {{"highway", "primary"}, {"maxspeed:type", "FR:urban"}},
         {{"highway", "track"}, {"surface", "asphalt"}},
+        {{"highway", "service"}, {"service", "driveway"}},
         {{"highway", "primary"}, {"toll", "yes"}},
         {{"highway", "primary"}, {"toll:motorcar", "yes"}},
         {{"highway", "primary"}, {"tunnel", "yes"}},

@@ -48,16 +48,27 @@ TextLayout LayOutTexts(const NetworkDescription& network, const TextDescription&
 
 std::vector<std::uint32_t> LinkNumbers(const NetworkDescription& network) {
     // The link file holds record 0, then node by node the node's banned-turn
-    // records and its links in their given order.
+    // records and its links in their given order. Counted per node first, so
+    // that a network of a million links is numbered in one pass over each.
+    const std::size_t nodeCount = network.nodes.size();
+    std::vector<std::uint32_t> recordsBefore(nodeCount + 2, 0);
+    for (const auto& ban : network.bannedTurns) {
+        if (ban.via >= 1 && ban.via <= nodeCount) ++recordsBefore[ban.via + 1];
+    }
+    for (const auto& link : network.links) {
+        if (link.from >= 1 && link.from <= nodeCount) ++recordsBefore[link.from + 1];
+    }
+    // recordsBefore[n + 1] becomes the number of records of nodes 1 to n.
+    for (std::size_t node = 1; node <= nodeCount + 1; ++node) recordsBefore[node] += recordsBefore[node - 1];
+    std::vector<std::uint32_t> next(nodeCount + 1, 0);
+    for (const auto& ban : network.bannedTurns) {
+        if (ban.via >= 1 && ban.via <= nodeCount) ++next[ban.via];
+    }
     std::vector<std::uint32_t> numbers(network.links.size(), 0);
-    std::uint32_t next = 1;
-    for (std::size_t node = 1; node <= network.nodes.size(); ++node) {
-        for (const auto& ban : network.bannedTurns) {
-            if (ban.via == node) ++next;
-        }
-        for (std::size_t i = 0; i < network.links.size(); ++i) {
-            if (network.links[i].from == node) numbers[i] = next++;
-        }
+    for (std::size_t i = 0; i < network.links.size(); ++i) {
+        const std::size_t from = network.links[i].from;
+        if (from < 1 || from > nodeCount) continue;
+        numbers[i] = 1 + recordsBefore[from] + next[from]++;
     }
     return numbers;
 }

@@ -22,10 +22,11 @@ Control ControlOf(const Tags& tags) {
 bool IsRoadKey(const std::string& key) {
     // Every key that RoadProfile, the road numbers, the direction texts and
     // the gazetteer look up on a way.
-    static constexpr std::array<std::string_view, 21> kKeys{
-        "access",          "area",          "bridge",   "highway",       "hgv",    "junction", "maxspeed",
-        "maxspeed:type",   "motor_vehicle", "motorcar", "name",          "oneway", "ref",      "route",
-        "source:maxspeed", "surface",       "toll",     "toll:motorcar", "tunnel", "vehicle",  "zone:maxspeed"};
+    static constexpr std::array<std::string_view, 22> kKeys{
+        "access",        "area",          "bridge",        "highway",         "hgv",     "junction",
+        "maxspeed",      "maxspeed:type", "motor_vehicle", "motorcar",        "name",    "oneway",
+        "ref",           "route",         "service",       "source:maxspeed", "surface", "toll",
+        "toll:motorcar", "tunnel",        "vehicle",       "zone:maxspeed"};
     return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
