@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/gazetteer_manager.h"
+#include "tarvo/gazetteer/place_record.h"
 #include "tarvo/network/little_endian.h"
+#include "tarvo/network/network_geometry.h"
 #include "tarvo/routing/isochrone.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tarvo/routing/route.h"
@@ -194,6 +198,43 @@ TEST_F(LargeNetworkTest, RoutesRunFromCornerToCornerAlongLinkedRecords) {
         }
         EXPECT_EQ(route.Time(), static_cast<std::uint16_t>(tenths));
     }
+}
+
+TEST_F(LargeNetworkTest, EveryPlaceLiesBesideItsNode) {
+    // A node number cut to 16 bits would put a place in another tile, tens
+    // of kilometres away; access legs are at most a kilometre or so.
+    const NetworkGeometry geometry(Network(), s_path);
+    const double metresPerUnit = geometry.Grid().MetresPerUnit();
+    std::ifstream file(NetworkGeometry::SideFile(s_path, "GAZ"), std::ios::binary);
+    WidePlaceRecord record{};
+    std::size_t places = 0;
+    while (file.read(reinterpret_cast<char*>(&record), sizeof record)) {
+        if (record.Node() == 0 || record.easting == 0) continue;
+        ++places;
+        ASSERT_LE(record.Node(), Network().NodeCount()) << PlaceRecordText(record);
+        const GridPoint node = geometry.GridPosition(record.Node());
+        const double metres = metresPerUnit * std::hypot(static_cast<double>(node.easting) - record.easting,
+                                                         static_cast<double>(node.northing) - record.northing);
+        EXPECT_LT(metres, 2000.0) << record.text << " on node " << record.Node();
+    }
+    EXPECT_GT(places, 10000u);
+}
+
+TEST_F(LargeNetworkTest, PlacesInFarTilesAreFoundAndRoutedBetween) {
+    int unique = 0;
+    const Place* found = s_engine->Gazetteer()->FindEntry("Harsdorf 1-1", &unique);
+    ASSERT_NE(found, nullptr);
+    const Place south = *found;
+    found = s_engine->Gazetteer()->FindEntry("Harsdorf 15-15", &unique);
+    ASSERT_NE(found, nullptr);
+    const Place north = *found;
+    EXPECT_NE(south.node, north.node);
+    Route route;
+    route.SetStart(south);
+    route.AddSection(north);
+    ASSERT_TRUE(s_engine->CalculateRoute(route));
+    // Fourteen tiles of about eleven kilometres each way apart.
+    EXPECT_GT(route.Distance(), 1500);
 }
 
 TEST_F(LargeNetworkTest, IsochronesGrowWithTheirLimitAndReachOnlyReachableNodes) {

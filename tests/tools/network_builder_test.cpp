@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -50,6 +52,45 @@ TEST(NetworkBuilderTest, ARegionBeyondTheNarrowLimitsGetsTheWideFiles) {
     const BuiltExtract links = Build(tooManyLinks);
     EXPECT_EQ(links.network.width, NetworkWidth::kWide);
     EXPECT_EQ(links.network.links.size(), 80000u);
+}
+
+TEST(NetworkBuilderTest, GazetteerEntriesOfAWideNetworkKeepTheirWholeNodeNumbers) {
+    // A town of 257 x 256 junctions, a street along every row and column,
+    // and a village beside its far corner.
+    constexpr std::int64_t kColumns = 257;
+    constexpr std::int64_t kRows = 256;
+    OsmExtract town;
+    const auto nodeAt = [&](std::int64_t column, std::int64_t row) {
+        return OsmWayNode{1 + row * kColumns + column,
+                          ExtractFixture::At(static_cast<double>(column), static_cast<double>(row)), true};
+    };
+    std::int64_t wayId = 1;
+    for (std::int64_t row = 0; row < kRows; ++row) {
+        OsmWay way{wayId++, {}, Street("Row " + std::to_string(row))};
+        for (std::int64_t column = 0; column < kColumns; ++column) way.nodes.push_back(nodeAt(column, row));
+        town.ways.push_back(way);
+    }
+    for (std::int64_t column = 0; column < kColumns; ++column) {
+        OsmWay way{wayId++, {}, Street("Column " + std::to_string(column))};
+        for (std::int64_t row = 0; row < kRows; ++row) way.nodes.push_back(nodeAt(column, row));
+        town.ways.push_back(way);
+    }
+    town.places.push_back(
+        {1, ExtractFixture::At(kColumns - 1.2, kRows - 1.2), {{"place", "village"}, {"name", "Far Corner"}}});
+    const BuiltExtract built = Build(town);
+    ASSERT_EQ(built.network.width, NetworkWidth::kWide);
+    std::uint32_t highest = 0;
+    for (const netwriter::GazetteerPlace& entry : built.network.places) {
+        if (entry.node == 0) continue;
+        ASSERT_LE(entry.node, built.network.nodes.size()) << entry.text;
+        const auto& node = built.network.nodes[entry.node - 1];
+        // Grid points of one region: an entry on its node or a few metres
+        // from it, while a node number cut to 16 bits lands kilometres away.
+        EXPECT_LT(std::abs(node.reserved1 - entry.easting) + std::abs(node.reserved2 - entry.northing), 200)
+            << entry.text << " on node " << entry.node;
+        highest = std::max(highest, entry.node);
+    }
+    EXPECT_GT(highest, 65535u);
 }
 
 TEST(NetworkBuilderTest, ASmallRegionIsNarrowUnlessWideIsAsked) {

@@ -186,7 +186,7 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
         if (text.empty() || node == 0) continue;
         netwriter::GazetteerPlace entry;
         entry.text = text;
-        entry.node = static_cast<std::uint16_t>(node);
+        entry.node = node;
         entry.easting = at.easting;
         entry.northing = at.northing;
         const double leg =
@@ -212,7 +212,7 @@ GazetteerContents GazetteerBuilder::Build(const OsmExtract& extract, const RoadG
         netwriter::GazetteerPlace entry;
         entry.text = text;
         entry.flags = Place::kSecondaryEntry;
-        entry.node = static_cast<std::uint16_t>(node);
+        entry.node = node;
         entry.easting = facts.points[node].easting;
         entry.northing = facts.points[node].northing;
         contents.places.push_back(entry);
