@@ -30,6 +30,7 @@
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/heap_reference.h"
+#include "tests/routing/least_cost_check.h"
 #include "tests/routing/test_network.h"
 #include "tests/support/temp_dir.h"
 
@@ -146,16 +147,7 @@ TEST_F(LargeNetworkTest, LeastCostsMatchTheHeapReference) {
         const std::uint32_t start = nodes[2 * pair];
         const std::uint32_t target = nodes[2 * pair + 1];
         SCOPED_TRACE(testing::Message() << "from " << start << " to " << target);
-        const std::uint64_t expected = reference.LeastCost(start, target);
-        tree.SetPendingTarget(target);
-        const bool built = tree.Build(start);
-        if (expected == test::HeapReference::kUnreachable) {
-            EXPECT_TRUE(!built || tree.BestLinkInto(target) == 0);
-        } else {
-            ASSERT_TRUE(built);
-            EXPECT_EQ(tree.CostTo(target), expected);
-            ++reached;
-        }
+        if (test::ExpectSameLeastCost(tree, reference, start, target)) ++reached;
     }
     // Banned turns aside, pairs of core nodes are connected.
     EXPECT_GT(reached, kPairs * 9 / 10);

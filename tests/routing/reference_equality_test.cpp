@@ -5,6 +5,7 @@
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/heap_reference.h"
+#include "tests/routing/least_cost_check.h"
 #include "tests/routing/test_network.h"
 
 namespace tarvo {
@@ -38,16 +39,7 @@ TEST_P(ReferenceEqualityTest, LeastCostsMatchTheHeapReference) {
         const std::uint32_t start = 1 + random() % nodeCount;
         const std::uint32_t target = 1 + random() % nodeCount;
         SCOPED_TRACE(testing::Message() << "from " << start << " to " << target);
-        const std::uint64_t expected = reference.LeastCost(start, target);
-        tree.SetPendingTarget(target);
-        const bool built = tree.Build(start);
-        if (expected == test::HeapReference::kUnreachable) {
-            EXPECT_TRUE(!built || tree.BestLinkInto(target) == 0);
-        } else {
-            ASSERT_TRUE(built);
-            EXPECT_EQ(tree.CostTo(target), expected);
-            ++reached;
-        }
+        if (test::ExpectSameLeastCost(tree, reference, start, target)) ++reached;
     }
     // The comparison means little unless most pairs are connected.
     EXPECT_GT(reached, kPairs * 8 / 10);

@@ -425,7 +425,9 @@ def check_load(tarvo, network, case):
             fail(f"under load {LOAD_CLIENTS * LOAD_REQUESTS} requests got {totals}")
         if not totals.get(200):
             fail(f"under load no request was answered: {totals}")
-        if after > warm * (1 + LOAD_GROWTH):
+        # The sanitizers' allocator holds freed memory back on purpose (to
+        # catch its use after free), so memory is judged only without them.
+        if after > warm * (1 + LOAD_GROWTH) and not os.environ.get("TARVO_SANITIZED"):
             fail(f"the service grew from {warm} KiB after warm-up to {after} KiB after the load")
         print(f"load: {totals}, {warm} KiB after warm-up, {after} KiB after")
     finally:
