@@ -22,6 +22,35 @@ std::string RowText(const TextRecord& record) {
     return text;
 }
 
+/// A line with the distance from its start to each of its points, so that
+/// the points of many steps are found without walking the line anew for
+/// each: a long route has hundreds of points and dozens of steps.
+class MeasuredLine {
+public:
+    explicit MeasuredLine(const std::vector<LatLon>& line) : m_line(line), m_metres(line.size(), 0.0) {
+        for (std::size_t i = 1; i < line.size(); ++i)
+            m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(line[i - 1], line[i]);
+    }
+
+    double Metres() const { return m_metres.empty() ? 0.0 : m_metres.back(); }
+
+    LatLon At(double metres) const {
+        if (m_line.empty()) return {};
+        // The first point at or beyond the distance ends the segment that holds it.
+        const auto end = std::lower_bound(m_metres.begin() + 1, m_metres.end(), metres);
+        if (end == m_metres.end()) return m_line.back();
+        const std::size_t i = static_cast<std::size_t>(end - m_metres.begin());
+        const double length = m_metres[i] - m_metres[i - 1];
+        const double t = length > 0.0 ? std::clamp((metres - m_metres[i - 1]) / length, 0.0, 1.0) : 1.0;
+        return {m_line[i - 1].lat + (m_line[i].lat - m_line[i - 1].lat) * t,
+                m_line[i - 1].lon + (m_line[i].lon - m_line[i - 1].lon) * t};
+    }
+
+private:
+    const std::vector<LatLon>& m_line;
+    std::vector<double> m_metres;
+};
+
 }  // namespace
 
 bool IsSectionTotals(const std::string& text) {
@@ -78,7 +107,8 @@ std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share) {
 
 std::vector<PlacedStep> StepsOf(const RouteTextResult& text, double metresPerUnit, const std::vector<LatLon>& line,
                                 double routeMetres) {
-    const double scale = routeMetres > 0.0 ? LineMetres(line) / routeMetres : 0.0;
+    const MeasuredLine measured(line);
+    const double scale = routeMetres > 0.0 ? measured.Metres() / routeMetres : 0.0;
     std::vector<PlacedStep> steps;
     bool open = false;  // the last step has its instruction and awaits its numbers
     for (const DirectionLine& row : text.directionLines) {
@@ -103,7 +133,7 @@ std::vector<PlacedStep> StepsOf(const RouteTextResult& text, double metresPerUni
     for (PlacedStep& step : steps) {
         if (step.step.distanceMetres == 0.0 && step.startMetres == 0.0) step.startMetres = reached;
         reached = step.startMetres + step.step.distanceMetres;
-        step.step.position = PointAlongLine(line, step.startMetres * scale);
+        step.step.position = measured.At(step.startMetres * scale);
     }
     return steps;
 }

@@ -1,6 +1,5 @@
 #include "tarvo/routetext/file_text_database.h"
 
-#include <array>
 #include <new>
 
 #include "tarvo/network/built_network.h"
@@ -37,23 +36,43 @@ std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& sel
 
 int FileTextDatabase::readText(std::uint32_t link, LinkTextRequest& request) {
     TextDatabase::readText(link, request);
-    const std::uint32_t offset = ReadEntry(link, request.selectorA, request.selectorB);
-    std::array<unsigned char, kMaxLinkTextRead + 1> buffer{};
+    if (const RecentLinkTexts::Text* known = m_recent.Find(link)) {
+        request.selectorA = known->selectorA;
+        request.selectorB = known->selectorB;
+        return request.processor->assign(known->bytes.data(), known->size) ? 1 : 0;
+    }
+    RecentLinkTexts::Text& text = m_recent.Replace(link);
+    const std::uint32_t offset = ReadEntry(link, text.selectorA, text.selectorB);
+    request.selectorA = text.selectorA;
+    request.selectorB = text.selectorB;
     std::size_t got = kMaxLinkTextRead;
     // Most records lie well before the file's end, where a whole buffer
     // arrives in one positioned read; only near the end does a shorter read
     // need the seek and the read.
-    if (!m_textFile.ReadAt(offset, buffer.data(), kMaxLinkTextRead)) {
+    if (!m_textFile.ReadAt(offset, text.bytes.data(), kMaxLinkTextRead)) {
         if (!m_textFile.Seek(offset)) throw xTextDBMsg("Failed to seek to link text file offset");
-        got = m_textFile.Read(buffer.data(), kMaxLinkTextRead);
+        got = m_textFile.Read(text.bytes.data(), kMaxLinkTextRead);
     }
     if (got == 0) throw xTextDBMsg("Failed to read any link text");
-    return request.processor->assign(buffer.data(), got) ? 1 : 0;
+    text.size = got;
+    return request.processor->assign(text.bytes.data(), text.size) ? 1 : 0;
 }
 
 int FileTextDatabase::readSelectors(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
     TextDatabase::readSelectors(link, selectorA, selectorB);
-    ReadEntry(link, selectorA, selectorB);
+    if (const RecentLinkTexts::Text* known = m_recent.Find(link)) {
+        selectorA = known->selectorA;
+        selectorB = known->selectorB;
+        return 1;
+    }
+    // The link's text comes along when a whole buffer can be read: the next
+    // link's selectors are asked just before its text. Near the file's end
+    // it is left to readText, whose errors are its own.
+    RecentLinkTexts::Text& text = m_recent.Replace(link);
+    const std::uint32_t offset = ReadEntry(link, text.selectorA, text.selectorB);
+    if (m_textFile.ReadAt(offset, text.bytes.data(), kMaxLinkTextRead)) text.size = kMaxLinkTextRead;
+    selectorA = text.selectorA;
+    selectorB = text.selectorB;
     return 1;
 }
 

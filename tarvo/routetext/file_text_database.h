@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tarvo/network/binary_file.h"
+#include "tarvo/routetext/recent_link_texts.h"
 #include "tarvo/routetext/text_database.h"
 #include "tarvo/routetext/text_index_entry.h"
 
@@ -10,7 +11,8 @@ namespace tarvo {
 
 /// The text database over the link text file and its index file, both kept
 /// open for the life of the object. Every read names its own position, so
-/// no call depends on the one before.
+/// no call depends on the one before; the texts read lately are kept and
+/// served again without reading.
 ///
 /// @throws xTextDBMsg("Unable to open text file") or
 ///         xTextDBMsg("Unable to open index file") from the constructor.
@@ -31,6 +33,7 @@ private:
 
     BinaryFile m_textFile;
     BinaryFile m_indexFile;
+    RecentLinkTexts m_recent;
 };
 
 }  // namespace tarvo

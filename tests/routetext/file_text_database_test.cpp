@@ -122,6 +122,30 @@ TEST_F(FileTextDatabaseTest, ReadsTextsAndSelectors) {
     }
 }
 
+TEST_F(FileTextDatabaseTest, ReadsAgainAnswerAsTheFirstRead) {
+    // More links than the texts kept from recent reads, in an order that
+    // reads each again after others: every answer equals a fresh database's.
+    const BuiltNetwork network = Network();
+    FileTextDatabase texts(network, File("TXT"), File("TDX"));
+    auto request = texts.newRequest();
+    const std::uint32_t order[] = {1, 4, 1, 7, 3, 5, 6, 4, 7, 1, 5, 3, 6, 1, 4};
+    for (std::uint32_t link : order) {
+        SCOPED_TRACE(link);
+        FileTextDatabase fresh(network, File("TXT"), File("TDX"));
+        auto expected = fresh.newRequest();
+        ASSERT_EQ(fresh.readText(link, *expected), 1);
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        ASSERT_EQ(texts.readSelectors(link, a, b), 1);
+        EXPECT_EQ(a, expected->selectorA);
+        EXPECT_EQ(b, expected->selectorB);
+        ASSERT_EQ(texts.readText(link, *request), 1);
+        EXPECT_EQ(Lines(*request), Lines(*expected));
+        EXPECT_EQ(request->selectorA, expected->selectorA);
+        EXPECT_EQ(request->selectorB, expected->selectorB);
+    }
+}
+
 TEST_F(FileTextDatabaseTest, LinksWithoutText) {
     const BuiltNetwork network = Network();
     FileTextDatabase texts(network, File("TXT"), File("TDX"));
@@ -184,13 +208,17 @@ TEST_F(FileTextDatabaseTest, DamagedIndexEntries) {
         {7, "Failed to read index file"},
     };
     texts.readText(1, *request);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.link);
-        try {
-            texts.readText(c.link, *request);
-            ADD_FAILURE();
-        } catch (const TextDatabase::xTextDBMsg& error) {
-            EXPECT_STREQ(error.what(), c.message);
+    // Twice: a failed read leaves nothing behind that a second read of the
+    // same link could take for its text.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.link);
+            try {
+                texts.readText(c.link, *request);
+                ADD_FAILURE();
+            } catch (const TextDatabase::xTextDBMsg& error) {
+                EXPECT_STREQ(error.what(), c.message);
+            }
         }
     }
     // Link 2 is a banned-turn record: refused before any file is touched.
