@@ -57,6 +57,20 @@ inline constexpr std::size_t PlaceRecordSize(NetworkWidth width) {
     return width == NetworkWidth::kWide ? sizeof(WidePlaceRecord) : sizeof(PlaceRecord);
 }
 
+/// A record of the other width with the same fields but the node, which the
+/// caller sets: widening keeps it whole, narrowing must first check it fits.
+template <class To, class From>
+To WithPlaceFields(const From& from) {
+    To to{};
+    std::memcpy(to.text, from.text, sizeof to.text);
+    to.flags = from.flags;
+    to.easting = from.easting;
+    to.northing = from.northing;
+    to.accessDistance = from.accessDistance;
+    to.accessTime = from.accessTime;
+    return to;
+}
+
 /// The record at bytes, which hold PlaceRecordSize(width) of them.
 inline WidePlaceRecord ReadPlaceRecord(const void* bytes, NetworkWidth width) {
     WidePlaceRecord wide;
@@ -66,13 +80,8 @@ inline WidePlaceRecord ReadPlaceRecord(const void* bytes, NetworkWidth width) {
     }
     PlaceRecord narrow;
     std::memcpy(&narrow, bytes, sizeof narrow);
-    std::memcpy(wide.text, narrow.text, sizeof wide.text);
-    wide.flags = narrow.flags;
+    wide = WithPlaceFields<WidePlaceRecord>(narrow);
     wide.SetNode(narrow.node);
-    wide.easting = narrow.easting;
-    wide.northing = narrow.northing;
-    wide.accessDistance = narrow.accessDistance;
-    wide.accessTime = narrow.accessTime;
     return wide;
 }
 

@@ -63,14 +63,8 @@ std::string GazetteerDataBytes(const std::vector<GazetteerPlace>& places, Networ
         }
         if (place.node > 0xFFFF)
             throw std::invalid_argument("place node beyond a narrow network: \"" + place.text + "\"");
-        PlaceRecord narrow{};
-        std::memcpy(narrow.text, record.text, sizeof narrow.text);
-        narrow.flags = record.flags;
+        PlaceRecord narrow = WithPlaceFields<PlaceRecord>(record);
         narrow.node = record.nodeLow;
-        narrow.easting = record.easting;
-        narrow.northing = record.northing;
-        narrow.accessDistance = record.accessDistance;
-        narrow.accessTime = record.accessTime;
         bytes.append(reinterpret_cast<const char*>(&narrow), sizeof narrow);
     }
     return bytes;
