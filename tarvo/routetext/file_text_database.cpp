@@ -1,5 +1,6 @@
 #include "tarvo/routetext/file_text_database.h"
 
+#include <array>
 #include <new>
 
 #include "tarvo/network/built_network.h"
@@ -9,18 +10,16 @@ namespace tarvo {
 
 FileTextDatabase::FileTextDatabase(const BuiltNetwork& network, const std::string& textFileName,
                                    const std::string& indexFileName)
-    : TextDatabase(network), m_textFile(textFileName) {
+    : TextDatabase(network), m_textFile(BinaryFile(textFileName)) {
     if (!m_textFile.IsOpen()) throw xTextDBMsg("Unable to open text file");
-    m_indexFile = BinaryFile(indexFileName);
+    m_indexFile = CachedFileReader(BinaryFile(indexFileName));
     if (!m_indexFile.IsOpen()) throw xTextDBMsg("Unable to open index file");
 }
 
 std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
-    // One positioned read: a route's directions read several entries per
-    // link, and a seek and a read for each were much of a route's time.
     const std::uint32_t entrySize = EntrySize();
     unsigned char bytes[kWideTextIndexEntrySize];
-    if (!m_indexFile.ReadAt(static_cast<std::uint64_t>(link) * entrySize, bytes, entrySize)) {
+    if (m_indexFile.ReadAt(static_cast<std::uint64_t>(link) * entrySize, bytes, entrySize) != entrySize) {
         throw xTextDBMsg("Failed to read index file");
     }
     if (entrySize == kWideTextIndexEntrySize) {
@@ -36,43 +35,17 @@ std::uint32_t FileTextDatabase::ReadEntry(std::uint32_t link, std::uint32_t& sel
 
 int FileTextDatabase::readText(std::uint32_t link, LinkTextRequest& request) {
     TextDatabase::readText(link, request);
-    if (const RecentLinkTexts::Text* known = m_recent.Find(link)) {
-        request.selectorA = known->selectorA;
-        request.selectorB = known->selectorB;
-        return request.processor->assign(known->bytes.data(), known->size) ? 1 : 0;
-    }
-    RecentLinkTexts::Text& text = m_recent.Replace(link);
-    const std::uint32_t offset = ReadEntry(link, text.selectorA, text.selectorB);
-    request.selectorA = text.selectorA;
-    request.selectorB = text.selectorB;
-    std::size_t got = kMaxLinkTextRead;
-    // Most records lie well before the file's end, where a whole buffer
-    // arrives in one positioned read; only near the end does a shorter read
-    // need the seek and the read.
-    if (!m_textFile.ReadAt(offset, text.bytes.data(), kMaxLinkTextRead)) {
-        if (!m_textFile.Seek(offset)) throw xTextDBMsg("Failed to seek to link text file offset");
-        got = m_textFile.Read(text.bytes.data(), kMaxLinkTextRead);
-    }
+    const std::uint32_t offset = ReadEntry(link, request.selectorA, request.selectorB);
+    // A record near the file's end arrives short: that is normal.
+    std::array<unsigned char, kMaxLinkTextRead + 1> buffer{};
+    const std::size_t got = m_textFile.ReadAt(offset, buffer.data(), kMaxLinkTextRead);
     if (got == 0) throw xTextDBMsg("Failed to read any link text");
-    text.size = got;
-    return request.processor->assign(text.bytes.data(), text.size) ? 1 : 0;
+    return request.processor->assign(buffer.data(), got) ? 1 : 0;
 }
 
 int FileTextDatabase::readSelectors(std::uint32_t link, std::uint32_t& selectorA, std::uint32_t& selectorB) {
     TextDatabase::readSelectors(link, selectorA, selectorB);
-    if (const RecentLinkTexts::Text* known = m_recent.Find(link)) {
-        selectorA = known->selectorA;
-        selectorB = known->selectorB;
-        return 1;
-    }
-    // The link's text comes along when a whole buffer can be read: the next
-    // link's selectors are asked just before its text. Near the file's end
-    // it is left to readText, whose errors are its own.
-    RecentLinkTexts::Text& text = m_recent.Replace(link);
-    const std::uint32_t offset = ReadEntry(link, text.selectorA, text.selectorB);
-    if (m_textFile.ReadAt(offset, text.bytes.data(), kMaxLinkTextRead)) text.size = kMaxLinkTextRead;
-    selectorA = text.selectorA;
-    selectorB = text.selectorB;
+    ReadEntry(link, selectorA, selectorB);
     return 1;
 }
 

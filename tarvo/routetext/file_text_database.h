@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "tarvo/network/binary_file.h"
-#include "tarvo/routetext/recent_link_texts.h"
+#include "tarvo/network/cached_file_reader.h"
 #include "tarvo/routetext/text_database.h"
 #include "tarvo/routetext/text_index_entry.h"
 
@@ -11,8 +10,10 @@ namespace tarvo {
 
 /// The text database over the link text file and its index file, both kept
 /// open for the life of the object. Every read names its own position, so
-/// no call depends on the one before; the texts read lately are kept and
-/// served again without reading.
+/// no call depends on the one before; the blocks of the files read lately
+/// serve later reads, as the files do not change while the network is open
+/// (its node and link tables were read once at open, and the texts must
+/// match them).
 ///
 /// @throws xTextDBMsg("Unable to open text file") or
 ///         xTextDBMsg("Unable to open index file") from the constructor.
@@ -31,9 +32,8 @@ private:
     /// Bytes of one index entry in the network's width.
     std::uint32_t EntrySize() const;
 
-    BinaryFile m_textFile;
-    BinaryFile m_indexFile;
-    RecentLinkTexts m_recent;
+    CachedFileReader m_textFile;
+    CachedFileReader m_indexFile;
 };
 
 }  // namespace tarvo
