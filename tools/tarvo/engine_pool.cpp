@@ -29,11 +29,11 @@ bool EnginePool::Run(const Work& work) {
     if (m_waiting.size() >= m_idle + m_queue) return false;
     m_waiting.push_back(&task);
     m_arrived.notify_one();
-    if (!m_changed.wait_for(lock, m_longestWait, [&] { return task.taken; })) {
+    if (!task.changed.wait_for(lock, m_longestWait, [&] { return task.taken; })) {
         m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &task));
         return false;
     }
-    m_changed.wait(lock, [&] { return task.done; });
+    task.changed.wait(lock, [&] { return task.done; });
     if (task.failure) std::rethrow_exception(task.failure);
     return true;
 }
@@ -56,7 +56,7 @@ void EnginePool::Serve(EngineWorker& worker) {
         }
         lock.lock();
         task.done = true;
-        m_changed.notify_all();
+        task.changed.notify_one();
     }
 }
 

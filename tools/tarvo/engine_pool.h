@@ -74,6 +74,9 @@ private:
         bool taken = false;
         bool done = false;
         std::exception_ptr failure;
+        /// Told when the work is done: only its own caller wakes, not every
+        /// caller waiting for a worker.
+        std::condition_variable changed;
     };
 
     void Serve(EngineWorker& worker);
@@ -87,7 +90,6 @@ private:
     bool m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
-    std::condition_variable m_changed;
 };
 
 }  // namespace tarvo::cli
