@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <vector>
 
@@ -21,7 +20,7 @@ using test::Street;
 RoadGraph RewrittenGraph(const ExtractFixture& fixture) {
     ProgressBar quiet(nullptr, true);
     RoadGraph graph = RoadGraphBuilder(100.0).Build(fixture.Extract(), quiet);
-    LinkRoundaboutEntriesToExits(graph, 100.0);
+    LinkRoundaboutEntriesToExits(graph);
     return graph;
 }
 
@@ -72,9 +71,18 @@ TEST(RoundaboutLinksTest, EachEntryReachesEachExitRoundTheRing) {
         EXPECT_EQ(chord->exitNumber, c.exit);
         EXPECT_EQ(graph.InnerPoints(*chord).size(), c.innerPoints);
         EXPECT_NEAR(chord->metres, c.metres, 2.0);
-        EXPECT_EQ(chord->distance, static_cast<std::uint16_t>(std::lround(chord->metres / 100.0)));
         EXPECT_EQ(entry.exitNumber, 0);
         EXPECT_EQ(exit.exitNumber, 0);
+    }
+    // The figures add up: each whole round passes every quarter once.
+    unsigned quarters = 0, quarterTimes = 0;
+    for (const RoadGraph::Link& link : graph.links) {
+        if (link.exitNumber == 1) quarters += link.distance, quarterTimes += link.time;
+    }
+    for (const RoadGraph::Link& link : graph.links) {
+        if (link.exitNumber != 4) continue;
+        EXPECT_EQ(link.distance, quarters);
+        EXPECT_EQ(link.time, quarterTimes);
     }
     // An entry node leads only round the ring, an exit node only out.
     std::map<std::uint32_t, std::size_t> ringOut, otherOut;

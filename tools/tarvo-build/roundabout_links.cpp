@@ -1,7 +1,6 @@
 #include "tools/tarvo-build/roundabout_links.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -64,7 +63,7 @@ LatLon PointAway(const std::vector<LatLon>& line, double metres) {
 
 class RoundaboutRewrite {
 public:
-    RoundaboutRewrite(RoadGraph& graph, double metresPerTenth) : m_graph(graph), m_metresPerTenth(metresPerTenth) {}
+    explicit RoundaboutRewrite(RoadGraph& graph) : m_graph(graph) {}
 
     void Run() {
         FindRings();
@@ -230,11 +229,12 @@ private:
         const std::size_t size = ring.nodes.size();
         RoadGraph::Link chord = m_graph.links[ring.links[a]];
         chord.metres = 0.0;
-        std::uint32_t time = 0;
+        std::uint32_t distance = 0, time = 0;
         std::vector<LatLon> line{m_graph.nodes[ring.nodes[a] - 1].position};
         for (std::size_t s = 0; s < steps; ++s) {
             const RoadGraph::Link& passed = m_graph.links[ring.links[(a + s) % size]];
             chord.metres += passed.metres;
+            distance += passed.distance;
             time += passed.time;
             // Limits rank by road class first: the most minor class passed
             // closes the whole way round when that class is closed.
@@ -244,10 +244,10 @@ private:
             line.push_back(m_graph.nodes[passed.to - 1].position);
         }
         if (steps == 0) line.push_back(line.front());
-        // Rounded on its own: the ring links' figures were rounded along the
-        // ring as one branch, except the one that closes it, whose error a
-        // sum would carry into every way round past it.
-        chord.distance = Clamp16(static_cast<std::uint32_t>(std::round(chord.metres / m_metresPerTenth)));
+        // A sum of the ring links' figures, which were rounded along the
+        // ring as one branch: rounded on its own, each of the many short
+        // ways round a small ring would lose its metres.
+        chord.distance = Clamp16(distance);
         chord.time = Clamp16(time);
         chord.stretch = m_graph.stretchPoints.size();
         chord.alongWay = true;
@@ -306,7 +306,6 @@ private:
     }
 
     RoadGraph& m_graph;
-    double m_metresPerTenth;
     std::vector<Ring> m_rings;
     std::vector<RingPlace> m_places;  ///< by old node number: the rings rewritten
     std::vector<RoadGraph::Node> m_nodes;
@@ -317,8 +316,6 @@ private:
 
 }  // namespace
 
-void LinkRoundaboutEntriesToExits(RoadGraph& graph, double metresPerTenth) {
-    RoundaboutRewrite(graph, metresPerTenth).Run();
-}
+void LinkRoundaboutEntriesToExits(RoadGraph& graph) { RoundaboutRewrite(graph).Run(); }
 
 }  // namespace tarvo::build
