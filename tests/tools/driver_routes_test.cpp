@@ -259,15 +259,13 @@ TEST(RoundaboutTest, EachExitIsNumberedFromEachEntry) {
         EXPECT_EQ(steps[0], std::string("0.0 ") + c.from + ", XX");
         EXPECT_EQ(steps[1].substr(steps[1].find(' ')), std::string(" Start on ") + c.fromRoad);
         EXPECT_EQ(steps[2].substr(steps[2].find(' ')), " Enter the roundabout ");
-        // The ring's links were rounded along it as one branch, all but the
-        // one that closes it, which is rounded on its own: a way round is
-        // their sum.
-        EXPECT_NEAR(std::stod(steps[2]), 162 * c.quarters, 120);
+        // Rounded round the ring as one branch: up to 50 m at either end.
+        EXPECT_NEAR(std::stod(steps[2]), 162 * c.quarters, 100);
         EXPECT_EQ(steps[3].substr(steps[3].find(' ')), " Take the " + std::string(c.exit) + " exit onto " + c.toRoad);
         EXPECT_EQ(steps[4], std::string("0.0 Arrive at ") + c.to);
-        // Two arms of about 640 m and the quarters of the ring, each of the
-        // three legs rounded to 100 m.
-        EXPECT_NEAR(built.Distance(c.from, c.to).value_or(0), 1280 + 162 * c.quarters, 150);
+        // Two arms of about 640 m and the quarters of the ring, rounded to
+        // 100 m where the arms meet: up to 50 m at each of four ends.
+        EXPECT_NEAR(built.Distance(c.from, c.to).value_or(0), 1280 + 162 * c.quarters, 200);
     }
 }
 

@@ -20,7 +20,7 @@ using test::Street;
 RoadGraph RewrittenGraph(const ExtractFixture& fixture) {
     ProgressBar quiet(nullptr, true);
     RoadGraph graph = RoadGraphBuilder(100.0).Build(fixture.Extract(), quiet);
-    LinkRoundaboutEntriesToExits(graph);
+    LinkRoundaboutEntriesToExits(graph, 100.0);
     return graph;
 }
 
@@ -74,15 +74,19 @@ TEST(RoundaboutLinksTest, EachEntryReachesEachExitRoundTheRing) {
         EXPECT_EQ(entry.exitNumber, 0);
         EXPECT_EQ(exit.exitNumber, 0);
     }
-    // The figures add up: each whole round passes every quarter once.
-    unsigned quarters = 0, quarterTimes = 0;
+    // Times add up: each whole round passes every quarter once. Distances
+    // are rounded round the ring as one branch, a tenth off at most.
+    unsigned quarterTimes = 0;
     for (const RoadGraph::Link& link : graph.links) {
-        if (link.exitNumber == 1) quarters += link.distance, quarterTimes += link.time;
+        if (link.exitNumber == 1) quarterTimes += link.time;
+        if (IsRing(link)) {
+            EXPECT_NEAR(link.distance * 100.0, link.metres, 100.0);
+        }
     }
     for (const RoadGraph::Link& link : graph.links) {
-        if (link.exitNumber != 4) continue;
-        EXPECT_EQ(link.distance, quarters);
-        EXPECT_EQ(link.time, quarterTimes);
+        if (link.exitNumber == 4) {
+            EXPECT_EQ(link.time, quarterTimes);
+        }
     }
     // An entry node leads only round the ring, an exit node only out.
     std::map<std::uint32_t, std::size_t> ringOut, otherOut;

@@ -53,7 +53,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
 
     progress.Phase("Joining roads at junctions");
     RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
-    LinkRoundaboutEntriesToExits(graph);
+    LinkRoundaboutEntriesToExits(graph, metresPerTenth);
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }

@@ -1,6 +1,7 @@
 #include "tools/tarvo-build/roundabout_links.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -63,7 +64,7 @@ LatLon PointAway(const std::vector<LatLon>& line, double metres) {
 
 class RoundaboutRewrite {
 public:
-    explicit RoundaboutRewrite(RoadGraph& graph) : m_graph(graph) {}
+    RoundaboutRewrite(RoadGraph& graph, double metresPerTenth) : m_graph(graph), m_metresPerTenth(metresPerTenth) {}
 
     void Run() {
         FindRings();
@@ -229,12 +230,13 @@ private:
         const std::size_t size = ring.nodes.size();
         RoadGraph::Link chord = m_graph.links[ring.links[a]];
         chord.metres = 0.0;
-        std::uint32_t distance = 0, time = 0;
+        double start = 0.0;  // metres round the ring from its first node
+        for (std::size_t s = 0; s < a; ++s) start += m_graph.links[ring.links[s]].metres;
+        std::uint32_t time = 0;
         std::vector<LatLon> line{m_graph.nodes[ring.nodes[a] - 1].position};
         for (std::size_t s = 0; s < steps; ++s) {
             const RoadGraph::Link& passed = m_graph.links[ring.links[(a + s) % size]];
             chord.metres += passed.metres;
-            distance += passed.distance;
             time += passed.time;
             // Limits rank by road class first: the most minor class passed
             // closes the whole way round when that class is closed.
@@ -244,10 +246,13 @@ private:
             line.push_back(m_graph.nodes[passed.to - 1].position);
         }
         if (steps == 0) line.push_back(line.front());
-        // A sum of the ring links' figures, which were rounded along the
-        // ring as one branch: rounded on its own, each of the many short
-        // ways round a small ring would lose its metres.
-        chord.distance = Clamp16(distance);
+        // Rounded as a stretch of a branch round the ring: the difference of
+        // its ends' rounded positions. Rounded on its own, each of the many
+        // short ways round a small ring would lose its metres; the sum of the
+        // ring links' figures would carry the error of the one that closed
+        // the ring into every way round past it.
+        const auto tenths = [&](double metres) { return std::lround(metres / m_metresPerTenth); };
+        chord.distance = Clamp16(static_cast<std::uint32_t>(tenths(start + chord.metres) - tenths(start)));
         chord.time = Clamp16(time);
         chord.stretch = m_graph.stretchPoints.size();
         chord.alongWay = true;
@@ -306,6 +311,7 @@ private:
     }
 
     RoadGraph& m_graph;
+    double m_metresPerTenth;
     std::vector<Ring> m_rings;
     std::vector<RingPlace> m_places;  ///< by old node number: the rings rewritten
     std::vector<RoadGraph::Node> m_nodes;
@@ -316,6 +322,8 @@ private:
 
 }  // namespace
 
-void LinkRoundaboutEntriesToExits(RoadGraph& graph) { RoundaboutRewrite(graph).Run(); }
+void LinkRoundaboutEntriesToExits(RoadGraph& graph, double metresPerTenth) {
+    RoundaboutRewrite(graph, metresPerTenth).Run();
+}
 
 }  // namespace tarvo::build

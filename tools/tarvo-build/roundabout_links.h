@@ -16,8 +16,10 @@ namespace tarvo::build {
 /// link from a ring node leading out. Each entry and each exit gets a node
 /// of its own at the ring node's position; the ring nodes and ring links go.
 /// For every entry and exit one link joins them round the ring in its
-/// direction, with the ring's road and attributes, the distances and times
-/// of the ring links it passes added up, their shape, and the exit's
+/// direction, with the ring's road and attributes, the times of the ring
+/// links it passes added up, their shape, its length rounded as a stretch
+/// of one branch round the ring (`metresPerTenth` as for the graph), and
+/// the exit's
 /// number: how many exits a driver passes, counting the one taken (those at
 /// the entry's own ring node first, the way back there last, round the whole
 /// ring).
@@ -27,7 +29,7 @@ namespace tarvo::build {
 /// links that form no simple cycle stay as they are. Nodes are numbered
 /// anew, compactly; the ways' runs and the node index by OpenStreetMap id
 /// follow, and the ring nodes leave that index.
-void LinkRoundaboutEntriesToExits(RoadGraph& graph);
+void LinkRoundaboutEntriesToExits(RoadGraph& graph, double metresPerTenth);
 
 /// Most entries of a roundabout that is rewritten.
 inline constexpr std::size_t kMostEntries = 8;
