@@ -120,12 +120,12 @@ TEST(RoundaboutLinksTest, OnlyAClosedRingOfAtMostEightEntriesIsRewritten) {
     ExtractFixture twoWays = FourArmRoundabout();
     twoWays.Node(50, 0, 0);
     twoWays.Way(50, {1, 50, 5}, {{"highway", "primary"}, {"junction", "roundabout"}});
+    ExtractFixture besidePlace = FourArmRoundabout();
+    besidePlace.Place(39, -1.3, -0.9, "hamlet", "Ringside");
     const Case cases[] = {
-        {"four arms", FourArmRoundabout(), true},
-        {"eight arms", eightArms, true},
-        {"nine arms", nineArms, false},
-        {"a ring not closed", open, false},
-        {"a ring node with two ring links out", twoWays, false},
+        {"four arms", FourArmRoundabout(), true}, {"a place beside the ring", besidePlace, false},
+        {"eight arms", eightArms, true},          {"nine arms", nineArms, false},
+        {"a ring not closed", open, false},       {"a ring node with two ring links out", twoWays, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,8 @@ struct RoadGraph {
     struct Node {
         std::int64_t osmId = 0;
         LatLon position;
+        /// The road point nearest a place, which may hold it.
+        bool placeAnchor = false;
     };
     struct Link {
         std::uint32_t from = 0;

@@ -148,7 +148,12 @@ private:
             const std::size_t entries = ring.EntryCount();
             const bool anyExit =
                 std::any_of(ring.exits.begin(), ring.exits.end(), [](const auto& at) { return !at.empty(); });
-            if (entries == 0 || entries > kMostEntries || !anyExit) continue;
+            // A place on the ring is reached there from every arm and left
+            // towards every arm; no entry or exit node of its own would be.
+            const bool holdsPlace = std::any_of(ring.nodes.begin(), ring.nodes.end(), [&](std::uint32_t node) {
+                return m_graph.nodes[node - 1].placeAnchor;
+            });
+            if (entries == 0 || entries > kMostEntries || !anyExit || holdsPlace) continue;
             for (std::size_t p = 0; p < ring.nodes.size(); ++p) m_places[ring.nodes[p]] = {m_rings.size(), p};
             m_rings.push_back(std::move(ring));
         }

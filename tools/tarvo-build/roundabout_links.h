@@ -25,7 +25,9 @@ namespace tarvo::build {
 /// ring).
 ///
 /// Rings with no entry or no exit, with more than kMostEntries entries (the
-/// links arriving at an exit node could not all be told apart), and ring
+/// links arriving at an exit node could not all be told apart), rings with
+/// a place's anchor on them (a place there is reached from every arm and
+/// left towards every arm, which no entry or exit node would be) and ring
 /// links that form no simple cycle stay as they are. Nodes are numbered
 /// anew, compactly; the ways' runs and the node index by OpenStreetMap id
 /// follow, and the ring nodes leave that index.
