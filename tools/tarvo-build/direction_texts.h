@@ -64,9 +64,9 @@ public:
     /// 0x80 up takes two). A decoded line holds at most 79 bytes, and the
     /// reader takes at most 1023 bytes of a text: eight turn lines, the start
     /// line and the distance line of at most 64 bytes each stay below it. A
-    /// numbered exit's line ("Take the 2nd exit onto") holds the ordinal as
-    /// text, up to eight bytes more than the 64, and stays below both: an
-    /// exit is reached from at most eight entries.
+    /// numbered exit's line ("Take the 2nd exit onto") holds a second token
+    /// and the ordinal as text, at most ten bytes more, and stays below
+    /// both: an exit node is reached from at most eight entries.
     static constexpr std::size_t kLongestName = 60;
 
     DirectionTexts Build(const OsmExtract& extract, const RoadGraph& graph) const;
