@@ -218,7 +218,7 @@ TEST_F(DirectionsTest, ARoundaboutIsEnteredAndLeftAndANewNameAheadGoesOn) {
                                                     "0.1 [West Roa] West Road",
                                                     "Enter the roundabout ",
                                                     "0.3 [] ",
-                                                    "Leave the roundabout onto East Road",
+                                                    "Take the 1st exit onto East Road",
                                                     "0.5 [Main] ",
                                                     "Turn right onto Low Road",
                                                     "0.2 [Low Road] ",

@@ -45,7 +45,8 @@ std::vector<DirectionLine> NetworkDirections::Directions(const Route& route) {
 }
 
 bool IsTurnLine(const DirectionLine& line) {
-    for (const char* phrase : {"Continue", "Bear ", "Turn ", "Enter the roundabout", "Leave the roundabout"}) {
+    for (const char* phrase :
+         {"Continue", "Bear ", "Turn ", "Enter the roundabout", "Leave the roundabout", "Take the "}) {
         if (line.directions.rfind(phrase, 0) == 0) return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/extract_fixture.h"
 #include "tests/tools/program_run.h"
+#include "tests/tools/roundabout_fixture.h"
 
 namespace tarvo::test {
 namespace {
@@ -210,6 +211,104 @@ TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
         << json;
     const std::string toPoint = built.Json({"West", "11.02,55.0"});
     EXPECT_EQ(toPoint.find("Arrive at"), std::string::npos) << toPoint;
+}
+
+/// The steps of a route's JSON answer as "distance instruction", from the
+/// start up to the section's totals.
+std::vector<std::string> Steps(const std::string& json) {
+    std::vector<std::string> steps;
+    const std::regex step("\\{\"distance\":([0-9.]+),\"duration\":[0-9.]+,\"instruction\":\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), step); it != std::sregex_iterator(); ++it) {
+        const std::string instruction = (*it)[2];
+        if (instruction.rfind("Section time", 0) == 0) break;
+        steps.push_back((*it)[1].str() + " " + instruction);
+    }
+    return steps;
+}
+
+// Counting runs anticlockwise from the entry: from North Road, West Road is
+// the first exit, South Road the second, East Road the third.
+TEST(RoundaboutTest, EachExitIsNumberedFromEachEntry) {
+    struct Case {
+        const char* from;
+        const char* fromRoad;
+        const char* to;
+        const char* toRoad;
+        const char* exit;
+        int quarters;
+    };
+    const Case cases[] = {
+        {"Northby", "North Road", "Westby", "West Road", "1st", 1},
+        {"Northby", "North Road", "Southby", "South Road", "2nd", 2},
+        {"Northby", "North Road", "Eastby", "East Road", "3rd", 3},
+        {"Westby", "West Road", "Southby", "South Road", "1st", 1},
+        {"Westby", "West Road", "Eastby", "East Road", "2nd", 2},
+        {"Westby", "West Road", "Northby", "North Road", "3rd", 3},
+        {"Southby", "South Road", "Eastby", "East Road", "1st", 1},
+        {"Southby", "South Road", "Northby", "North Road", "2nd", 2},
+        {"Southby", "South Road", "Westby", "West Road", "3rd", 3},
+        {"Eastby", "East Road", "Northby", "North Road", "1st", 1},
+        {"Eastby", "East Road", "Westby", "West Road", "2nd", 2},
+        {"Eastby", "East Road", "Southby", "South Road", "3rd", 3},
+    };
+    BuiltFixture built(FourArmRoundabout());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        const std::vector<std::string> steps = Steps(built.Json({c.from, c.to}));
+        ASSERT_EQ(steps.size(), 5u) << ::testing::PrintToString(steps);
+        EXPECT_EQ(steps[0], std::string("0.0 ") + c.from + ", XX");
+        EXPECT_EQ(steps[1].substr(steps[1].find(' ')), std::string(" Start on ") + c.fromRoad);
+        EXPECT_EQ(steps[2].substr(steps[2].find(' ')), " Enter the roundabout ");
+        // Rounded round the ring as one branch: up to 50 m at either end.
+        EXPECT_NEAR(std::stod(steps[2]), 162 * c.quarters, 100);
+        EXPECT_EQ(steps[3].substr(steps[3].find(' ')), " Take the " + std::string(c.exit) + " exit onto " + c.toRoad);
+        EXPECT_EQ(steps[4], std::string("0.0 Arrive at ") + c.to);
+        // Two arms of about 640 m and the quarters of the ring, rounded to
+        // 100 m where the arms meet: up to 50 m at each of four ends.
+        EXPECT_NEAR(built.Distance(c.from, c.to).value_or(0), 1280 + 162 * c.quarters, 200);
+    }
+}
+
+// A one-way road into the ring at 4 (Slip Road, from Slipby, which Slip
+// Lane joins to Westby) is a way in, not a way out: from North Road, South
+// Road stays the second exit.
+TEST(RoundaboutTest, AWayOnlyIntoTheRingIsNoExit) {
+    ExtractFixture f = FourArmRoundabout();
+    f.Node(14, -6, -6);
+    f.Way(24, {14, 4}, {{"highway", "residential"}, {"name", "Slip Road"}, {"oneway", "yes"}});
+    f.Way(26, {14, 13}, Street("Slip Lane"));
+    f.Place(34, -6, -6.05, "hamlet", "Slipby");
+    BuiltFixture built(f);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* line;
+    } cases[] = {
+        {"Northby", "Southby", "Take the 2nd exit onto South Road"},
+        {"Northby", "Eastby", "Take the 3rd exit onto East Road"},
+        {"Slipby", "Southby", "Take the 1st exit onto South Road"},
+        {"Slipby", "Northby", "Take the 3rd exit onto North Road"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        const std::vector<std::string> steps = Steps(built.Json({c.from, c.to}));
+        ASSERT_EQ(steps.size(), 5u) << ::testing::PrintToString(steps);
+        EXPECT_EQ(steps[3].substr(steps[3].find(' ') + 1), c.line);
+    }
+}
+
+// Half of the ring drawn as a plain one-way street (5-6-7-8-1): the ring
+// links form no closed cycle, and leaving it is told as before.
+TEST(RoundaboutTest, ARingThatIsNoClosedCycleKeepsItsOldLines) {
+    ExtractFixture f = FourArmRoundabout();
+    f.Extract().ways.erase(f.Extract().ways.begin());
+    f.Way(20, {1, 2, 3, 4, 5}, {{"highway", "primary"}, {"junction", "roundabout"}, {"name", "Circus"}});
+    f.Way(19, {5, 6, 7, 8, 1}, {{"highway", "primary"}, {"oneway", "yes"}, {"name", "Circus"}});
+    BuiltFixture built(f);
+    const std::vector<std::string> steps = Steps(built.Json({"Northby", "Southby"}));
+    ASSERT_EQ(steps.size(), 5u) << ::testing::PrintToString(steps);
+    EXPECT_EQ(steps[2].substr(steps[2].find(' ') + 1), "Enter the roundabout ");
+    EXPECT_EQ(steps[3].substr(steps[3].find(' ') + 1), "Leave the roundabout onto South Road");
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ constexpr std::array<TurnPhrases, 9> kTurnPhrases{{
 }};
 constexpr const char* kStartNamed = "Start on";
 constexpr const char* kStartUnnamed = "Start";
+/// Leaving a roundabout by a numbered exit: "Take the", the exit's ordinal
+/// as text ("2nd"), then "exit onto" and the road, or "exit" alone.
+constexpr std::array<const char*, 3> kExitPhrases{"Take the", "exit onto", "exit"};
+constexpr std::uint16_t kFirstExitToken = 2 + 2 * kTurnPhrases.size();
+constexpr std::uint16_t kTakeTheToken = kFirstExitToken;
+constexpr std::uint16_t kExitOntoToken = kFirstExitToken + 1;
+constexpr std::uint16_t kExitToken = kFirstExitToken + 2;
 
 /// Compass bearing from a to b in degrees, on the local flat projection.
 double Bearing(const LatLon& a, const LatLon& b) {
@@ -57,6 +64,19 @@ bool SameRoad(const RoadGraph::Link& a, const RoadGraph::Link& b) { return a.roa
 void AppendToken(std::string& raw, std::uint16_t token) {
     raw += static_cast<char>(kCodeTokenFirst + token / 256);
     raw += static_cast<char>(token % 256);
+}
+
+/// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th" ... "21st".
+std::string Ordinal(unsigned number) {
+    const unsigned lastTwo = number % 100;
+    const unsigned last = number % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (last == 1) suffix = "st";
+        if (last == 2) suffix = "nd";
+        if (last == 3) suffix = "rd";
+    }
+    return std::to_string(number) + suffix;
 }
 
 void AppendDistance(std::string& raw, std::uint16_t tenths) {
@@ -146,6 +166,7 @@ std::vector<std::string> DirectionTextBuilder::Phrases() {
         phrases.emplace_back(turn.named);
         phrases.emplace_back(turn.unnamed);
     }
+    phrases.insert(phrases.end(), kExitPhrases.begin(), kExitPhrases.end());
     return phrases;
 }
 
@@ -216,7 +237,13 @@ DirectionTexts DirectionTextBuilder::Build(const OsmExtract& extract, const Road
                 const Turn turn = TurnBetween(node, inLink, outLink, false);
                 std::string& text = raw[out];
                 text += static_cast<char>(kCodeTagFirst + selectorA[in]);
-                AppendToken(text, TokenOf(turn, !name.empty()));
+                if (turn == Turn::kLeaveRoundabout && inLink.exitNumber != 0) {
+                    AppendToken(text, kTakeTheToken);
+                    text += Ordinal(inLink.exitNumber) + " ";
+                    AppendToken(text, name.empty() ? kExitToken : kExitOntoToken);
+                } else {
+                    AppendToken(text, TokenOf(turn, !name.empty()));
+                }
                 if (turn != Turn::kEnterRoundabout) text += RawName(name);
                 text += static_cast<char>(kLineFeed);
             }

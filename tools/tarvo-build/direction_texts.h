@@ -47,7 +47,9 @@ double TurnAngle(const LatLon& node, const RoadGraph::Link& in, const RoadGraph:
 /// ("Turn left onto High Street"), except where M is the way on along the
 /// same road; then M's selector B is L's selector A and the node gets the
 /// straight-through flag, so that the route text folds the two links into
-/// one instruction. An instruction-start line ("Start on High Street")
+/// one instruction. Leaving a roundabout over a link that carries an exit
+/// number says which exit ("Take the 2nd exit onto High Street").
+/// An instruction-start line ("Start on High Street")
 /// serves the first link of a route; a distance line with the road's name
 /// ends every text. Frequent phrases are tokens.
 struct DirectionTexts {
@@ -61,7 +63,10 @@ public:
     /// Longest road name written into a line, in raw bytes (a character from
     /// 0x80 up takes two). A decoded line holds at most 79 bytes, and the
     /// reader takes at most 1023 bytes of a text: eight turn lines, the start
-    /// line and the distance line of at most 64 bytes each stay below it.
+    /// line and the distance line of at most 64 bytes each stay below it. A
+    /// numbered exit's line ("Take the 2nd exit onto") holds a second token
+    /// and the ordinal as text, at most ten bytes more, and stays below
+    /// both: an exit node is reached from at most eight entries.
     static constexpr std::size_t kLongestName = 60;
 
     DirectionTexts Build(const OsmExtract& extract, const RoadGraph& graph) const;

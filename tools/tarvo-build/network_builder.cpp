@@ -8,6 +8,7 @@
 #include "tools/tarvo-build/direction_texts.h"
 #include "tools/tarvo-build/gazetteer_builder.h"
 #include "tools/tarvo-build/road_graph.h"
+#include "tools/tarvo-build/roundabout_links.h"
 #include "tools/tarvo-build/turn_bans.h"
 
 namespace tarvo::build {
@@ -51,7 +52,8 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     const double metresPerTenth = m_settings.miles ? kMetresPerTenthMile : kMetresPerTenthKilometre;
 
     progress.Phase("Joining roads at junctions");
-    const RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
+    RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
+    LinkRoundaboutEntriesToExits(graph, metresPerTenth);
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }

@@ -280,13 +280,18 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
     for (const Road& road : roads) {
         for (const auto& run : road.runs) allRuns.push_back(&run);
     }
-    for (std::int64_t node : PlaceAnchors(extract.places, allRuns)) assembly.MakeJunction(node);
+    const std::unordered_set<std::int64_t> anchors = PlaceAnchors(extract.places, allRuns);
+    for (std::int64_t node : anchors) assembly.MakeJunction(node);
     for (std::size_t r = 0; r < roads.size(); ++r) {
         progress.Advance(static_cast<double>(r) / static_cast<double>(roads.size()));
         Road& road = roads[r];
         for (const auto& run : road.runs) road.way.runs.push_back(assembly.AddRun(run, road.wayIndex, road.way));
         // A way id met twice (a broken extract) keeps its first copy.
         graph.ways.emplace(extract.ways[road.wayIndex].id, std::move(road.way));
+    }
+    for (std::int64_t node : anchors) {
+        const auto found = graph.nodeByOsmId.find(node);
+        if (found != graph.nodeByOsmId.end()) graph.nodes[found->second - 1].placeAnchor = true;
     }
     AddRoundaboutDelays(graph, m_speeds);
     RoundLinkDistances(graph, m_metresPerTenth);

@@ -20,6 +20,8 @@ struct RoadGraph {
     struct Node {
         std::int64_t osmId = 0;
         LatLon position;
+        /// The road point nearest a place, which may hold it.
+        bool placeAnchor = false;
     };
     struct Link {
         std::uint32_t from = 0;
@@ -43,6 +45,10 @@ struct RoadGraph {
         /// junction judges a zig-zag of short links as one manoeuvre.
         LatLon afterFrom;
         LatLon beforeTo;
+        /// On a link from a roundabout's entry to one of its exits, which
+        /// exit that is for a driver coming in there: 1 for the first one
+        /// passed; 0 on every other link.
+        std::uint16_t exitNumber = 0;
     };
     /// A road way as the graph holds it: the network nodes along each of its
     /// located runs, in way order.
