@@ -18,15 +18,10 @@ std::optional<JoinPair> JoinCosts::AlongTheRoad(const StopJoin& source, const St
     const std::uint32_t link = source.snapped->link;
     const double from = source.snapped->fraction;
     const double to = destination.snapped->fraction;
-    const std::uint32_t start = m_network.FromNode(link);
-    // Forwards over the link itself, or backwards over its reverse.
-    std::uint32_t driven = link;
-    std::uint32_t ahead = m_network.Link(link).toNode;
-    if (from > to) {
-        driven = (m_network.Link(link).flags & kReverseLinkExists) != 0 ? m_network.ReverseLink(start, link) : 0;
-        ahead = start;
-    }
+    // Forwards over the link itself, or backwards over the road's other way.
+    const std::uint32_t driven = from > to ? m_index.OtherWay(link) : link;
     if (driven == 0) return {};
+    const std::uint32_t ahead = m_network.Link(driven).toNode;
     const double share = std::abs(to - from);
     Place leaving = source.departures.front().place;
     leaving.node = ahead;

@@ -70,23 +70,25 @@ StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres) const {
         std::snprintf(text, sizeof text, "no road within %.0f m of %s", snapLimitMetres, PointName(point).c_str());
         throw RouteQueries::xQuery(RouteQueries::xQuery::Kind::NoRoadNearby, text);
     }
-    // The indexed link runs from A to B; its reverse, when the road is
-    // two-way, from B to A over the same course.
-    const std::uint32_t link = at->link;
-    const std::uint32_t a = m_network.FromNode(link);
-    const std::uint32_t b = m_network.Link(link).toNode;
-    const std::uint32_t reverse =
-        (m_network.Link(link).flags & kReverseLinkExists) != 0 ? m_network.ReverseLink(a, link) : 0;
-    const double f = at->fraction;
-
     StopJoin join;
     join.join = at->position;
     join.snapped = at;
-    join.departures.push_back({PartialLink(*at, link, b, 1.0 - f), m_index.Stretch(link, f, 1.0)});
-    join.arrivals.push_back({PartialLink(*at, link, a, f), m_index.Stretch(link, 0.0, f)});
-    if (reverse != 0) {
-        join.departures.push_back({PartialLink(*at, reverse, a, f), m_index.Stretch(link, f, 0.0)});
-        join.arrivals.push_back({PartialLink(*at, reverse, b, 1.0 - f), m_index.Stretch(link, 1.0, f)});
+    // Each link through the point runs from A to B; its other way, when the
+    // road is two-way, from B (or a node of its own at B's place) to A over
+    // the same course.
+    for (const LinkPoint& on : m_index.SharingCourse(*at)) {
+        const std::uint32_t link = on.link;
+        const std::uint32_t a = m_network.FromNode(link);
+        const std::uint32_t b = m_network.Link(link).toNode;
+        const double f = on.fraction;
+        join.departures.push_back({PartialLink(on, link, b, 1.0 - f), m_index.Stretch(link, f, 1.0)});
+        join.arrivals.push_back({PartialLink(on, link, a, f), m_index.Stretch(link, 0.0, f)});
+        if (const std::uint32_t reverse = m_index.OtherWay(link); reverse != 0) {
+            join.departures.push_back(
+                {PartialLink(on, reverse, m_network.Link(reverse).toNode, f), m_index.Stretch(link, f, 0.0)});
+            join.arrivals.push_back(
+                {PartialLink(on, reverse, m_network.FromNode(reverse), 1.0 - f), m_index.Stretch(link, 1.0, f)});
+        }
     }
     return join;
 }

@@ -71,19 +71,26 @@ protected:
 
     /// The ways a point on a link meets the network when leaving (or, with
     /// arriving, when reaching it): a node and the time of the partial link.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> Ends(const LinkPoint& at, bool arriving) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Ends(const LinkPoint& point, bool arriving) {
         const BuiltNetwork& network = Network();
-        const std::uint32_t a = network.FromNode(at.link);
-        const std::uint32_t b = network.Link(at.link).toNode;
         const auto share = [](std::uint16_t time, double part) {
             return static_cast<std::uint32_t>(std::lround(time * part));
         };
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
-        ends.emplace_back(arriving ? a : b,
-                          share(network.Link(at.link).time, arriving ? at.fraction : 1.0 - at.fraction));
-        if ((network.Link(at.link).flags & kReverseLinkExists) != 0) {
-            const LinkRecord& reverse = network.Link(network.ReverseLink(a, at.link));
-            ends.emplace_back(arriving ? b : a, share(reverse.time, arriving ? 1.0 - at.fraction : at.fraction));
+        // Every link whose course passes the point (ways round a ring share
+        // theirs), each driven on from the point or up to it.
+        for (const LinkPoint& at : m_index->SharingCourse(point)) {
+            const std::uint32_t a = network.FromNode(at.link);
+            const std::uint32_t b = network.Link(at.link).toNode;
+            ends.emplace_back(arriving ? a : b,
+                              share(network.Link(at.link).time, arriving ? at.fraction : 1.0 - at.fraction));
+            // The road's other way runs back from b to a, or between nodes of
+            // their own at their places where a roundabout split the road's end.
+            if (const std::uint32_t other = m_index->OtherWay(at.link); other != 0) {
+                const LinkRecord& reverse = network.Link(other);
+                ends.emplace_back(arriving ? network.FromNode(other) : reverse.toNode,
+                                  share(reverse.time, arriving ? 1.0 - at.fraction : at.fraction));
+            }
         }
         return ends;
     }
@@ -208,7 +215,7 @@ TEST_F(RouteQueriesRealTest, APointOnAOneWayStreetLeavesTowardsItsEnd) {
     int checked = 0;
     for (std::uint32_t link = 1; link <= network.LinkCount() && checked < 10; ++link) {
         const LinkRecord& record = network.Link(link);
-        if (record.IsBan() || (record.flags & kReverseLinkExists) != 0 || record.distance < 3) continue;
+        if (record.IsBan() || m_index->OtherWay(link) != 0 || record.distance < 3) continue;
         const LinkPoint at = m_index->Nearest(m_index->PointAlong(link, 0.5), 1.0).value();
         if (at.link != link) continue;  // another road runs on the same course
         const std::uint32_t start = network.FromNode(link);

@@ -10,6 +10,7 @@
 #include "tarvo/network/local_grid.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/extract_fixture.h"
+#include "tests/tools/roundabout_fixture.h"
 #include "tools/tarvo-build/network_builder.h"
 
 namespace tarvo {
@@ -192,6 +193,60 @@ TEST_F(RouteQueriesTest, IsochroneLimitsOutOfRangeAreRefused) {
             << limit;
     }
     EXPECT_EQ(FailureOf([&] { m_queries->Isochrone(QueryStop::At(At(10, 0)), {}, false, {}); }), Kind::BadRequest);
+}
+
+/// Points on a two-way arm of a roundabout and on its ring, which the
+/// network holds as links from each entry to each exit: the arm's end at the
+/// ring is two nodes, one arrived at and one left from, and a point on the
+/// ring lies on the ways round from several entries.
+TEST(RouteQueriesRoundaboutTest, PointsOnAnArmAndOnTheRingAreLeftAndReachedTheShortWay) {
+    const ExtractFixture fixture = test::FourArmRoundabout();
+    test::TempDir dir;
+    build::ProgressBar quiet(nullptr, true);
+    const std::string definition = (dir.Path() / "ring.NET").string();
+    build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(fixture.Extract(), quiet), definition);
+    RouteingEngine engine(definition);
+    RouteQueries queries(engine);
+
+    const auto metres = [](std::initializer_list<LatLon> points) {
+        double total = 0.0;
+        for (auto p = points.begin(); p + 1 != points.end(); ++p) total += LocalGrid::Distance(*p, *(p + 1));
+        return total;
+    };
+    // Halfway down North Road; its two ends, the village road's and the ring's.
+    const LatLon onArm = At(0.2, 3), north = At(0, 6.77), south = At(0, -6.77);
+    const double toNorth = metres({At(0, 3), north});
+    const double toSouth = metres({At(0, 3), At(0, 1), At(-1.1, 0.7), At(-1.6, 0), At(-1.1, -0.7), At(0, -1), south});
+    struct Case {
+        const char* name;
+        LatLon from, to;
+        double expected;
+    };
+    // On the ring between the north and the west arm, which the ways round
+    // from every entry but the west one pass.
+    const LatLon onRing = At(-1.35, 0.35);
+    const double fromNorthToRing = metres({north, At(0, 1), At(-1.1, 0.7), onRing});
+    const double fromRingToSouth = metres({onRing, At(-1.6, 0), At(-1.1, -0.7), At(0, -1), south});
+    const LatLon east = At(11.6, 0), west = At(-11.6, 0);
+    const double fromEastToRing = metres({east, At(1.6, 0), At(1.1, 0.7), At(0, 1), At(-1.1, 0.7), onRing});
+    const double fromRingToWest = metres({onRing, At(-1.6, 0), west});
+    const Case cases[] = {
+        {"away from the ring", onArm, north, toNorth},
+        {"towards the ring", onArm, south, toSouth},
+        {"arriving from the far end", north, onArm, toNorth},
+        {"arriving from the ring", south, onArm, toSouth},
+        {"onto the ring", north, onRing, fromNorthToRing},
+        {"off the ring", onRing, south, fromRingToSouth},
+        {"onto the ring from the east", east, onRing, fromEastToRing},
+        {"off the ring to the west", onRing, west, fromRingToWest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouteAnswer answer = queries.Route({QueryStop::At(c.from), QueryStop::At(c.to)}, {});
+        // Tenths of a kilometre at each partial link; a turn round the ring
+        // would add more than a kilometre.
+        EXPECT_NEAR(answer.distanceMetres, c.expected, 150.0);
+    }
 }
 
 }  // namespace
