@@ -232,6 +232,24 @@ TEST(IsochronePolygonsTest, BandCoverIsTheSameAsItsLinesDrawnAlone) {
     }
 }
 
+// Links that share a course (both directions of a road, the ways round a
+// roundabout from each entry to each exit, a way that ends partway along
+// another) cover what the course covers drawn once, also when the same
+// place comes in a few centimetres apart by another way.
+TEST(IsochronePolygonsTest, LinesOverOneCourseCoverWhatTheCourseCoversOnce) {
+    const std::vector<LatLon> course = Line({{0, 0}, {100, 40}, {200, 0}, {300, 60}, {500, 0}});
+    std::vector<LatLon> backwards(course.rbegin(), course.rend());
+    std::vector<LatLon> shifted;
+    for (const LatLon& point : course) shifted.push_back({point.lat + 1e-7, point.lon - 1e-7});  // about 1 cm
+    const std::vector<LatLon> part = Line({{100, 40}, {200, 0}, {250, 30}});
+    const MultiPolygon once = IsochronePolygons().Cover(OneBand({course})).at(0);
+    const MultiPolygon many =
+        IsochronePolygons().Cover(OneBand({course, backwards, shifted, part, course, backwards})).at(0);
+    ASSERT_EQ(many.size(), once.size());
+    EXPECT_NEAR(Area(many), Area(once), 0.01 * Area(once));  // points are taken to the metre
+    ExpectCovered(many, {{"along the course", 300, 60, true}, {"beyond its end", 700, 0, false}});
+}
+
 TEST(IsochronePolygonsTest, NoBandsGiveNoCovers) {
     IsochroneAnswer answer;
     answer.origin = At(0, 0);

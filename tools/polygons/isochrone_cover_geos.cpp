@@ -1,6 +1,8 @@
 #include "tools/polygons/isochrone_polygons.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,14 +23,61 @@ using Line = std::vector<LatLon>;
 // removes most of them again.
 constexpr int kQuarterSegments = 4;
 
-/// A line of the band in metres, as a line string, or as a point when all of
-/// it lies in one place (a link cut just after its start).
-Geometry LineShape(const GeosSession& geos, const LocalMetres& projection, const std::vector<LatLon>& line) {
+/// Points are taken to the metre, far within the buffer's width: the same
+/// place reaches the lines by several ways (a node's position, a shape point
+/// of the file) that differ in their last digits, and lines that nearly
+/// coincide were the slowest to widen (several times slower on networks
+/// whose roundabouts are ways from each entry to each exit).
+constexpr double kPointGridMetres = 1.0;
+
+/// A line's points in whole metres, without repeats of a point.
+std::vector<Metres> InMetres(const LocalMetres& projection, const Line& line) {
     std::vector<Metres> points;
     for (const LatLon& point : line) {
-        const Metres at = projection.Forward(point);
+        const Metres exact = projection.Forward(point);
+        const Metres at{std::round(exact.east / kPointGridMetres) * kPointGridMetres,
+                        std::round(exact.north / kPointGridMetres) * kPointGridMetres};
         if (points.empty() || points.back().east != at.east || points.back().north != at.north) points.push_back(at);
     }
+    return points;
+}
+
+/// The lines cut into runs of segments that no line before them has:
+/// several links may share a course (the ways round a roundabout from each
+/// entry to each exit), and merging many lines over one course costs far
+/// more than the course once. A line of one point stays a point.
+std::vector<std::vector<Metres>> DistinctRuns(const LocalMetres& projection, const std::vector<const Line*>& lines) {
+    using Segment = std::array<double, 4>;
+    std::set<Segment> seen;
+    std::vector<std::vector<Metres>> runs;
+    for (const Line* line : lines) {
+        const std::vector<Metres> points = InMetres(projection, *line);
+        if (points.size() == 1) {
+            runs.push_back(points);
+            continue;
+        }
+        bool open = false;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const Metres& a = points[i - 1];
+            const Metres& b = points[i];
+            const bool forwards = a.east < b.east || (a.east == b.east && a.north < b.north);
+            const Segment key =
+                forwards ? Segment{a.east, a.north, b.east, b.north} : Segment{b.east, b.north, a.east, a.north};
+            if (!seen.insert(key).second) {
+                open = false;
+                continue;
+            }
+            if (!open) runs.push_back({a});
+            runs.back().push_back(b);
+            open = true;
+        }
+    }
+    return runs;
+}
+
+/// A run in metres, as a line string, or as a point when all of it lies in
+/// one place (a link cut just after its start).
+Geometry LineShape(const GeosSession& geos, const std::vector<Metres>& points) {
     GEOSContextHandle_t context = geos.Context();
     GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, static_cast<unsigned>(points.size()), 2);
     if (sequence == nullptr) throw IsochronePolygons::xGeometry("cannot make a line of the isochrone");
@@ -43,8 +92,8 @@ Geometry LineShape(const GeosSession& geos, const LocalMetres& projection, const
 Geometry Widened(const GeosSession& geos, const LocalMetres& projection, const std::vector<const Line*>& lines,
                  std::optional<LatLon> origin, double bufferMetres) {
     std::vector<Geometry> parts;
-    if (origin) parts.push_back(LineShape(geos, projection, {*origin}));
-    for (const Line* line : lines) parts.push_back(LineShape(geos, projection, *line));
+    if (origin) parts.push_back(LineShape(geos, InMetres(projection, {*origin})));
+    for (const std::vector<Metres>& run : DistinctRuns(projection, lines)) parts.push_back(LineShape(geos, run));
     std::vector<GEOSGeometry*> taken;
     for (Geometry& part : parts) taken.push_back(part.get());
     Geometry all = geos.Own(GEOSGeom_createCollection_r(geos.Context(), GEOS_GEOMETRYCOLLECTION, taken.data(),
