@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "tarvo/network/local_grid.h"
+#include "tarvo/network/measured_line.h"
 #include "tarvo/routetext/route_text_result.h"
 
 namespace tarvo {
@@ -22,35 +22,6 @@ std::string RowText(const TextRecord& record) {
     return text;
 }
 
-/// A line with the distance from its start to each of its points, so that
-/// the points of many steps are found without walking the line anew for
-/// each: a long route has hundreds of points and dozens of steps.
-class MeasuredLine {
-public:
-    explicit MeasuredLine(const std::vector<LatLon>& line) : m_line(line), m_metres(line.size(), 0.0) {
-        for (std::size_t i = 1; i < line.size(); ++i)
-            m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(line[i - 1], line[i]);
-    }
-
-    double Metres() const { return m_metres.empty() ? 0.0 : m_metres.back(); }
-
-    LatLon At(double metres) const {
-        if (m_line.empty()) return {};
-        // The first point at or beyond the distance ends the segment that holds it.
-        const auto end = std::lower_bound(m_metres.begin() + 1, m_metres.end(), metres);
-        if (end == m_metres.end()) return m_line.back();
-        const std::size_t i = static_cast<std::size_t>(end - m_metres.begin());
-        const double length = m_metres[i] - m_metres[i - 1];
-        const double t = length > 0.0 ? std::clamp((metres - m_metres[i - 1]) / length, 0.0, 1.0) : 1.0;
-        return {m_line[i - 1].lat + (m_line[i].lat - m_line[i - 1].lat) * t,
-                m_line[i - 1].lon + (m_line[i].lon - m_line[i - 1].lon) * t};
-    }
-
-private:
-    const std::vector<LatLon>& m_line;
-    std::vector<double> m_metres;
-};
-
 }  // namespace
 
 bool IsSectionTotals(const std::string& text) {
@@ -67,41 +38,13 @@ void AddArrival(RouteLeg& leg, const std::string& placeName) {
     leg.steps.insert(at, std::move(arrival));
 }
 
-double LineMetres(const std::vector<LatLon>& line) {
-    double metres = 0.0;
-    for (std::size_t i = 1; i < line.size(); ++i) metres += LocalGrid::Distance(line[i - 1], line[i]);
-    return metres;
-}
-
-LatLon PointAlongLine(const std::vector<LatLon>& line, double metres) {
-    if (line.empty()) return {};
-    double walked = 0.0;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const double length = LocalGrid::Distance(line[i - 1], line[i]);
-        if (walked + length >= metres && length > 0.0) {
-            const double t = std::clamp((metres - walked) / length, 0.0, 1.0);
-            return {line[i - 1].lat + (line[i].lat - line[i - 1].lat) * t,
-                    line[i - 1].lon + (line[i].lon - line[i - 1].lon) * t};
-        }
-        walked += length;
-    }
-    return line.back();
-}
-
 std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share) {
-    if (line.empty()) return {};
-    const double wanted = LineMetres(line) * std::clamp(share, 0.0, 1.0);
+    if (line.size() < 2) return line;
+    const MeasuredLine measured(line);
+    const double wanted = measured.Metres() * std::clamp(share, 0.0, 1.0);
     std::vector<LatLon> start{line.front()};
-    double walked = 0.0;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const double length = LocalGrid::Distance(line[i - 1], line[i]);
-        if (walked + length >= wanted) {
-            start.push_back(PointAlongLine(line, wanted));
-            return start;
-        }
-        start.push_back(line[i]);
-        walked += length;
-    }
+    for (std::size_t i = 1; i < line.size() && measured.MetresTo(i) < wanted; ++i) start.push_back(line[i]);
+    start.push_back(measured.At(wanted));
     return start;
 }
 

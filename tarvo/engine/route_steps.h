@@ -35,11 +35,7 @@ void AddArrival(RouteLeg& leg, const std::string& placeName);
 /// "Section cost ...").
 bool IsSectionTotals(const std::string& text);
 
-/// The point of the line at a distance along it, in metres on the sphere.
-LatLon PointAlongLine(const std::vector<LatLon>& line, double metres);
 /// The first part of the line, up to a share (0 to 1) of its length.
 std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share);
-/// The line's length in metres on the sphere.
-double LineMetres(const std::vector<LatLon>& line);
 
 }  // namespace tarvo

@@ -2,10 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tarvo/network/local_grid.h"
 #include "tarvo/routetext/route_text_result.h"
 
 namespace tarvo {
 namespace {
+
+/// The line's length and the point at a distance along it, found by
+/// walking the line from its start: what each step's point must be.
+double LineMetres(const std::vector<LatLon>& line) {
+    double metres = 0.0;
+    for (std::size_t i = 1; i < line.size(); ++i) metres += LocalGrid::Distance(line[i - 1], line[i]);
+    return metres;
+}
+
+LatLon PointAlongLine(const std::vector<LatLon>& line, double metres) {
+    double walked = 0.0;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const double length = LocalGrid::Distance(line[i - 1], line[i]);
+        if (walked + length >= metres && length > 0.0) {
+            const double t = std::clamp((metres - walked) / length, 0.0, 1.0);
+            return {line[i - 1].lat + (line[i].lat - line[i - 1].lat) * t,
+                    line[i - 1].lon + (line[i].lon - line[i - 1].lon) * t};
+        }
+        walked += length;
+    }
+    return line.back();
+}
 
 DirectionLine Instruction(const std::string& text) {
     DirectionLine row;

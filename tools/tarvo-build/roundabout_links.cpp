@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "tarvo/network/local_grid.h"
+#include "tarvo/network/measured_line.h"
 #include "tools/tarvo-build/attribute_bits.h"
 
 namespace tarvo::build {
@@ -47,18 +48,7 @@ struct RingPlace {
 /// ends; the line's second point where that comes back round to within a
 /// metre of its first (a full round of a small ring).
 LatLon PointAway(const std::vector<LatLon>& line, double metres) {
-    LatLon point = line.back();
-    double along = 0.0;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const double step = LocalGrid::Distance(line[i - 1], line[i]);
-        if (along + step >= metres && step > 0.0) {
-            const double share = (metres - along) / step;
-            point = {line[i - 1].lat + (line[i].lat - line[i - 1].lat) * share,
-                     line[i - 1].lon + (line[i].lon - line[i - 1].lon) * share};
-            break;
-        }
-        along += step;
-    }
+    const LatLon point = MeasuredLine(line).At(metres);
     return line.size() > 2 && LocalGrid::Distance(point, line.front()) < 1.0 ? line[1] : point;
 }
 
