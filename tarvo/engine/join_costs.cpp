@@ -42,9 +42,15 @@ std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
     const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
     const bool shortest = m_options.costMode != 1;
     std::vector<std::optional<JoinPair>> best(destinations.size());
+    // The tree need grow only until every arrival has its way: the search
+    // beyond them is most of a full tree's time on a large network.
+    std::vector<std::uint32_t> arrivals;
+    for (const StopJoin* destination : destinations)
+        for (const JoinCandidate& arrival : destination->arrivals) arrivals.push_back(arrival.place.node);
     for (const JoinCandidate& departure : source.departures) {
         m_tree.SetPendingTarget(0);
         m_tree.SetPendingLimit(0);
+        m_tree.SetPendingHorizon(arrivals);
         if (!m_tree.Build(departure.place.node)) continue;
         for (std::size_t d = 0; d < destinations.size(); ++d) {
             for (const JoinCandidate& arrival : destinations[d]->arrivals) {

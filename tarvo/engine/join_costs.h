@@ -26,7 +26,8 @@ struct JoinPair {
 };
 
 /// Least costs between stops with the engine's tree: one tree from each
-/// departure of the source, read at every arrival of every destination. Two
+/// departure of the source, grown until every arrival of every destination
+/// has its least-cost way, and read at each of them. Two
 /// points on one road, the second ahead of the first in a direction the road
 /// may be driven, are also joined along the road between them.
 class JoinCosts {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/routing/route_section.h"
@@ -14,6 +15,53 @@ namespace {
 /// -0x7FFFFFFF, which is UNREACHED, so ways that dear count as unreachable.
 constexpr std::int64_t kLargestCost = 0x7FFFFFFE;
 
+/// One target: the bound falls to the cost of each new way into it.
+struct TargetBound {
+    std::uint32_t target;
+
+    void Reached(std::uint32_t node, std::int64_t cost, std::int64_t& bound) const {
+        if (target != 0 && node == target) bound = cost;
+    }
+};
+
+/// Several nodes: the bound stays until each has a way, then falls to the
+/// dearest of their best ways. A way into a node is found at most at the
+/// bound, so every node's best way is found exactly as without it.
+class HorizonBound {
+public:
+    HorizonBound(const std::vector<std::uint32_t>& nodes, const std::vector<std::uint8_t>& marked, std::uint32_t start)
+        : m_marked(marked) {
+        // The start is never reached (no link into it is labelled).
+        for (const std::uint32_t node : nodes)
+            if (node != start) m_best.push_back({node, kUnreached});
+        m_unreached = m_best.size();
+    }
+
+    void Reached(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
+        if (m_marked[node] != 0) Improve(node, cost, bound);
+    }
+
+private:
+    static constexpr std::int64_t kUnreached = -1;
+
+    void Improve(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
+        for (auto& [n, best] : m_best) {
+            if (n != node) continue;
+            if (best == kUnreached) --m_unreached;
+            if (best == kUnreached || cost < best) best = cost;
+            break;
+        }
+        if (m_unreached != 0) return;
+        std::int64_t dearest = 0;
+        for (const auto& entry : m_best) dearest = std::max(dearest, entry.second);
+        bound = dearest;
+    }
+
+    const std::vector<std::uint8_t>& m_marked;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> m_best;
+    std::size_t m_unreached = 0;
+};
+
 }  // namespace
 
 TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
@@ -24,6 +72,7 @@ TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
         m_links.resize(entries);
         for (std::size_t l = 0; l < entries; ++l) m_links[l] = SearchLink{network.Link(l).toNode, 0};
         m_workArea.assign(entries, 0);
+        m_inHorizon.assign(static_cast<std::size_t>(network.NodeCount()) + 1, 0);
         m_valid = IndexLinks();
     } catch (const std::bad_alloc&) {
         m_valid = false;
@@ -32,6 +81,7 @@ TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
         m_labels = {};
         m_links = {};
         m_workArea = {};
+        m_inHorizon = {};
         m_incomingStart = {};
         m_incoming = {};
         m_bannedTurnLinks = {};
@@ -79,16 +129,57 @@ bool TreeBuild::IndexLinks() {
 
 TreeBuild::~TreeBuild() = default;
 
+void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept {
+    ClearHorizon();
+    if (!m_valid) return;
+    try {
+        for (const std::uint32_t node : nodes) {
+            if (node == 0 || node > m_network.NodeCount() || m_inHorizon[node] != 0) continue;
+            m_horizon.push_back(node);
+            m_inHorizon[node] = 1;
+        }
+    } catch (const std::bad_alloc&) {
+        ClearHorizon();
+    }
+}
+
+void TreeBuild::ClearHorizon() noexcept {
+    for (const std::uint32_t node : m_horizon) m_inHorizon[node] = 0;
+    m_horizon.clear();
+}
+
 bool TreeBuild::Build(std::uint32_t startNode) {
     std::int64_t limit = kNoLimit;
     std::uint32_t target = 0;
     if (startNode == 0 || startNode > m_network.NodeCount() || !m_valid) {
-        // The pending target and limit belong to this Build even when it
-        // cannot start; left behind they would steer an unrelated search.
+        // The pending target, limit and horizon belong to this Build even
+        // when it cannot start; left behind they would steer an unrelated
+        // search.
         m_pendingTarget = 0;
         m_pendingLimit = 0;
+        ClearHorizon();
         return false;
     }
+    if (m_pendingTarget == 0 && !m_horizon.empty()) {
+        if (m_pendingLimit != 0) limit = m_pendingLimit;
+        m_pendingLimit = 0;
+        PrepareLinkCosts();
+        bool built = true;
+        try {
+            HorizonBound bound(m_horizon, m_inHorizon, startNode);
+            Search(startNode, bound, limit);
+        } catch (const std::bad_alloc&) {
+            built = false;
+        }
+        ClearHorizon();
+        // Without room to follow the horizon, the full tree holds every way.
+        if (!built) {
+            TargetBound none{0};
+            Search(startNode, none, limit);
+        }
+        return true;
+    }
+    ClearHorizon();
     for (int pass = 0;; ++pass) {
         if (m_pendingLimit != 0) {
             limit = m_pendingLimit;
@@ -99,13 +190,15 @@ bool TreeBuild::Build(std::uint32_t startNode) {
             m_pendingTarget = 0;
         }
         if (pass == 0) PrepareLinkCosts();
-        Search(startNode, target, limit);
+        TargetBound bound{target};
+        Search(startNode, bound, limit);
         if (target == 0 || BestLinkInto(target) != 0 || pass == 1) return true;
         if (m_avoidedLinks == 0 || ReopenAvoided(Avoided) == 0) return false;
     }
 }
 
-void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& limit) {
+template <class Bound>
+void TreeBuild::Search(std::uint32_t start, Bound& reach, std::int64_t& limit) {
     std::fill(m_labels.begin(), m_labels.end(), LinkLabel{UNREACHED, 0});
 
     const LinkRecord* records = &m_network.Link(0);
@@ -188,7 +281,7 @@ void TreeBuild::Search(std::uint32_t start, std::uint32_t target, std::int64_t& 
             }
             reached.label = static_cast<std::int32_t>(-nc);
             reached.pred = l;
-            if (target != 0 && y == target) bound = nc;
+            reach.Reached(y, nc, bound);
         }
     }
     limit = bound;

@@ -78,6 +78,13 @@ public:
     void SetPendingLimit(std::uint32_t limit) { m_pendingLimit = limit; }
     std::uint32_t PendingTarget() const { return m_pendingTarget; }
     std::uint32_t PendingLimit() const { return m_pendingLimit; }
+    /// Nodes the next Build must reach and no more: once the best way into
+    /// each of them is found, the search explores nothing dearer than the
+    /// dearest of those ways. Every node's way is then what a full tree
+    /// gives (on ties in cost the links chosen may differ). Nodes of 0, above
+    /// N or the start node itself bound nothing. Without memory for it the
+    /// next Build grows the full tree. Ignored with a target; one-shot.
+    void SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept;
 
     /// Fills the link costs from the options in force. Build calls it only
     /// when the options that decide costs differ from those the costs were
@@ -160,9 +167,12 @@ public:
 
 private:
     /// One pass of the search: labels every link reachable from the start
-    /// within the limit. The limit falls to the cost of each new way into the
-    /// target.
-    void Search(std::uint32_t start, std::uint32_t target, std::int64_t& limit);
+    /// within the limit. The bound tells how the limit falls as the ways into
+    /// the nodes sought are found (TargetBound, HorizonBound).
+    template <class Bound>
+    void Search(std::uint32_t start, Bound& bound, std::int64_t& limit);
+    /// Unmarks the pending horizon's nodes.
+    void ClearHorizon() noexcept;
     /// The link costs as a fresh ComputeLinkCosts would leave them: kept
     /// when they were filled for options that cost links alike (only the
     /// ban marks a search left behind are cleared), else filled again.
@@ -220,6 +230,10 @@ private:
     const RouteOptions* m_currentOptions;
     std::uint32_t m_pendingTarget = 0;
     std::uint32_t m_pendingLimit = 0;
+    /// The pending horizon's nodes, each once, and a mark by node number
+    /// (N + 1 entries) for the search's quick test.
+    std::vector<std::uint32_t> m_horizon;
+    std::vector<std::uint8_t> m_inHorizon;
     std::uint32_t m_bestLink = 0;
 };
 

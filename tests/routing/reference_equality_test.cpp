@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/generated_network.h"
@@ -65,6 +67,51 @@ TEST_P(ReferenceEqualityTest, FullTreeMatchesTheHeapReferenceOnEveryLink) {
         }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+TEST_P(ReferenceEqualityTest, TreeUpToAHorizonGivesEachOfItsNodesItsLeastCost) {
+    const std::int32_t costMode = GetParam();
+    const test::TestNetwork net(test::GenerateRoadNetwork(kWidth, kHeight, 4242));
+    const BuiltNetwork& network = net.Network();
+    TreeBuild tree(network, test::GeneratedNetworkOptions(costMode));
+    test::HeapReference reference(network, costMode);
+    std::vector<std::vector<std::uint32_t>> into(network.NodeCount() + 1);
+    for (std::uint32_t l = 1; l <= network.LinkCount(); ++l)
+        if (!network.Link(l).IsBan()) into[network.Link(l).toNode].push_back(l);
+
+    std::mt19937 random(11 + costMode);
+    int boundedTrees = 0;
+    for (int run = 0; run < 100; ++run) {
+        const std::uint32_t start = 1 + random() % network.NodeCount();
+        // A few nodes, near and far, and the start itself, which bounds nothing.
+        std::vector<std::uint32_t> horizon{start};
+        for (std::uint32_t i = 0, count = 1 + random() % 6; i < count; ++i) {
+            const std::uint32_t near = start + random() % (3 * kWidth);
+            horizon.push_back(random() % 3 == 0 ? 1 + random() % network.NodeCount()
+                                                : std::min(near, network.NodeCount()));
+        }
+        SCOPED_TRACE(testing::Message() << "from " << start << ", run " << run);
+        tree.SetPendingHorizon(horizon);
+        ASSERT_TRUE(tree.Build(start));
+        reference.FullTree(start);
+        for (const std::uint32_t node : horizon) {
+            if (node == start) continue;
+            std::uint64_t expected = test::HeapReference::kUnreachable;
+            for (const std::uint32_t l : into[node]) expected = std::min(expected, reference.Cost(l));
+            const std::uint32_t best = tree.BestLinkInto(node);
+            const std::uint64_t found =
+                best == 0 ? test::HeapReference::kUnreachable : static_cast<std::uint64_t>(tree.Label(best));
+            EXPECT_EQ(found, expected) << "node " << node;
+        }
+        std::uint32_t labelled = 0, reachable = 0;
+        for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
+            labelled += tree.Label(l) != TreeBuild::UNREACHED;
+            reachable += reference.Cost(l) != test::HeapReference::kUnreachable;
+        }
+        if (labelled < reachable) ++boundedTrees;
+    }
+    // Nodes near the start leave most of the network unexplored.
+    EXPECT_GT(boundedTrees, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(CostModes, ReferenceEqualityTest, ::testing::Values(0, 1),

@@ -163,6 +163,49 @@ TEST(TreeBuildTest, PendingLimitAndTargetHoldForOneBuildOnly) {
     EXPECT_EQ(tree.Label(net.Link(3, 4)), 15);
 }
 
+//   1 --5--> 2 --5--> 3 --5--> 4 --5--> 8
+//   |2
+//   v   18       1
+//   5 -----> 6 -----> 7
+TEST(TreeBuildTest, HorizonHoldsUntilEveryNodeHasItsWay) {
+    NetworkDescription description = Nodes(8);
+    OneWay(description, 1, 2, 5);
+    OneWay(description, 2, 3, 5);
+    OneWay(description, 3, 4, 5);
+    OneWay(description, 4, 8, 5);
+    OneWay(description, 1, 5, 2);
+    OneWay(description, 5, 6, 18);
+    OneWay(description, 6, 7, 1);
+    const TestNetwork net(description);
+    TreeBuild tree(net.Network(), RouteOptions{});
+
+    // The start, 0 and a node past the network bound nothing.
+    const std::vector<std::uint32_t> horizon{3, 6, 1, 0, 99};
+    tree.SetPendingHorizon(horizon);
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_EQ(tree.CostTo(3), 10u);
+    EXPECT_EQ(tree.CostTo(6), 20u) << "the nearer node must not bound the search";
+    EXPECT_EQ(tree.Label(net.Link(4, 8)), 20) << "as dear as the dearest node's way";
+    EXPECT_EQ(tree.Label(net.Link(6, 7)), TreeBuild::UNREACHED) << "dearer than every node's way";
+
+    // One-shot: the next Build grows the full tree.
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_EQ(tree.Label(net.Link(6, 7)), 21);
+
+    // A node never reached leaves the search unbounded.
+    const std::vector<std::uint32_t> unreachable{3, 5};
+    tree.SetPendingHorizon(unreachable);
+    ASSERT_TRUE(tree.Build(2));
+    EXPECT_EQ(tree.Label(net.Link(4, 8)), 15);
+
+    // A Build that cannot start drops the horizon too.
+    const std::vector<std::uint32_t> near{2};
+    tree.SetPendingHorizon(near);
+    EXPECT_FALSE(tree.Build(0));
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_EQ(tree.Label(net.Link(6, 7)), 21);
+}
+
 //   1 --avoided, 8 (favoured too)--> 2 --5--> 3 (target)
 //   |                                          ^
 //   +-----4-----> 4 (dead end)                  |
