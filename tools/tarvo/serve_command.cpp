@@ -48,6 +48,8 @@ constexpr std::size_t kSpareThreads = 4;
 constexpr std::size_t kRequestsPerConnection = 1000;
 // Blocks from this size up are given back to the system when freed.
 constexpr int kLargeBlock = 128 * 1024;
+// Free memory an arena keeps at its top instead of giving it back.
+constexpr int kKeptTop = 8 * 1024 * 1024;
 
 thread_local std::optional<Clock::time_point> requestStart;
 
@@ -175,10 +177,17 @@ void Configure(httplib::Server& server, EnginePool& pool, std::size_t threads, b
 /// the arenas and the service grew long after warm-up as more threads took
 /// their turn. The engines' threads do the large allocations; the HTTP
 /// threads' small ones seldom wait for an arena.
+///
+/// A route's answer takes and frees some 170 KiB at the top of an arena.
+/// With the default threshold of 128 KiB the arena gave that back to the
+/// system after every request and took it again, page by page, in the next:
+/// a third of a route answer's time. Each arena now keeps up to kKeptTop
+/// free at its top, which after warm-up is memory it had taken anyway.
 void BoundArenas(std::size_t engines) {
 #ifdef M_ARENA_MAX
     mallopt(M_ARENA_MAX, static_cast<int>(engines + 1));
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptTop);
 #endif
 }
 
