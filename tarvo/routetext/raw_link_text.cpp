@@ -42,11 +42,14 @@ void RawLinkText::firstLine(TextData& line) {
 }
 
 void RawLinkText::nextLine(TextData& line) {
-    line = TextData();
-    if (!hasData() || m_ended) return;
+    if (!hasData() || m_ended) {
+        line = TextData();
+        return;
+    }
     const unsigned char* data = bytes();
     const std::size_t size = length();
-    std::vector<unsigned char> work;
+    std::vector<unsigned char>& work = m_line;
+    work.clear();
     bool atLineFeed = false;
     std::size_t i = m_position;
     while (i < size) {
@@ -71,7 +74,10 @@ void RawLinkText::nextLine(TextData& line) {
     if (!atLineFeed) {
         bool onlyTags = true;
         for (unsigned char c : work) onlyTags = onlyTags && detail::IsTagByte(c);
-        if (onlyTags) return;
+        if (onlyTags) {
+            line = TextData();
+            return;
+        }
     }
     work.push_back(kCodeEnd);
     work.push_back(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tarvo/routetext/text_data.h"
 
@@ -29,6 +30,9 @@ public:
 private:
     std::uint32_t m_position = 0;
     bool m_ended = false;
+    /// The line being gathered, kept so that a walk over many lines reuses
+    /// its room (and the caller's line its body, when nothing shares it).
+    std::vector<unsigned char> m_line;
 };
 
 }  // namespace tarvo
