@@ -103,7 +103,8 @@ TEST(AnswerJsonTest, RouteHasTotalsLegsStepsAndItsLine) {
 TEST(AnswerJsonTest, RouteTextIsWhatADumpOfItsDocumentPrints) {
     // Keys in sorted order and numbers in the shortest form, as the other
     // answers' documents print: the text and a dump of it read back agree
-    // byte for byte.
+    // byte for byte (for these numbers; nlohmann now and then prints
+    // seventeen digits where fewer read back the same).
     RouteAnswer unusual = TwoLegRoute();
     unusual.distanceMetres = 0.04;
     unusual.durationSeconds = -0.04;
@@ -232,6 +233,9 @@ TEST(AnswerJsonTest, NoNumberInAnyAnswerHasMoreThanSixDecimals) {
     RouteAnswer route = TwoLegRoute();
     route.line.push_back({42.123456789123, 1.987654321987});
     route.legs[0].steps[0].position = {42.3333333333, 1.6666666666};
+    // Rounded to millionths, these two print with seventeen digits from a
+    // printer that is not always shortest.
+    route.legs[1].line.push_back({42.532667, 1.498668});
     route.distanceMetres = 1.0 / 3.0;
     EXPECT_EQ(OverPrecise(RouteJson(route)), std::vector<std::string>{});
     SnappedPoint point;

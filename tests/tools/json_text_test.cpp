@@ -45,6 +45,7 @@ TEST(JsonTextTest, NumbersArePrintedFromTheirRoundedCount) {
              {"all six decimals", 42.4618834, "42.5", "42.461883"},
              {"leading zeros in the fraction", 1.000025, "1.0", "1.000025"},
              {"half a millionth, up into the whole part", -179.9999995, "-180.0", "-180.0"},
+             {"never seventeen digits", 1.498668, "1.5", "1.498668"},
              {"below 1e-4, fixed rather than 1e-05", 0.00001, "0.0", "0.00001"},
              {"large", 40075016.68, "40075016.7", "40075016.68"},
              {"not a number", nan, "null", "null"},
@@ -59,7 +60,7 @@ TEST(JsonTextTest, NumbersArePrintedFromTheirRoundedCount) {
 TEST(JsonTextTest, NumbersReadBackAsTheRoundedValue) {
     const auto tenths = [](double value) { return Text([&](JsonText& t) { t.Tenths(value); }); };
     const auto millionths = [](double value) { return Text([&](JsonText& t) { t.Millionths(value); }); };
-    for (const double value : {123456789.123456789, 0.00004, -179.9999995, 3.14159265}) {
+    for (const double value : {123456789.123456789, 0.00004, -179.9999995, 3.14159265, 42.532667}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(nlohmann::json::parse(millionths(value)).get<double>(), std::round(value * 1e6) / 1e6);
         EXPECT_EQ(nlohmann::json::parse(tenths(value)).get<double>(), std::round(value * 10.0) / 10.0);

@@ -120,12 +120,14 @@ JsonText& JsonText::Tenths(double value) { return Fixed(value, 1e1, 1); }
 
 JsonText& JsonText::Millionths(double value) { return Fixed(value, 1e6, 6); }
 
-// The number is printed from the whole count of tenths or millionths, which
-// gives the text nlohmann::json prints for the double round(v * scale) /
-// scale: the shortest that reads back the same, ".0" after an integral
-// value. One difference: nlohmann switches to exponent form below 1e-4
-// ("1e-05") and from 1e16 up, where this stays fixed ("0.00001"); both
-// forms are valid JSON and read back to the same value.
+// The number is printed from the whole count of tenths or millionths: the
+// shortest text that reads back as the double round(v * scale) / scale,
+// ".0" after an integral value, as nlohmann::json prints such doubles. Two
+// differences, both valid JSON reading back to the same value: nlohmann
+// switches to exponent form below 1e-4 ("1e-05") and from 1e16 up, where
+// this stays fixed; and its printer now and then gives seventeen digits
+// ("1.4986679999999999" for 1.498668), where this never gives more than
+// the count holds.
 JsonText& JsonText::Fixed(double value, double scale, int decimals) {
     if (!std::isfinite(value)) return Null();
     BeforeValue();

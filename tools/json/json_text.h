@@ -9,8 +9,9 @@ namespace tarvo::json {
 
 /// Writes compact JSON text straight into one string, without building a
 /// document first: the route answers' thousand-point lines are printed as
-/// they are read. The text reads as nlohmann::json's compact dump() of the
-/// same values would, with object keys in the order they are written.
+/// they are read. The text is that of nlohmann::json's compact dump() of the
+/// same values, with object keys in the order they are written; numbers are
+/// never longer than their rounding leaves them.
 ///
 /// The caller writes a well-formed sequence (a key before each object
 /// member, every object and array closed); commas are put in by the writer.

@@ -12,8 +12,7 @@ namespace tarvo::json {
 /// geometry) and the whole "geometry" as a GeoJSON LineString along the
 /// roads. Each step has its "instruction" and "road" in UTF-8, "distance",
 /// "duration" and the "position" where it begins. Keys come in the order
-/// nlohmann::json sorts them, so the text is what a dump of the same
-/// document would print.
+/// nlohmann::json sorts them, as in the other answers' text.
 std::string RouteJson(const RouteAnswer& route);
 
 /// A trip as JSON text: the "order" chosen (indexes into the stops given)
