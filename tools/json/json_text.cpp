@@ -138,12 +138,12 @@ JsonText& JsonText::Fixed(double value, double scale, int decimals) {
     }
     const long long count = std::llround(scaled);
     if (count < 0) m_text += '-';
-    auto size = static_cast<unsigned long long>(count < 0 ? -count : count);
-    auto unit = static_cast<unsigned long long>(scale);
-    AppendNumber(m_text, size / unit);
+    const auto magnitude = static_cast<unsigned long long>(count < 0 ? -count : count);
+    const auto unit = static_cast<unsigned long long>(scale);
+    AppendNumber(m_text, magnitude / unit);
     m_text += '.';
     char fraction[8];
-    unsigned long long rest = size % unit;
+    unsigned long long rest = magnitude % unit;
     for (int i = decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
     int kept = decimals;
     while (kept > 1 && fraction[kept - 1] == '0') --kept;
