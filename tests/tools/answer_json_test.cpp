@@ -77,7 +77,7 @@ RouteAnswer TwoLegRoute() {
 }
 
 TEST(AnswerJsonTest, RouteHasTotalsLegsStepsAndItsLine) {
-    const json route = RouteJson(TwoLegRoute());
+    const json route = json::parse(RouteJson(TwoLegRoute()));
     EXPECT_EQ(route["distance"], 2345.7);
     EXPECT_EQ(route["duration"], 301.3);
     EXPECT_EQ(route["start"].dump(), "[1.5,42.5]");
@@ -98,16 +98,50 @@ TEST(AnswerJsonTest, RouteHasTotalsLegsStepsAndItsLine) {
     EXPECT_EQ(leg["steps"][1]["duration"], 60.0);
     EXPECT_EQ(leg["steps"][1]["position"].dump(), "[1.505,42.505]");
     EXPECT_EQ(route["legs"][1]["steps"][0]["instruction"], "Arrive at Sant Juli\u00E0 de L\u00F2ria");
-    // The whole text is UTF-8 the writer accepts, and reads back the same.
-    EXPECT_EQ(json::parse(route.dump()), route);
+}
+
+TEST(AnswerJsonTest, RouteTextIsWhatADumpOfItsDocumentPrints) {
+    // Keys in sorted order and numbers in the shortest form, as the other
+    // answers' documents print: the text and a dump of it read back agree
+    // byte for byte (for these numbers; nlohmann now and then prints
+    // seventeen digits where fewer read back the same).
+    RouteAnswer unusual = TwoLegRoute();
+    unusual.distanceMetres = 0.04;
+    unusual.durationSeconds = -0.04;
+    unusual.legs[0].steps[0].instruction = "Say \"stop\\go\"\t\x01 at \xC0";
+    unusual.line.push_back({-0.0000004, -179.9999995});
+    unusual.line.push_back({42.461883449, 1.5});
+    RouteAnswer noStops;
+    noStops.distanceMetres = 0.0;
+    struct Case {
+        const char* name;
+        RouteAnswer route;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"two legs", TwoLegRoute()}, {"escapes, zeros and halves", unusual}, {"no stops", noStops}}) {
+        SCOPED_TRACE(c.name);
+        const std::string route = RouteJson(c.route);
+        EXPECT_EQ(route, json::parse(route).dump());
+        const std::string trip = TripJson(c.route);
+        EXPECT_EQ(trip, json::parse(trip).dump());
+    }
+}
+
+TEST(AnswerJsonTest, RouteWithoutStopsHasNoStartOrEnd) {
+    const json route = json::parse(RouteJson(RouteAnswer{}));
+    EXPECT_TRUE(route["start"].is_null());
+    EXPECT_TRUE(route["end"].is_null());
+    EXPECT_EQ(route["joins"].dump(), "[]");
+    EXPECT_EQ(route["legs"].dump(), "[]");
+    EXPECT_EQ(route["geometry"].dump(), R"({"coordinates":[],"type":"LineString"})");
 }
 
 TEST(AnswerJsonTest, TripGivesTheOrderChosenAndTheRoute) {
     RouteAnswer trip = TwoLegRoute();
     trip.order = {0, 2, 1};
-    const json answer = TripJson(trip);
+    const json answer = json::parse(TripJson(trip));
     EXPECT_EQ(answer["order"].dump(), "[0,2,1]");
-    EXPECT_EQ(answer["route"], RouteJson(trip));
+    EXPECT_EQ(answer["route"], json::parse(RouteJson(trip)));
 }
 
 TEST(AnswerJsonTest, TableHasNumbersAndNullWhereUnreachable) {
@@ -199,8 +233,11 @@ TEST(AnswerJsonTest, NoNumberInAnyAnswerHasMoreThanSixDecimals) {
     RouteAnswer route = TwoLegRoute();
     route.line.push_back({42.123456789123, 1.987654321987});
     route.legs[0].steps[0].position = {42.3333333333, 1.6666666666};
+    // Rounded to millionths, these two print with seventeen digits from a
+    // printer that is not always shortest.
+    route.legs[1].line.push_back({42.532667, 1.498668});
     route.distanceMetres = 1.0 / 3.0;
-    EXPECT_EQ(OverPrecise(RouteJson(route).dump()), std::vector<std::string>{});
+    EXPECT_EQ(OverPrecise(RouteJson(route)), std::vector<std::string>{});
     SnappedPoint point;
     point.fraction = 2.0 / 3.0;
     point.metres = 1.0 / 7.0;

@@ -5,9 +5,9 @@
 #include <set>
 #include <tuple>
 
+#include "tarvo/network/local_grid.h"
 #include "tests/tools/extract_fixture.h"
 #include "tools/tarvo-build/attribute_bits.h"
-#include "tarvo/network/local_grid.h"
 #include "tools/tarvo-build/road_graph.h"
 
 namespace tarvo::build {

@@ -1,48 +1,89 @@
 #include "tools/json/route_json.h"
 
 #include "tools/codepage/windows1252.h"
-#include "tools/json/geojson_shapes.h"
+#include "tools/json/geojson_text.h"
+#include "tools/json/json_text.h"
 
 namespace tarvo::json {
 
 namespace {
 
-nlohmann::json StepJson(const RouteStep& step) {
-    return {{"instruction", codepage::FromWindows1252(step.instruction)},
-            {"road", codepage::FromWindows1252(step.road)},
-            {"distance", Tenths(step.distanceMetres)},
-            {"duration", Tenths(step.durationSeconds)},
-            {"position", Position(step.position)}};
+// The room a step takes beside its two texts, and an answer or a leg
+// beside its positions and steps.
+constexpr std::size_t kStepSize = 120;
+constexpr std::size_t kFrameSize = 160;
+
+std::size_t ExpectedSize(const RouteAnswer& route) {
+    std::size_t size = kFrameSize + kPositionSize * (route.line.size() + route.joins.size() + 2);
+    for (const RouteLeg& leg : route.legs) {
+        size += kFrameSize + kPositionSize * leg.line.size();
+        for (const RouteStep& step : leg.steps) size += kStepSize + step.instruction.size() + step.road.size();
+    }
+    return size;
 }
 
-nlohmann::json LegJson(const RouteLeg& leg) {
-    nlohmann::json steps = nlohmann::json::array();
-    for (const RouteStep& step : leg.steps) steps.push_back(StepJson(step));
-    return {{"distance", Tenths(leg.distanceMetres)},
-            {"duration", Tenths(leg.durationSeconds)},
-            {"steps", std::move(steps)},
-            {"geometry", LineString(leg.line)}};
+void WriteStep(JsonText& text, const RouteStep& step) {
+    text.BeginObject()
+        .Key("distance")
+        .Tenths(step.distanceMetres)
+        .Key("duration")
+        .Tenths(step.durationSeconds)
+        .Key("instruction")
+        .String(codepage::FromWindows1252(step.instruction))
+        .Key("position");
+    WritePosition(text, step.position);
+    text.Key("road").String(codepage::FromWindows1252(step.road)).EndObject();
+}
+
+void WriteLeg(JsonText& text, const RouteLeg& leg) {
+    text.BeginObject().Key("distance").Tenths(leg.distanceMetres).Key("duration").Tenths(leg.durationSeconds);
+    text.Key("geometry");
+    WriteLineString(text, leg.line);
+    text.Key("steps").BeginArray();
+    for (const RouteStep& step : leg.steps) WriteStep(text, step);
+    text.EndArray().EndObject();
+}
+
+/// Where the first or last stop meets the network; null without stops.
+void WriteJoin(JsonText& text, const std::vector<LatLon>& joins, bool last) {
+    if (joins.empty()) {
+        text.Null();
+    } else {
+        WritePosition(text, last ? joins.back() : joins.front());
+    }
+}
+
+void WriteRoute(JsonText& text, const RouteAnswer& route) {
+    text.BeginObject().Key("distance").Tenths(route.distanceMetres).Key("duration").Tenths(route.durationSeconds);
+    text.Key("end");
+    WriteJoin(text, route.joins, true);
+    text.Key("geometry");
+    WriteLineString(text, route.line);
+    text.Key("joins");
+    WritePositions(text, route.joins);
+    text.Key("legs").BeginArray();
+    for (const RouteLeg& leg : route.legs) WriteLeg(text, leg);
+    text.EndArray().Key("start");
+    WriteJoin(text, route.joins, false);
+    text.EndObject();
 }
 
 }  // namespace
 
-nlohmann::json RouteJson(const RouteAnswer& route) {
-    nlohmann::json legs = nlohmann::json::array();
-    for (const RouteLeg& leg : route.legs) legs.push_back(LegJson(leg));
-    nlohmann::json answer = {{"distance", Tenths(route.distanceMetres)},
-                             {"duration", Tenths(route.durationSeconds)},
-                             {"start", nullptr},
-                             {"end", nullptr},
-                             {"joins", Positions(route.joins)},
-                             {"legs", std::move(legs)},
-                             {"geometry", LineString(route.line)}};
-    if (!route.joins.empty()) {
-        answer["start"] = Position(route.joins.front());
-        answer["end"] = Position(route.joins.back());
-    }
-    return answer;
+std::string RouteJson(const RouteAnswer& route) {
+    JsonText text(ExpectedSize(route));
+    WriteRoute(text, route);
+    return text.Take();
 }
 
-nlohmann::json TripJson(const RouteAnswer& trip) { return {{"order", trip.order}, {"route", RouteJson(trip)}}; }
+std::string TripJson(const RouteAnswer& trip) {
+    JsonText text(ExpectedSize(trip) + trip.order.size() * 4);
+    text.BeginObject().Key("order").BeginArray();
+    for (const std::size_t stop : trip.order) text.Whole(stop);
+    text.EndArray().Key("route");
+    WriteRoute(text, trip);
+    text.EndObject();
+    return text.Take();
+}
 
 }  // namespace tarvo::json

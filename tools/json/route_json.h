@@ -1,21 +1,22 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "tarvo/engine/route_queries.h"
 
 namespace tarvo::json {
 
-/// A route: "distance" (m), "duration" (s), "start" and "end" (where the
-/// first and last stops meet the network), "joins" (where every stop does),
-/// "legs" (each with its distance, duration, steps and geometry) and the
-/// whole "geometry" as a GeoJSON LineString along the roads. Each step has
-/// its "instruction" and "road" in UTF-8, "distance", "duration" and the
-/// "position" where it begins.
-nlohmann::json RouteJson(const RouteAnswer& route);
+/// A route as JSON text: "distance" (m), "duration" (s), "start" and "end"
+/// (where the first and last stops meet the network), "joins" (where every
+/// stop does), "legs" (each with its distance, duration, steps and
+/// geometry) and the whole "geometry" as a GeoJSON LineString along the
+/// roads. Each step has its "instruction" and "road" in UTF-8, "distance",
+/// "duration" and the "position" where it begins. Keys come in the order
+/// nlohmann::json sorts them, as in the other answers' text.
+std::string RouteJson(const RouteAnswer& route);
 
-/// A trip: the "order" chosen (indexes into the stops given) and the
-/// "route" through them in that order.
-nlohmann::json TripJson(const RouteAnswer& trip);
+/// A trip as JSON text: the "order" chosen (indexes into the stops given)
+/// and the "route" through them in that order.
+std::string TripJson(const RouteAnswer& trip);
 
 }  // namespace tarvo::json

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/json/compact_text.h"
 #include "tools/tarvo/command.h"
 #include "tools/tarvo/output_file.h"
 
@@ -31,10 +32,10 @@ void JsonOutput::CheckWritable() const {
     if (!file.empty()) cli::CheckWritable(file, kKind);
 }
 
-void JsonOutput::Write(const nlohmann::json& answer) const {
-    // Names are UTF-8 by now; a stray byte is shown as U+FFFD, never a
-    // reason to stop half way.
-    const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+void JsonOutput::Write(const nlohmann::json& answer) const { WriteText(json::CompactText(answer)); }
+
+void JsonOutput::WriteText(const std::string& answer) const {
+    const std::string text = answer + "\n";
     if (!file.empty()) {
         std::FILE* out = std::fopen(file.c_str(), "wb");
         if (out == nullptr)

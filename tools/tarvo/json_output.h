@@ -28,6 +28,8 @@ struct JsonOutput {
     /// @throws CommandError with the system's reason when the answer cannot
     ///         be written; a file left half written is removed.
     void Write(const nlohmann::json& answer) const;
+    /// Writes an answer already made as JSON text, as Write does.
+    void WriteText(const std::string& text) const;
 };
 
 }  // namespace tarvo::cli

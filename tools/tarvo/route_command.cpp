@@ -171,7 +171,7 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
         RouteQueries queries(engine);
         return m_optimise ? queries.Trip(query, options) : queries.Route(query, options);
     });
-    if (m_json.Wanted()) m_json.Write(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
+    if (m_json.Wanted()) m_json.WriteText(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
     if (!m_json.OnStandardOutput()) {
         std::vector<std::string> arrivals;
         for (std::size_t i = 1; i < answer.order.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/codepage/windows1252.h"
+#include "tools/json/compact_text.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/engine_pool.h"
 #include "tools/tarvo/engine_texts.h"
@@ -26,7 +27,7 @@ namespace tarvo::cli {
 
 namespace {
 
-using Endpoint = std::function<nlohmann::json(const HttpParameters::Values&, EngineWorker&)>;
+using Endpoint = std::function<std::string(const HttpParameters::Values&, EngineWorker&)>;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kJson[] = "application/json; charset=utf-8";
@@ -53,15 +54,9 @@ constexpr int kKeptTop = 8 * 1024 * 1024;
 
 thread_local std::optional<Clock::time_point> requestStart;
 
-/// The JSON text; text that is not UTF-8 (a place name typed so) shows as
-/// U+FFFD rather than failing the answer.
-std::string Text(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 void AnswerError(httplib::Response& response, const HttpError& error) {
     response.status = error.Status();
-    response.set_content(Text(error.Body()), kJson);
+    response.set_content(json::CompactText(error.Body()), kJson);
 }
 
 /// The code and status of an engine's reason for giving no answer.
@@ -86,7 +81,7 @@ httplib::Server::Handler Serving(EnginePool& pool, Endpoint endpoint) {
             // The answer's text is made on the engine's thread too, where
             // the answer's memory was taken.
             std::string text;
-            if (!pool.Run([&](EngineWorker& worker) { text = Text(endpoint(request.params, worker)); })) {
+            if (!pool.Run([&](EngineWorker& worker) { text = endpoint(request.params, worker); })) {
                 response.set_header("Retry-After", "1");
                 throw HttpError(503, "Busy", "every engine is busy and the queue is full; try again shortly");
             }

@@ -9,6 +9,7 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_geometry.h"
+#include "tools/json/compact_text.h"
 #include "tools/json/geojson_shapes.h"
 #include "tools/json/isochrone_json.h"
 #include "tools/json/nearest_json.h"
@@ -56,7 +57,7 @@ QueryOptions Options(const HttpParameters& parameters, const EngineWorker& worke
 
 }  // namespace
 
-nlohmann::json Health(const Values& values, EngineWorker& worker) {
+std::string Health(const Values& values, EngineWorker& worker) {
     HttpParameters(values, {});
     const BuiltNetwork& network = worker.map.Network();
     // The box around the nodes, for a map to show the whole network first.
@@ -67,15 +68,16 @@ nlohmann::json Health(const Values& values, EngineWorker& worker) {
         low = {std::min(low.lat, p.lat), std::min(low.lon, p.lon)};
         high = {std::max(high.lat, p.lat), std::max(high.lon, p.lon)};
     }
-    return {{"status", "ok"},
-            {"network", std::filesystem::path(worker.session.Engine().NetworkPath()).filename().string()},
-            {"nodes", network.NodeCount()},
-            {"links", network.LinkCount()},
-            {"bounds", network.NodeCount() == 0 ? nlohmann::json(nullptr)
-                                                : nlohmann::json::array({low.lon, low.lat, high.lon, high.lat})}};
+    return json::CompactText(
+        {{"status", "ok"},
+         {"network", std::filesystem::path(worker.session.Engine().NetworkPath()).filename().string()},
+         {"nodes", network.NodeCount()},
+         {"links", network.LinkCount()},
+         {"bounds", network.NodeCount() == 0 ? nlohmann::json(nullptr)
+                                             : nlohmann::json::array({low.lon, low.lat, high.lon, high.lat})}});
 }
 
-nlohmann::json Route(const Values& values, EngineWorker& worker) {
+std::string Route(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"from", "to", "via", "shortest", "avoid"});
     std::vector<QueryStop> stops{Stop(parameters, "from", worker)};
     if (parameters.Optional("via")) {
@@ -86,22 +88,22 @@ nlohmann::json Route(const Values& values, EngineWorker& worker) {
     return json::RouteJson(worker.queries.Route(stops, Options(parameters, worker)));
 }
 
-nlohmann::json Table(const Values& values, EngineWorker& worker) {
+std::string Table(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"sources", "destinations", "shortest", "avoid"});
     const std::vector<QueryStop> sources = Stops(parameters.List("sources", ';', Limits::kMostTableStops), worker);
     const std::vector<QueryStop> destinations =
         Stops(parameters.List("destinations", ';', Limits::kMostTableStops), worker);
-    return json::TableJson(worker.queries.Table(sources, destinations, Options(parameters, worker)));
+    return json::CompactText(json::TableJson(worker.queries.Table(sources, destinations, Options(parameters, worker))));
 }
 
-nlohmann::json Trip(const Values& values, EngineWorker& worker) {
+std::string Trip(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"stops", "shortest", "avoid"});
     const std::vector<QueryStop> stops = Stops(parameters.List("stops", ';', Limits::kMostTripStops), worker);
     if (stops.size() < 2) throw HttpError::BadRequest("TooFew", "stops: a trip needs at least two stops");
     return json::TripJson(worker.queries.Trip(stops, Options(parameters, worker)));
 }
 
-nlohmann::json Isochrone(const Values& values, EngineWorker& worker) {
+std::string Isochrone(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"at", "limits", "distance", "avoid", "shortest"});
     const QueryStop at = Stop(parameters, "at", worker);
     const bool byDistance = parameters.Flag("distance");
@@ -122,28 +124,29 @@ nlohmann::json Isochrone(const Values& values, EngineWorker& worker) {
     const IsochroneAnswer answer = worker.queries.Isochrone(at, limits, byDistance, Options(parameters, worker));
     const std::vector<polygons::MultiPolygon> covers = polygons::IsochronePolygons().Cover(answer);
     const NetworkGeometry& geometry = worker.map.Geometry();
-    return json::IsochroneJson(answer, byDistance, covers, [&](std::uint32_t node) { return geometry.Position(node); });
+    return json::CompactText(
+        json::IsochroneJson(answer, byDistance, covers, [&](std::uint32_t node) { return geometry.Position(node); }));
 }
 
-nlohmann::json Nearest(const Values& values, EngineWorker& worker) {
+std::string Nearest(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"at", "radius"});
     const std::string text = parameters.Required("at");
     const QueryStop at = ReadStop(text, worker.finder);
     if (at.place) throw HttpError::BadRequest("BadCoordinate", "at=" + text + ": a point LON,LAT, not a place");
     const double radius = parameters.Number("radius", 1.0, Limits::kLargestSnapMetres, 1000.0);
-    return json::NearestJson(worker.queries.Nearest(at.point, radius));
+    return json::CompactText(json::NearestJson(worker.queries.Nearest(at.point, radius)));
 }
 
-nlohmann::json Places(const Values& values, EngineWorker& worker) {
+std::string Places(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"q", "limit"});
     const std::string typed = parameters.Required("q");
     const long count = parameters.WholeNumber("limit", 1, Limits::kMostPlaces, 10);
     const std::vector<Place> places = worker.finder.Matching(typed, static_cast<std::size_t>(count));
     if (places.empty()) throw HttpError(404, "UnknownPlace", worker.finder.NothingMatches(typed));
-    return json::PlacesJson(places, worker.map.Geometry().Grid());
+    return json::CompactText(json::PlacesJson(places, worker.map.Geometry().Grid()));
 }
 
-nlohmann::json Network(const Values& values, EngineWorker& worker) {
+std::string Network(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"bbox"});
     const std::vector<std::string> corners = parameters.List("bbox", ',', 4);
     std::vector<double> box;
@@ -179,7 +182,7 @@ nlohmann::json Network(const Values& values, EngineWorker& worker) {
                             {"properties", {{"link", links.LinkNumber()}}},
                             {"geometry", json::LineString(geometry.Shape(links.LinkNumber()))}});
     }
-    return {{"type", "FeatureCollection"}, {"features", std::move(features)}};
+    return json::CompactText({{"type", "FeatureCollection"}, {"features", std::move(features)}});
 }
 
 }  // namespace tarvo::cli::endpoints

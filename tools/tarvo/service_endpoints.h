@@ -4,8 +4,6 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "tools/tarvo/http_parameters.h"
 
 namespace tarvo::cli {
@@ -26,21 +24,22 @@ struct ServiceLimits {
     static constexpr std::size_t kMostNetworkLinks = 50000;  ///< links in one /network answer
 };
 
-/// The answers of the service's endpoints, each from a request's query
-/// parameters on the worker lent to it. Each throws HttpError for input it
-/// refuses; the engine's own reasons come as RouteQueries::xQuery.
+/// The answers of the service's endpoints as JSON text, each from a
+/// request's query parameters on the worker lent to it. Each throws
+/// HttpError for input it refuses; the engine's own reasons come as
+/// RouteQueries::xQuery.
 namespace endpoints {
 
 using Values = HttpParameters::Values;
 
-nlohmann::json Health(const Values& values, EngineWorker& worker);
-nlohmann::json Route(const Values& values, EngineWorker& worker);
-nlohmann::json Table(const Values& values, EngineWorker& worker);
-nlohmann::json Trip(const Values& values, EngineWorker& worker);
-nlohmann::json Isochrone(const Values& values, EngineWorker& worker);
-nlohmann::json Nearest(const Values& values, EngineWorker& worker);
-nlohmann::json Places(const Values& values, EngineWorker& worker);
-nlohmann::json Network(const Values& values, EngineWorker& worker);
+std::string Health(const Values& values, EngineWorker& worker);
+std::string Route(const Values& values, EngineWorker& worker);
+std::string Table(const Values& values, EngineWorker& worker);
+std::string Trip(const Values& values, EngineWorker& worker);
+std::string Isochrone(const Values& values, EngineWorker& worker);
+std::string Nearest(const Values& values, EngineWorker& worker);
+std::string Places(const Values& values, EngineWorker& worker);
+std::string Network(const Values& values, EngineWorker& worker);
 
 }  // namespace endpoints
 

@@ -1,0 +1,166 @@
+#include "tools/json/json_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tarvo::json {
+
+namespace {
+
+// Scaled values up to here are whole numbers a long long holds; beyond it
+// (no metres or degrees come near) a double has no fraction digits left.
+constexpr double kLargestScaled = 4.0e18;
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+/// The escape of a byte that cannot stand in a JSON string as it is, or
+/// nullptr. Other control characters are written as \u00XX.
+const char* ShortEscape(unsigned char byte) {
+    switch (byte) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return nullptr;
+    }
+}
+
+bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+template <class Number>
+void AppendNumber(std::string& text, Number value) {
+    char digits[32];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, end.ptr);
+}
+
+}  // namespace
+
+JsonText::JsonText(std::size_t expectedSize) { m_text.reserve(expectedSize); }
+
+JsonText& JsonText::BeginObject() {
+    BeforeValue();
+    m_text += '{';
+    m_afterValue = false;
+    return *this;
+}
+
+JsonText& JsonText::EndObject() {
+    m_text += '}';
+    m_afterValue = true;
+    return *this;
+}
+
+JsonText& JsonText::BeginArray() {
+    BeforeValue();
+    m_text += '[';
+    m_afterValue = false;
+    return *this;
+}
+
+JsonText& JsonText::EndArray() {
+    m_text += ']';
+    m_afterValue = true;
+    return *this;
+}
+
+JsonText& JsonText::Key(std::string_view name) {
+    String(name);
+    m_text += ':';
+    m_afterValue = false;
+    return *this;
+}
+
+JsonText& JsonText::String(std::string_view utf8) {
+    BeforeValue();
+    m_text += '"';
+    std::size_t plain = 0;  // the start of the bytes not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (!NeedsEscape(byte)) continue;
+        m_text.append(utf8, plain, i - plain);
+        plain = i + 1;
+        if (const char* escape = ShortEscape(byte)) {
+            m_text += escape;
+        } else {
+            m_text += "\\u00";
+            m_text += kHexDigits[byte >> 4];
+            m_text += kHexDigits[byte & 0xF];
+        }
+    }
+    m_text.append(utf8, plain);
+    m_text += '"';
+    return *this;
+}
+
+JsonText& JsonText::Null() {
+    BeforeValue();
+    m_text += "null";
+    return *this;
+}
+
+JsonText& JsonText::Whole(std::uint64_t value) {
+    BeforeValue();
+    AppendNumber(m_text, value);
+    return *this;
+}
+
+JsonText& JsonText::Tenths(double value) { return Fixed(value, 1e1, 1); }
+
+JsonText& JsonText::Millionths(double value) { return Fixed(value, 1e6, 6); }
+
+// The number is printed from the whole count of tenths or millionths: the
+// shortest text that reads back as the double round(v * scale) / scale,
+// ".0" after an integral value, as nlohmann::json prints such doubles. Two
+// differences, both valid JSON reading back to the same value: nlohmann
+// switches to exponent form below 1e-4 ("1e-05") and from 1e16 up, where
+// this stays fixed; and its printer now and then gives seventeen digits
+// ("1.4986679999999999" for 1.498668), where this never gives more than
+// the count holds.
+JsonText& JsonText::Fixed(double value, double scale, int decimals) {
+    if (!std::isfinite(value)) return Null();
+    BeforeValue();
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < kLargestScaled)) {
+        AppendNumber(m_text, value);
+        return *this;
+    }
+    const long long count = std::llround(scaled);
+    if (count < 0) m_text += '-';
+    const auto magnitude = static_cast<unsigned long long>(count < 0 ? -count : count);
+    const auto unit = static_cast<unsigned long long>(scale);
+    AppendNumber(m_text, magnitude / unit);
+    m_text += '.';
+    char fraction[8];
+    unsigned long long rest = magnitude % unit;
+    for (int i = decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
+    int kept = decimals;
+    while (kept > 1 && fraction[kept - 1] == '0') --kept;
+    m_text.append(fraction, static_cast<std::size_t>(kept));
+    return *this;
+}
+
+std::string JsonText::Take() {
+    std::string text = std::move(m_text);
+    m_text.clear();
+    m_afterValue = false;
+    return text;
+}
+
+void JsonText::BeforeValue() {
+    if (m_afterValue) m_text += ',';
+    m_afterValue = true;
+}
+
+}  // namespace tarvo::json
