@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <httplib.h>
 #include <malloc.h>
@@ -85,7 +86,10 @@ httplib::Server::Handler Serving(EnginePool& pool, Endpoint endpoint) {
                 response.set_header("Retry-After", "1");
                 throw HttpError(503, "Busy", "every engine is busy and the queue is full; try again shortly");
             }
-            response.set_content(text, kJson);
+            // Moved, not copied as set_content would: a route's text is
+            // tens of kilobytes.
+            response.body = std::move(text);
+            response.set_header("Content-Type", kJson);
         } catch (const HttpError& e) {
             AnswerError(response, e);
         } catch (const RouteQueries::xQuery& e) {
