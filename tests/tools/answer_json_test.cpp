@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tarvo/network/local_grid.h"
-#include "tools/json/geojson_shapes.h"
+#include "tools/json/geojson_text.h"
 #include "tools/json/isochrone_json.h"
 #include "tools/json/nearest_json.h"
 #include "tools/json/places_json.h"
@@ -43,7 +45,9 @@ TEST(AnswerJsonTest, PositionsAreLongitudeThenLatitudeWithSixDecimals) {
              {"the limits of the globe", {90.0, -180.0}, "[-180.0,90.0]"},
          }) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Position(c.point).dump(), c.text);
+        JsonText text(0);
+        WritePosition(text, c.point);
+        EXPECT_EQ(text.Take(), c.text);
     }
 }
 
@@ -150,7 +154,7 @@ TEST(AnswerJsonTest, TableHasNumbersAndNullWhereUnreachable) {
     table.destinations = {{42.5, 1.5}, {42.7, 1.7}, {42.8, 1.4}};
     table.durationsSeconds = {{0.0, 61.25, std::nullopt}, {59.94, std::nullopt, 1.0e5}};
     table.distancesMetres = {{0.0, 800.0, std::nullopt}, {799.96, std::nullopt, 3.0e6}};
-    const json answer = TableJson(table);
+    const json answer = json::parse(TableJson(table));
     EXPECT_EQ(answer["sources"].dump(), "[[1.5,42.5],[1.6,42.6]]");
     EXPECT_EQ(answer["destinations"].size(), 3u);
     EXPECT_EQ(answer["durations"].dump(), "[[0.0,61.3,null],[59.9,null,100000.0]]");
@@ -158,8 +162,7 @@ TEST(AnswerJsonTest, TableHasNumbersAndNullWhereUnreachable) {
 }
 
 TEST(AnswerJsonTest, EmptyTableIsEmptyArrays) {
-    const json answer = TableJson(TableAnswer{});
-    EXPECT_EQ(answer.dump(), R"({"destinations":[],"distances":[],"durations":[],"sources":[]})");
+    EXPECT_EQ(TableJson(TableAnswer{}), R"({"destinations":[],"distances":[],"durations":[],"sources":[]})");
 }
 
 TEST(AnswerJsonTest, IsochroneHasEachBandsNodesPositionsAndPolygons) {
@@ -171,7 +174,7 @@ TEST(AnswerJsonTest, IsochroneHasEachBandsNodesPositionsAndPolygons) {
     const std::vector<polygons::MultiPolygon> covers{{{square}}, {{square}, {square}}};
     const auto position = [](std::uint32_t node) { return LatLon{42.0 + node / 100.0, 1.0 + node / 1000.0}; };
 
-    const json answer = IsochroneJson(isochrone, false, covers, position);
+    const json answer = json::parse(IsochroneJson(isochrone, false, covers, position));
     EXPECT_EQ(answer["origin"].dump(), "[1.5,42.5]");
     EXPECT_EQ(answer["unit"], "seconds");
     ASSERT_EQ(answer["bands"].size(), 2u);
@@ -182,7 +185,7 @@ TEST(AnswerJsonTest, IsochroneHasEachBandsNodesPositionsAndPolygons) {
     EXPECT_EQ(first["polygons"]["type"], "MultiPolygon");
     EXPECT_EQ(first["polygons"]["coordinates"].dump(), "[[[[1.5,42.5],[1.6,42.5],[1.6,42.6],[1.5,42.6],[1.5,42.5]]]]");
     EXPECT_EQ(answer["bands"][1]["polygons"]["coordinates"].size(), 2u);
-    EXPECT_EQ(IsochroneJson(isochrone, true, covers, position)["unit"], "metres");
+    EXPECT_EQ(json::parse(IsochroneJson(isochrone, true, covers, position))["unit"], "metres");
 }
 
 TEST(AnswerJsonTest, NearestGivesTheRoadInUtf8) {
@@ -195,12 +198,12 @@ TEST(AnswerJsonTest, NearestGivesTheRoadInUtf8) {
     point.road =
         "Pla\xE7"
         "a \xB7";
-    const json answer = NearestJson(point);
+    const json answer = json::parse(NearestJson(point));
     EXPECT_EQ(answer["asked"].dump(), "[1.52,42.507123]");
     EXPECT_EQ(answer["location"].dump(), "[1.5201,42.507]");
     EXPECT_EQ(answer["distance"], 13.7);
     EXPECT_EQ(answer["road"], "Pla\u00E7a \u00B7");
-    EXPECT_EQ(NearestJson(SnappedPoint{})["road"], "");
+    EXPECT_EQ(json::parse(NearestJson(SnappedPoint{}))["road"], "");
     EXPECT_EQ(answer["link"], 4711);
     EXPECT_EQ(answer["fraction"], 0.123457);
 }
@@ -216,7 +219,7 @@ TEST(AnswerJsonTest, PlacesAreLocatedOnTheNetworksGrid) {
     Place unplaced;
     unplaced.name = "Nowhere";
     unplaced.flags = Place::kOffNetwork;
-    const json answer = PlacesJson({town, unplaced}, grid);
+    const json answer = json::parse(PlacesJson({town, unplaced}, grid));
     ASSERT_EQ(answer["places"].size(), 2u);
     const json& first = answer["places"][0];
     EXPECT_EQ(first["name"], "Sant Juli\u00E0 de L\u00F2ria");
@@ -226,22 +229,89 @@ TEST(AnswerJsonTest, PlacesAreLocatedOnTheNetworksGrid) {
     EXPECT_EQ(first["offNetwork"], false);
     EXPECT_TRUE(answer["places"][1]["location"].is_null());
     EXPECT_EQ(answer["places"][1]["offNetwork"], true);
-    EXPECT_TRUE(PlacesJson({}, grid)["places"].empty());
+    EXPECT_EQ(PlacesJson({}, grid), R"({"places":[]})");
+}
+
+/// One answer's text, by kind.
+struct AnswerText {
+    const char* kind;
+    std::string text;
+};
+
+/// Every kind of answer but the route's, each holding the point p among its
+/// positions and the number n among its tenths and fractions, and names that
+/// need escaping or turning into UTF-8.
+std::vector<AnswerText> AnswersHolding(const LatLon& p, double n) {
+    TableAnswer table;
+    table.sources = {p, {42.5, 1.5}};
+    table.destinations = {{42.6, 1.6}, p};
+    table.durationsSeconds = {{n, std::nullopt}, {0.0, 61.25}};
+    table.distancesMetres = {{800.0, n}, {std::nullopt, 0.0}};
+
+    IsochroneAnswer isochrone;
+    isochrone.origin = p;
+    isochrone.bands.push_back({n, {7, 3}, {}});
+    isochrone.bands.push_back({600.0, {}, {}});
+    const polygons::Ring triangle{p, {42.5, 1.6}, {42.6, 1.6}, p};
+    const std::vector<polygons::MultiPolygon> covers{{{triangle, triangle}}, {}};
+    const auto position = [&](std::uint32_t node) { return node == 7 ? p : LatLon{42.0 + node / 100.0, 1.0}; };
+
+    SnappedPoint nearest;
+    nearest.asked = p;
+    nearest.onRoad = p;
+    nearest.metres = n;
+    nearest.fraction = n / 1000.0;
+    nearest.link = 4294967295u;
+    nearest.road =
+        "Pla\xE7"
+        "a \"Major\"\t";
+
+    Place town;
+    town.name = "Sant Juli\xE0\\L\xF2ria";
+    town.region = "AD";
+    town.node = 12;
+    town.easting = 1;
+    town.northing = 1;
+    Place unplaced;
+    unplaced.name = "Nowhere";
+    unplaced.flags = Place::kOffNetwork;
+    // Grid point (1, 1) is the grid's origin.
+    const LocalGrid grid(p, p.lat, 2.0);
+
+    return {{"table", TableJson(table)},
+            {"isochrone", IsochroneJson(isochrone, true, covers, position)},
+            {"nearest", NearestJson(nearest)},
+            {"places", PlacesJson({town, unplaced}, grid)}};
 }
 
 TEST(AnswerJsonTest, NoNumberInAnyAnswerHasMoreThanSixDecimals) {
+    // Rounded to millionths, these two print with seventeen digits from a
+    // printer that is not always shortest.
+    const LatLon lengthened{42.532667, 1.498668};
+    ASSERT_EQ(json(lengthened.lon).dump(), "1.4986679999999999");
+    ASSERT_EQ(json(lengthened.lat).dump(), "42.532666999999996");
+
     RouteAnswer route = TwoLegRoute();
     route.line.push_back({42.123456789123, 1.987654321987});
     route.legs[0].steps[0].position = {42.3333333333, 1.6666666666};
-    // Rounded to millionths, these two print with seventeen digits from a
-    // printer that is not always shortest.
-    route.legs[1].line.push_back({42.532667, 1.498668});
+    route.legs[1].line.push_back(lengthened);
     route.distanceMetres = 1.0 / 3.0;
     EXPECT_EQ(OverPrecise(RouteJson(route)), std::vector<std::string>{});
-    SnappedPoint point;
-    point.fraction = 2.0 / 3.0;
-    point.metres = 1.0 / 7.0;
-    EXPECT_EQ(OverPrecise(NearestJson(point).dump()), std::vector<std::string>{});
+    for (const LatLon& p : {lengthened, LatLon{42.3333333333, 1.6666666666}}) {
+        for (const AnswerText& answer : AnswersHolding(p, 2.0 / 3.0)) {
+            SCOPED_TRACE(answer.kind);
+            EXPECT_EQ(OverPrecise(answer.text), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(AnswerJsonTest, EveryAnswersTextIsWhatADumpOfItsDocumentPrints) {
+    // Keys in sorted order, as the answers printed from documents had them,
+    // and numbers as they printed them (for numbers printed shortest).
+    for (const AnswerText& answer : AnswersHolding({42.507812, 1.521199}, 1234.56)) {
+        SCOPED_TRACE(answer.kind);
+        EXPECT_EQ(answer.text, json::parse(answer.text).dump());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // JSON text written directly: numbers from whole counts of tenths and
 // millionths, strings escaped as nlohmann::json escapes them, commas between
-// members and elements, and non-finite numbers as null.
+// members and elements, true and false, and non-finite numbers as null.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,10 +103,11 @@ TEST(JsonTextTest, StringsAreEscapedAsNlohmannEscapesThem) {
 TEST(JsonTextTest, CommasSeparateMembersAndElementsAtEveryDepth) {
     const std::string text = Text([](JsonText& t) {
         t.BeginObject().Key("a").BeginArray().EndArray().Key("b").BeginObject().EndObject();
-        t.Key("c").BeginArray().Whole(1).BeginArray().Whole(2).Null().EndArray().BeginObject().Key("d");
-        t.String("e").EndObject().Whole(18446744073709551615u).EndArray().Key("f").Null().EndObject();
+        t.Key("c").BeginArray().Whole(1).BeginArray().Whole(2).Null().Bool(true).EndArray().BeginObject().Key("d");
+        t.String("e").EndObject().Whole(18446744073709551615u).EndArray().Key("f").Null().Key("g").Bool(false);
+        t.EndObject();
     });
-    EXPECT_EQ(text, R"({"a":[],"b":{},"c":[1,[2,null],{"d":"e"},18446744073709551615],"f":null})");
+    EXPECT_EQ(text, R"({"a":[],"b":{},"c":[1,[2,null,true],{"d":"e"},18446744073709551615],"f":null,"g":false})");
 }
 
 TEST(JsonTextTest, TakingTheTextLeavesTheWriterEmpty) {

@@ -169,6 +169,9 @@ def check_answers(service, tarvo, network, schemas, case):
     health = answer("/health")
     if health and (health.get("status") != "ok" or health.get("nodes", 0) <= 0 or health.get("links", 0) <= 0):
         fail(f"/health: {health}")
+    # The box is given as positions are, with six decimals at most.
+    if health and any(len(repr(float(v)).partition(".")[2]) > 6 for v in health.get("bounds") or []):
+        fail(f"/health: bounds with more than six decimals: {health['bounds']}")
 
     answer("/route?" + query(**{"from": case["from"], "to": case["to"], "via": case["via"]}), "route",
            cli_json(tarvo, ["route", network, "--from", stop_text(case["from"]), "--to", stop_text(case["to"]),

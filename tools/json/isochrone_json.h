@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvo/engine/route_queries.h"
 #include "tools/polygons/map_shapes.h"
@@ -21,7 +20,7 @@ using NodePosition = std::function<LatLon(std::uint32_t node)>;
 /// MultiPoint "reached", and the "polygons" covering them as a GeoJSON
 /// MultiPolygon (covers[i] for band i).
 /// @pre covers holds one cover per band.
-nlohmann::json IsochroneJson(const IsochroneAnswer& isochrone, bool byDistance,
-                             const std::vector<polygons::MultiPolygon>& covers, const NodePosition& position);
+std::string IsochroneJson(const IsochroneAnswer& isochrone, bool byDistance,
+                          const std::vector<polygons::MultiPolygon>& covers, const NodePosition& position);
 
 }  // namespace tarvo::json

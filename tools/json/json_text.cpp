@@ -110,6 +110,12 @@ JsonText& JsonText::Null() {
     return *this;
 }
 
+JsonText& JsonText::Bool(bool value) {
+    BeforeValue();
+    m_text += value ? "true" : "false";
+    return *this;
+}
+
 JsonText& JsonText::Whole(std::uint64_t value) {
     BeforeValue();
     AppendNumber(m_text, value);

@@ -29,6 +29,7 @@ public:
     /// @pre utf8 is valid UTF-8; its non-ASCII bytes are written unchanged.
     JsonText& String(std::string_view utf8);
     JsonText& Null();
+    JsonText& Bool(bool value);
     JsonText& Whole(std::uint64_t value);
     /// A value rounded to a tenth, with one decimal: "25500.0", "-3.5".
     JsonText& Tenths(double value);

@@ -1,19 +1,28 @@
 #include "tools/json/nearest_json.h"
 
-#include <cmath>
-
 #include "tools/codepage/windows1252.h"
-#include "tools/json/geojson_shapes.h"
+#include "tools/json/geojson_text.h"
+#include "tools/json/json_text.h"
 
 namespace tarvo::json {
 
-nlohmann::json NearestJson(const SnappedPoint& point) {
-    return {{"asked", Position(point.asked)},
-            {"location", Position(point.onRoad)},
-            {"distance", Tenths(point.metres)},
-            {"road", codepage::FromWindows1252(point.road)},
-            {"link", point.link},
-            {"fraction", std::round(point.fraction * 1e6) / 1e6}};
+namespace {
+
+// The room the answer takes beside its road.
+constexpr std::size_t kFrameSize = 160;
+
+}  // namespace
+
+std::string NearestJson(const SnappedPoint& point) {
+    const std::string road = codepage::FromWindows1252(point.road);
+    JsonText text(kFrameSize + road.size());
+    text.BeginObject().Key("asked");
+    WritePosition(text, point.asked);
+    text.Key("distance").Tenths(point.metres).Key("fraction").Millionths(point.fraction).Key("link").Whole(point.link);
+    text.Key("location");
+    WritePosition(text, point.onRoad);
+    text.Key("road").String(road).EndObject();
+    return text.Take();
 }
 
 }  // namespace tarvo::json

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "tarvo/engine/route_queries.h"
 
@@ -11,6 +11,6 @@ namespace tarvo::json {
 /// road column shows it, in UTF-8 (empty when it has neither number nor
 /// name), the "link" it lies on and the "fraction" of that link from its
 /// start node.
-nlohmann::json NearestJson(const SnappedPoint& point);
+std::string NearestJson(const SnappedPoint& point);
 
 }  // namespace tarvo::json

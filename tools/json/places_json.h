@@ -1,8 +1,7 @@
 #pragma once
 
+#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tarvo/gazetteer/place.h"
 #include "tarvo/network/local_grid.h"
@@ -12,6 +11,6 @@ namespace tarvo::json {
 /// Places: "places", each with its "name" and "region" in UTF-8, its
 /// "node", its "location" (from its grid point on the network's grid; null
 /// when the gazetteer gives none) and whether it lies "offNetwork".
-nlohmann::json PlacesJson(const std::vector<Place>& places, const LocalGrid& grid);
+std::string PlacesJson(const std::vector<Place>& places, const LocalGrid& grid);
 
 }  // namespace tarvo::json

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "tarvo/engine/route_queries.h"
 
@@ -9,6 +9,6 @@ namespace tarvo::json {
 /// A table: "sources" and "destinations" (where each meets the network),
 /// "durations" (s) and "distances" (m) as rows of numbers, one row per
 /// source, with null where the destination cannot be reached.
-nlohmann::json TableJson(const TableAnswer& table);
+std::string TableJson(const TableAnswer& table);
 
 }  // namespace tarvo::json

@@ -103,7 +103,7 @@ bool ChartCommand::Run() {
     if (m_json.Wanted()) {
         std::vector<QueryStop> stops;
         for (const Place& place : chart.rows) stops.push_back(QueryStop::AtPlace(place));
-        m_json.Write(json::TableJson(
+        m_json.WriteText(json::TableJson(
             Answered([&] { return RouteQueries(session.Engine()).Table(stops, stops, QueryOptions{}); })));
         if (m_json.OnStandardOutput()) return true;
     }

@@ -102,8 +102,8 @@ void IsochroneCommand::RunQuery(const EngineSession& session, const std::vector<
     const std::vector<polygons::MultiPolygon> covers =
         drawn ? polygons::IsochronePolygons().Cover(answer) : std::vector<polygons::MultiPolygon>{};
     if (m_json.Wanted()) {
-        m_json.Write(json::IsochroneJson(answer, m_byDistance, covers,
-                                         [&](std::uint32_t node) { return map->Geometry().Position(node); }));
+        m_json.WriteText(json::IsochroneJson(answer, m_byDistance, covers,
+                                             [&](std::uint32_t node) { return map->Geometry().Position(node); }));
     }
     if (!m_json.OnStandardOutput()) {
         for (std::size_t i = 0; i < answer.bands.size(); ++i)

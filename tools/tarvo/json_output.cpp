@@ -6,7 +6,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/json/compact_text.h"
 #include "tools/tarvo/command.h"
 #include "tools/tarvo/output_file.h"
 
@@ -31,8 +30,6 @@ bool JsonOutput::OnStandardOutput() const { return CLI::detail::to_lower(format)
 void JsonOutput::CheckWritable() const {
     if (!file.empty()) cli::CheckWritable(file, kKind);
 }
-
-void JsonOutput::Write(const nlohmann::json& answer) const { WriteText(json::CompactText(answer)); }
 
 void JsonOutput::WriteText(const std::string& answer) const {
     const std::string text = answer + "\n";

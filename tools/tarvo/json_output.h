@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace CLI {
 class App;
 }
@@ -25,10 +23,9 @@ struct JsonOutput {
     bool OnStandardOutput() const;
     /// @throws CommandError when the file cannot be written.
     void CheckWritable() const;
+    /// Writes an answer made as JSON text.
     /// @throws CommandError with the system's reason when the answer cannot
     ///         be written; a file left half written is removed.
-    void Write(const nlohmann::json& answer) const;
-    /// Writes an answer already made as JSON text, as Write does.
     void WriteText(const std::string& text) const;
 };
 

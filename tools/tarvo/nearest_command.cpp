@@ -28,7 +28,7 @@ bool NearestCommand::Run() {
     const EngineSession session(m_network);
     const LatLon point = *ParseLonLat(m_point);
     const SnappedPoint snapped = Answered([&] { return RouteQueries(session.Engine()).Nearest(point, m_limit); });
-    if (m_json.Wanted()) m_json.Write(json::NearestJson(snapped));
+    if (m_json.Wanted()) m_json.WriteText(json::NearestJson(snapped));
     if (m_json.OnStandardOutput()) return true;
     const std::string road =
         snapped.road.empty() ? "a road without a name or number" : codepage::FromWindows1252(snapped.road);

@@ -44,7 +44,7 @@ bool PlacesCommand::Run() {
     }
     if (m_json.Wanted()) {
         const std::string grid = NetworkGeometry::SideFile(session.Engine().NetworkPath(), "GRD");
-        m_json.Write(json::PlacesJson(places, LocalGrid::Read(grid)));
+        m_json.WriteText(json::PlacesJson(places, LocalGrid::Read(grid)));
         if (m_json.OnStandardOutput()) return true;
     }
     std::size_t nameWidth = 0;

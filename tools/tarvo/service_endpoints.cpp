@@ -10,8 +10,9 @@
 #include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_geometry.h"
 #include "tools/json/compact_text.h"
-#include "tools/json/geojson_shapes.h"
+#include "tools/json/geojson_text.h"
 #include "tools/json/isochrone_json.h"
+#include "tools/json/json_text.h"
 #include "tools/json/nearest_json.h"
 #include "tools/json/places_json.h"
 #include "tools/json/route_json.h"
@@ -28,6 +29,17 @@ namespace tarvo::cli::endpoints {
 namespace {
 
 using Limits = ServiceLimits;
+
+// The room the health answer takes, and the network answer beside its links.
+constexpr std::size_t kHealthSize = 200;
+constexpr std::size_t kNetworkFrameSize = 4096;
+
+/// The network file's name in UTF-8. A file name is bytes, not always
+/// UTF-8: what is not shows as U+FFFD, as in an error's text.
+std::string FileName(const std::string& path) {
+    const std::string quoted = json::CompactText(std::filesystem::path(path).filename().string());
+    return nlohmann::json::parse(quoted).get<std::string>();
+}
 
 std::vector<QueryStop> Stops(const std::vector<std::string>& texts, const EngineWorker& worker) {
     std::vector<QueryStop> stops;
@@ -68,13 +80,16 @@ std::string Health(const Values& values, EngineWorker& worker) {
         low = {std::min(low.lat, p.lat), std::min(low.lon, p.lon)};
         high = {std::max(high.lat, p.lat), std::max(high.lon, p.lon)};
     }
-    return json::CompactText(
-        {{"status", "ok"},
-         {"network", std::filesystem::path(worker.session.Engine().NetworkPath()).filename().string()},
-         {"nodes", network.NodeCount()},
-         {"links", network.LinkCount()},
-         {"bounds", network.NodeCount() == 0 ? nlohmann::json(nullptr)
-                                             : nlohmann::json::array({low.lon, low.lat, high.lon, high.lat})}});
+    json::JsonText text(kHealthSize);
+    text.BeginObject().Key("bounds");
+    if (network.NodeCount() == 0) {
+        text.Null();
+    } else {
+        text.BeginArray().Millionths(low.lon).Millionths(low.lat).Millionths(high.lon).Millionths(high.lat).EndArray();
+    }
+    text.Key("links").Whole(network.LinkCount()).Key("network").String(FileName(worker.session.Engine().NetworkPath()));
+    text.Key("nodes").Whole(network.NodeCount()).Key("status").String("ok").EndObject();
+    return text.Take();
 }
 
 std::string Route(const Values& values, EngineWorker& worker) {
@@ -93,7 +108,7 @@ std::string Table(const Values& values, EngineWorker& worker) {
     const std::vector<QueryStop> sources = Stops(parameters.List("sources", ';', Limits::kMostTableStops), worker);
     const std::vector<QueryStop> destinations =
         Stops(parameters.List("destinations", ';', Limits::kMostTableStops), worker);
-    return json::CompactText(json::TableJson(worker.queries.Table(sources, destinations, Options(parameters, worker))));
+    return json::TableJson(worker.queries.Table(sources, destinations, Options(parameters, worker)));
 }
 
 std::string Trip(const Values& values, EngineWorker& worker) {
@@ -124,8 +139,7 @@ std::string Isochrone(const Values& values, EngineWorker& worker) {
     const IsochroneAnswer answer = worker.queries.Isochrone(at, limits, byDistance, Options(parameters, worker));
     const std::vector<polygons::MultiPolygon> covers = polygons::IsochronePolygons().Cover(answer);
     const NetworkGeometry& geometry = worker.map.Geometry();
-    return json::CompactText(
-        json::IsochroneJson(answer, byDistance, covers, [&](std::uint32_t node) { return geometry.Position(node); }));
+    return json::IsochroneJson(answer, byDistance, covers, [&](std::uint32_t node) { return geometry.Position(node); });
 }
 
 std::string Nearest(const Values& values, EngineWorker& worker) {
@@ -134,7 +148,7 @@ std::string Nearest(const Values& values, EngineWorker& worker) {
     const QueryStop at = ReadStop(text, worker.finder);
     if (at.place) throw HttpError::BadRequest("BadCoordinate", "at=" + text + ": a point LON,LAT, not a place");
     const double radius = parameters.Number("radius", 1.0, Limits::kLargestSnapMetres, 1000.0);
-    return json::CompactText(json::NearestJson(worker.queries.Nearest(at.point, radius)));
+    return json::NearestJson(worker.queries.Nearest(at.point, radius));
 }
 
 std::string Places(const Values& values, EngineWorker& worker) {
@@ -143,7 +157,7 @@ std::string Places(const Values& values, EngineWorker& worker) {
     const long count = parameters.WholeNumber("limit", 1, Limits::kMostPlaces, 10);
     const std::vector<Place> places = worker.finder.Matching(typed, static_cast<std::size_t>(count));
     if (places.empty()) throw HttpError(404, "UnknownPlace", worker.finder.NothingMatches(typed));
-    return json::CompactText(json::PlacesJson(places, worker.map.Geometry().Grid()));
+    return json::PlacesJson(places, worker.map.Geometry().Grid());
 }
 
 std::string Network(const Values& values, EngineWorker& worker) {
@@ -166,7 +180,9 @@ std::string Network(const Values& values, EngineWorker& worker) {
     };
     const BuiltNetwork& network = worker.map.Network();
     const NetworkGeometry& geometry = worker.map.Geometry();
-    nlohmann::json features = nlohmann::json::array();
+    json::JsonText text(kNetworkFrameSize);
+    text.BeginObject().Key("features").BeginArray();
+    std::size_t features = 0;
     BuiltNetwork::LinkIterator links(network);
     while (links.Next()) {
         const LinkRecord& link = links.Record();
@@ -174,15 +190,18 @@ std::string Network(const Values& values, EngineWorker& worker) {
         // A two-way road is drawn once, from its lower node.
         if (link.IsBan() || (from > link.toNode && network.ReverseLink(from, links.LinkNumber()) != 0)) continue;
         if (!inside(geometry.Position(from)) && !inside(geometry.Position(link.toNode))) continue;
-        if (features.size() == Limits::kMostNetworkLinks) {
+        if (features == Limits::kMostNetworkLinks) {
             throw HttpError::BadRequest("TooLarge", "more than " + std::to_string(Limits::kMostNetworkLinks) +
                                                         " links lie in the box; ask for a smaller one");
         }
-        features.push_back({{"type", "Feature"},
-                            {"properties", {{"link", links.LinkNumber()}}},
-                            {"geometry", json::LineString(geometry.Shape(links.LinkNumber()))}});
+        ++features;
+        text.BeginObject().Key("geometry");
+        json::WriteLineString(text, geometry.Shape(links.LinkNumber()));
+        text.Key("properties").BeginObject().Key("link").Whole(links.LinkNumber()).EndObject();
+        text.Key("type").String("Feature").EndObject();
     }
-    return json::CompactText({{"type", "FeatureCollection"}, {"features", std::move(features)}});
+    text.EndArray().Key("type").String("FeatureCollection").EndObject();
+    return text.Take();
 }
 
 }  // namespace tarvo::cli::endpoints
