@@ -143,17 +143,21 @@ JsonText& JsonText::Fixed(double value, double scale, int decimals) {
         return *this;
     }
     const long long count = std::llround(scaled);
-    if (count < 0) m_text += '-';
+    // Gathered in one buffer and appended once: a route's line is
+    // thousands of these numbers.
+    char number[48];
+    char* end = number;
+    if (count < 0) *end++ = '-';
     const auto magnitude = static_cast<unsigned long long>(count < 0 ? -count : count);
     const auto unit = static_cast<unsigned long long>(scale);
-    AppendNumber(m_text, magnitude / unit);
-    m_text += '.';
-    char fraction[8];
+    end = std::to_chars(end, number + sizeof number, magnitude / unit).ptr;
+    *end++ = '.';
+    char* const fraction = end;
     unsigned long long rest = magnitude % unit;
     for (int i = decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
-    int kept = decimals;
-    while (kept > 1 && fraction[kept - 1] == '0') --kept;
-    m_text.append(fraction, static_cast<std::size_t>(kept));
+    end = fraction + decimals;
+    while (end > fraction + 1 && end[-1] == '0') --end;
+    m_text.append(number, end);
     return *this;
 }
 
