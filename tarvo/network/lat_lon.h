@@ -6,6 +6,8 @@ namespace tarvo {
 struct LatLon {
     double lat = 0.0;
     double lon = 0.0;
+
+    bool operator==(const LatLon&) const = default;
 };
 
 }  // namespace tarvo

@@ -80,6 +80,15 @@ RouteAnswer TwoLegRoute() {
     return route;
 }
 
+/// The first leg of TwoLegRoute alone, the route's line its line.
+RouteAnswer OneLegRoute() {
+    RouteAnswer route = TwoLegRoute();
+    route.legs.pop_back();
+    route.line = route.legs[0].line;
+    route.joins.pop_back();
+    return route;
+}
+
 TEST(AnswerJsonTest, RouteHasTotalsLegsStepsAndItsLine) {
     const json route = json::parse(RouteJson(TwoLegRoute()));
     EXPECT_EQ(route["distance"], 2345.7);
@@ -121,13 +130,27 @@ TEST(AnswerJsonTest, RouteTextIsWhatADumpOfItsDocumentPrints) {
         const char* name;
         RouteAnswer route;
     };
-    for (const Case& c : std::vector<Case>{
-             {"two legs", TwoLegRoute()}, {"escapes, zeros and halves", unusual}, {"no stops", noStops}}) {
+    for (const Case& c : std::vector<Case>{{"two legs", TwoLegRoute()},
+                                           {"one leg", OneLegRoute()},
+                                           {"escapes, zeros and halves", unusual},
+                                           {"no stops", noStops}}) {
         SCOPED_TRACE(c.name);
         const std::string route = RouteJson(c.route);
         EXPECT_EQ(route, json::parse(route).dump());
         const std::string trip = TripJson(c.route);
         EXPECT_EQ(trip, json::parse(trip).dump());
+    }
+}
+
+TEST(AnswerJsonTest, ALegsLineIsItsOwnEvenWhenTheRouteHasOneLeg) {
+    const RouteAnswer oneLeg = OneLegRoute();
+    RouteAnswer otherLine = oneLeg;
+    otherLine.line.push_back({42.52, 1.5});
+    for (const RouteAnswer& route : {oneLeg, otherLine}) {
+        const json answer = json::parse(RouteJson(route));
+        EXPECT_EQ(answer["legs"][0]["geometry"]["coordinates"].dump(), "[[1.5,42.5],[1.505,42.505],[1.51,42.51]]");
+        EXPECT_EQ(answer["geometry"]["coordinates"].size(), route.line.size());
+        EXPECT_EQ(answer["legs"][0]["steps"].size(), 2u) << "what follows the line is still in its place";
     }
 }
 

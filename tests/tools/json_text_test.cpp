@@ -110,6 +110,20 @@ TEST(JsonTextTest, CommasSeparateMembersAndElementsAtEveryDepth) {
     EXPECT_EQ(text, R"({"a":[],"b":{},"c":[1,[2,null,true],{"d":"e"},18446744073709551615],"f":null,"g":false})");
 }
 
+TEST(JsonTextTest, AValueWrittenAgainIsCopiedWhole) {
+    // Far more than the room reserved: the copy's source must survive the
+    // text growing under it.
+    const std::string longName(10000, 'x');
+    JsonText text(16);
+    text.BeginObject().Key("a");
+    const std::size_t begin = text.Mark();
+    text.BeginArray().Whole(1).String(longName).EndArray();
+    const std::size_t end = text.Mark();
+    text.Key("b").Again(begin, end).Key("c").Null().EndObject();
+    const std::string value = R"([1,")" + longName + R"("])";
+    EXPECT_EQ(text.Take(), R"({"a":)" + value + R"(,"b":)" + value + R"(,"c":null})");
+}
+
 TEST(JsonTextTest, TakingTheTextLeavesTheWriterEmpty) {
     JsonText text(0);
     text.BeginArray().Whole(1).EndArray();

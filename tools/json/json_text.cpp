@@ -122,10 +122,6 @@ JsonText& JsonText::Whole(std::uint64_t value) {
     return *this;
 }
 
-JsonText& JsonText::Tenths(double value) { return Fixed(value, 1e1, 1); }
-
-JsonText& JsonText::Millionths(double value) { return Fixed(value, 1e6, 6); }
-
 // The number is printed from the whole count of tenths or millionths: the
 // shortest text that reads back as the double round(v * scale) / scale,
 // ".0" after an integral value, as nlohmann::json prints such doubles. Two
@@ -134,7 +130,11 @@ JsonText& JsonText::Millionths(double value) { return Fixed(value, 1e6, 6); }
 // this stays fixed; and its printer now and then gives seventeen digits
 // ("1.4986679999999999" for 1.498668), where this never gives more than
 // the count holds.
-JsonText& JsonText::Fixed(double value, double scale, int decimals) {
+template <int Decimals>
+JsonText& JsonText::Fixed(double value) {
+    static_assert(Decimals == 1 || Decimals == 6);
+    constexpr unsigned long long unit = Decimals == 1 ? 10 : 1'000'000;
+    constexpr double scale = static_cast<double>(unit);
     if (!std::isfinite(value)) return Null();
     BeforeValue();
     const double scaled = value * scale;
@@ -149,15 +149,26 @@ JsonText& JsonText::Fixed(double value, double scale, int decimals) {
     char* end = number;
     if (count < 0) *end++ = '-';
     const auto magnitude = static_cast<unsigned long long>(count < 0 ? -count : count);
-    const auto unit = static_cast<unsigned long long>(scale);
     end = std::to_chars(end, number + sizeof number, magnitude / unit).ptr;
     *end++ = '.';
     char* const fraction = end;
     unsigned long long rest = magnitude % unit;
-    for (int i = decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
-    end = fraction + decimals;
+    for (int i = Decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
+    end = fraction + Decimals;
     while (end > fraction + 1 && end[-1] == '0') --end;
     m_text.append(number, end);
+    return *this;
+}
+
+JsonText& JsonText::Tenths(double value) { return Fixed<1>(value); }
+
+JsonText& JsonText::Millionths(double value) { return Fixed<6>(value); }
+
+JsonText& JsonText::Again(std::size_t begin, std::size_t end) {
+    BeforeValue();
+    // Room first, so that the copy's source stays where it is.
+    m_text.reserve(m_text.size() + (end - begin));
+    m_text.append(m_text.data() + begin, end - begin);
     return *this;
 }
 

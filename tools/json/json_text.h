@@ -37,12 +37,22 @@ public:
     /// least one: "9.0", "42.461883".
     JsonText& Millionths(double value);
 
+    /// Where the text ends now. Taken right after a Key and again after its
+    /// value, two marks hold that value for Again.
+    std::size_t Mark() const { return m_text.size(); }
+    /// Writes once more the value written between two marks: a long value
+    /// needed twice is copied rather than printed again.
+    JsonText& Again(std::size_t begin, std::size_t end);
+
     /// The text written; the writer is left empty.
     std::string Take();
 
 private:
     void BeforeValue();
-    JsonText& Fixed(double value, double scale, int decimals);
+    /// The value rounded to 10^-Decimals; the divisions by a constant cost
+    /// a multiplication each.
+    template <int Decimals>
+    JsonText& Fixed(double value);
 
     std::string m_text;
     // Whether a value or a closed object or array was written last, so the

@@ -35,10 +35,22 @@ void WriteStep(JsonText& text, const RouteStep& step) {
     text.Key("road").String(codepage::FromWindows1252(step.road)).EndObject();
 }
 
-void WriteLeg(JsonText& text, const RouteLeg& leg) {
+/// Where the route's own geometry stands in the text, for a leg whose line
+/// is the same: a route of one leg then prints its line once.
+struct WrittenLine {
+    const std::vector<LatLon>* line;
+    std::size_t begin;
+    std::size_t end;
+};
+
+void WriteLeg(JsonText& text, const RouteLeg& leg, const WrittenLine& routeLine) {
     text.BeginObject().Key("distance").Tenths(leg.distanceMetres).Key("duration").Tenths(leg.durationSeconds);
     text.Key("geometry");
-    WriteLineString(text, leg.line);
+    if (leg.line == *routeLine.line) {
+        text.Again(routeLine.begin, routeLine.end);
+    } else {
+        WriteLineString(text, leg.line);
+    }
     text.Key("steps").BeginArray();
     for (const RouteStep& step : leg.steps) WriteStep(text, step);
     text.EndArray().EndObject();
@@ -58,11 +70,13 @@ void WriteRoute(JsonText& text, const RouteAnswer& route) {
     text.Key("end");
     WriteJoin(text, route.joins, true);
     text.Key("geometry");
+    WrittenLine line{&route.line, text.Mark(), 0};
     WriteLineString(text, route.line);
+    line.end = text.Mark();
     text.Key("joins");
     WritePositions(text, route.joins);
     text.Key("legs").BeginArray();
-    for (const RouteLeg& leg : route.legs) WriteLeg(text, leg);
+    for (const RouteLeg& leg : route.legs) WriteLeg(text, leg, line);
     text.EndArray().Key("start");
     WriteJoin(text, route.joins, false);
     text.EndObject();
