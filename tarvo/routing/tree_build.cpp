@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/routing/route_section.h"
@@ -26,15 +25,19 @@ struct TargetBound {
 
 /// Several nodes: the bound stays until each has a way, then falls to the
 /// dearest of their best ways. A way into a node is found at most at the
-/// bound, so every node's best way is found exactly as without it.
+/// bound, so every node's best way is found exactly as without it. Keeps
+/// the best costs in the tree's own room, so that a Build allocates nothing.
 class HorizonBound {
 public:
-    HorizonBound(const std::vector<std::uint32_t>& nodes, const std::vector<std::uint8_t>& marked, std::uint32_t start)
-        : m_marked(marked) {
-        // The start is never reached (no link into it is labelled).
-        for (const std::uint32_t node : nodes)
-            if (node != start) m_best.push_back({node, kUnreached});
-        m_unreached = m_best.size();
+    HorizonBound(const std::vector<std::uint32_t>& nodes, std::vector<std::int64_t>& best,
+                 const std::vector<std::uint8_t>& marked, std::uint32_t start)
+        : m_nodes(nodes), m_best(best), m_marked(marked) {
+        // The start is never reached (no link into it is labelled); it
+        // counts as reached at no cost.
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            m_best[i] = m_nodes[i] == start ? 0 : kUnreached;
+            if (m_nodes[i] != start) ++m_unreached;
+        }
     }
 
     void Reached(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
@@ -45,20 +48,16 @@ private:
     static constexpr std::int64_t kUnreached = -1;
 
     void Improve(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
-        for (auto& [n, best] : m_best) {
-            if (n != node) continue;
-            if (best == kUnreached) --m_unreached;
-            if (best == kUnreached || cost < best) best = cost;
-            break;
-        }
-        if (m_unreached != 0) return;
-        std::int64_t dearest = 0;
-        for (const auto& entry : m_best) dearest = std::max(dearest, entry.second);
-        bound = dearest;
+        const std::size_t i =
+            static_cast<std::size_t>(std::find(m_nodes.begin(), m_nodes.end(), node) - m_nodes.begin());
+        if (m_best[i] == kUnreached) --m_unreached;
+        if (m_best[i] == kUnreached || cost < m_best[i]) m_best[i] = cost;
+        if (m_unreached == 0) bound = *std::max_element(m_best.begin(), m_best.end());
     }
 
+    const std::vector<std::uint32_t>& m_nodes;
+    std::vector<std::int64_t>& m_best;
     const std::vector<std::uint8_t>& m_marked;
-    std::vector<std::pair<std::uint32_t, std::int64_t>> m_best;
     std::size_t m_unreached = 0;
 };
 
@@ -138,6 +137,7 @@ void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept
             m_horizon.push_back(node);
             m_inHorizon[node] = 1;
         }
+        m_horizonBest.resize(m_horizon.size());
     } catch (const std::bad_alloc&) {
         ClearHorizon();
     }
@@ -164,19 +164,9 @@ bool TreeBuild::Build(std::uint32_t startNode) {
         if (m_pendingLimit != 0) limit = m_pendingLimit;
         m_pendingLimit = 0;
         PrepareLinkCosts();
-        bool built = true;
-        try {
-            HorizonBound bound(m_horizon, m_inHorizon, startNode);
-            Search(startNode, bound, limit);
-        } catch (const std::bad_alloc&) {
-            built = false;
-        }
+        HorizonBound bound(m_horizon, m_horizonBest, m_inHorizon, startNode);
+        Search(startNode, bound, limit);
         ClearHorizon();
-        // Without room to follow the horizon, the full tree holds every way.
-        if (!built) {
-            TargetBound none{0};
-            Search(startNode, none, limit);
-        }
         return true;
     }
     ClearHorizon();

@@ -234,6 +234,8 @@ private:
     /// (N + 1 entries) for the search's quick test.
     std::vector<std::uint32_t> m_horizon;
     std::vector<std::uint8_t> m_inHorizon;
+    /// The best cost found into each of the horizon's nodes, during a Build.
+    std::vector<std::int64_t> m_horizonBest;
     std::uint32_t m_bestLink = 0;
 };
 

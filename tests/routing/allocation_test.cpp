@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tarvo/platform/xalloc.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/tree_build.h"
-#include "tests/support/counted_allocation.h"
 #include "tests/routing/test_network.h"
+#include "tests/support/counted_allocation.h"
 
 namespace tarvo {
 namespace {
@@ -46,6 +48,21 @@ TEST(AllocationTest, SearchesAllocateNothing) {
     EXPECT_NE(tree.CostTo(1), 0u);
     // The last Build had no target, so both links between 2 and 4 stayed shut.
     EXPECT_EQ(tree.ReopenAvoided(TreeBuild::Avoided), 2u);
+    EXPECT_EQ(AllocationCount(), before);
+}
+
+TEST(AllocationTest, SearchesToAHorizonAllocateNothing) {
+    const TestNetwork net(SmallNetwork());
+    TreeBuild tree(net.Network(), RouteOptions{});
+    const std::vector<std::uint32_t> horizon{3, 4};
+    // The first horizon takes the room its nodes need; later ones reuse it.
+    tree.SetPendingHorizon(horizon);
+    EXPECT_TRUE(tree.Build(1));
+
+    const std::size_t before = AllocationCount();
+    tree.SetPendingHorizon(horizon);
+    EXPECT_TRUE(tree.Build(2));
+    EXPECT_NE(tree.BestLinkInto(4), 0u);
     EXPECT_EQ(AllocationCount(), before);
 }
 
