@@ -61,12 +61,17 @@ LatLon LocalGrid::FromGrid(GridPoint point) const {
 }
 
 double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
-    const double dLat = (b.lat - a.lat) * kRadians;
-    const double dLon = (b.lon - a.lon) * kRadians;
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(a.lat * kRadians) * std::cos(b.lat * kRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return Distance(a, b, CosLatitude(a), CosLatitude(b));
+}
+
+double LocalGrid::Distance(const LatLon& a, const LatLon& b, double cosLatA, double cosLatB) {
+    const double sinHalfLat = std::sin((b.lat - a.lat) * kRadians / 2);
+    const double sinHalfLon = std::sin((b.lon - a.lon) * kRadians / 2);
+    const double h = sinHalfLat * sinHalfLat + cosLatA * cosLatB * sinHalfLon * sinHalfLon;
     return 2.0 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
+
+double LocalGrid::CosLatitude(const LatLon& point) { return std::cos(point.lat * kRadians); }
 
 void LocalGrid::Write(const std::filesystem::path& path) const {
     errno = 0;

@@ -50,6 +50,10 @@ public:
 
     /// Metres between two points, on the sphere.
     static double Distance(const LatLon& a, const LatLon& b);
+    /// The same from the cosines of the two latitudes (CosLatitude): a walk
+    /// along a line then takes each point's cosine once, not twice.
+    static double Distance(const LatLon& a, const LatLon& b, double cosLatA, double cosLatB);
+    static double CosLatitude(const LatLon& point);
 
     const LatLon& Origin() const { return m_origin; }
     double ReferenceLatitude() const { return m_referenceLatitude; }

@@ -7,8 +7,12 @@
 namespace tarvo {
 
 MeasuredLine::MeasuredLine(const std::vector<LatLon>& line) : m_line(line), m_metres(line.size(), 0.0) {
-    for (std::size_t i = 1; i < line.size(); ++i)
-        m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(line[i - 1], line[i]);
+    double cosLatBefore = line.empty() ? 0.0 : LocalGrid::CosLatitude(line.front());
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const double cosLat = LocalGrid::CosLatitude(line[i]);
+        m_metres[i] = m_metres[i - 1] + LocalGrid::Distance(line[i - 1], line[i], cosLatBefore, cosLat);
+        cosLatBefore = cosLat;
+    }
 }
 
 LatLon MeasuredLine::At(double metres) const {

@@ -48,10 +48,11 @@ void RawLinkText::nextLine(TextData& line) {
     }
     const unsigned char* data = bytes();
     const std::size_t size = length();
-    std::vector<unsigned char>& work = m_line;
-    work.clear();
     bool atLineFeed = false;
     std::size_t i = m_position;
+    // The line's bytes, codes and their operands whole, run from the start
+    // up to the line feed, the end code or a code cut short.
+    std::size_t lineEnd = i;
     while (i < size) {
         const unsigned char c = data[i];
         if (c == kLineFeed) {
@@ -66,9 +67,11 @@ void RawLinkText::nextLine(TextData& line) {
             i = size;
             break;
         }
-        work.insert(work.end(), data + i, data + i + step);
         i += step;
+        lineEnd = i;
     }
+    std::vector<unsigned char>& work = m_line;
+    work.assign(data + m_position, data + lineEnd);
     m_position = static_cast<std::uint32_t>(i);
     if (!atLineFeed || i >= size || data[i] == kCodeEnd) m_ended = true;
     if (!atLineFeed) {

@@ -42,7 +42,7 @@ template <class Number>
 void AppendNumber(std::string& text, Number value) {
     char digits[32];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, end.ptr);
+    text.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ JsonText& JsonText::Fixed(double value) {
     for (int i = Decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
     end = fraction + Decimals;
     while (end > fraction + 1 && end[-1] == '0') --end;
-    m_text.append(number, end);
+    m_text.append(number, static_cast<std::size_t>(end - number));
     return *this;
 }
 
