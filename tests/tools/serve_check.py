@@ -208,6 +208,7 @@ def check_refusals(service, case):
         (route + "200,42.5", 400, "BadCoordinate"),
         (route + "1.5,-91", 400, "BadCoordinate"),
         (route + "nan,nan", 400, "BadCoordinate"),
+        (route + "9" * 400 + ",42.5", 400, "BadCoordinate"),
         (route + "place:Zzzzq", 400, "UnknownPlace"),
         (route + "place:", 400, "UnknownPlace"),
         (route + case["to"] + "&colour=red", 400, "UnknownParameter"),

@@ -120,6 +120,12 @@ TEST(TarvoCommandTest, UsageMistakesExitWithTwoAndDoNothing) {
         {{"isochrone", kNet, "Brackwater", "5x"}, 2, "", "\"5x\" is not a number from 0.1 to 6553.5"},
         {{"isochrone", kNet, "Brackwater", "0"}, 2, "", "\"0\" is not a number"},
         {{"isochrone", kNet, "Brackwater", "7000"}, 2, "", "\"7000\" is not a number"},
+        // A coordinate too large for a double is out of range, not a crash.
+        {{"route", kNet, std::string(400, '9') + ",42.5", "Eastholt"},
+         2,
+         "",
+         "a longitude lies between -180 and 180 and a latitude between -90 and 90"},
+        {{"nearest", kNet, "1.5,-" + std::string(400, '9') + ".5"}, 2, "", "a longitude lies between -180"},
         // Empty and blank place names would land on the first place.
         {{"route", kNet, "", "Eastholt"}, 2, "", "FROM: a place name cannot be empty or blank"},
         {{"route", kNet, "Aldmoor", "  "}, 2, "", "TO: a place name cannot be empty or blank"},
