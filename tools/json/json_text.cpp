@@ -1,7 +1,9 @@
 #include "tools/json/json_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tarvo::json {
 
@@ -10,6 +12,16 @@ namespace {
 // Scaled values up to here are whole numbers a long long holds; beyond it
 // (no metres or degrees come near) a double has no fraction digits left.
 constexpr double kLargestScaled = 4.0e18;
+
+/// "00", "01", ... "99" side by side.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -142,7 +154,15 @@ JsonText& JsonText::Fixed(double value) {
         AppendNumber(m_text, value);
         return *this;
     }
-    const long long count = std::llround(scaled);
+    // Rounded half away from zero as llround rounds, without its call: the
+    // truncation to a whole number is exact, and so is what it leaves.
+    long long count = static_cast<long long>(scaled);
+    const double rest = scaled - static_cast<double>(count);
+    if (rest >= 0.5) {
+        ++count;
+    } else if (rest <= -0.5) {
+        --count;
+    }
     // Gathered in one buffer and appended once: a route's line is
     // thousands of these numbers.
     char number[48];
@@ -152,8 +172,12 @@ JsonText& JsonText::Fixed(double value) {
     end = std::to_chars(end, number + sizeof number, magnitude / unit).ptr;
     *end++ = '.';
     char* const fraction = end;
-    unsigned long long rest = magnitude % unit;
-    for (int i = Decimals - 1; i >= 0; --i, rest /= 10) fraction[i] = static_cast<char>('0' + rest % 10);
+    // Two digits at a time from the right, in 32 bits: a route's numbers
+    // spent most of their time here one digit at a time.
+    auto part = static_cast<std::uint32_t>(magnitude % unit);
+    int digits = Decimals;
+    for (; digits >= 2; digits -= 2, part /= 100) std::memcpy(fraction + digits - 2, &kDigitPairs[2 * (part % 100)], 2);
+    if (digits == 1) fraction[0] = static_cast<char>('0' + part);
     end = fraction + Decimals;
     while (end > fraction + 1 && end[-1] == '0') --end;
     m_text.append(number, static_cast<std::size_t>(end - number));
