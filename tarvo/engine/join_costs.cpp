@@ -1,6 +1,8 @@
 #include "tarvo/engine/join_costs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_records.h"
@@ -34,11 +36,27 @@ std::optional<JoinPair> JoinCosts::AlongTheRoad(const StopJoin& source, const St
     m_alongTheRoad.push_back({leaving, m_index.Stretch(link, from, to)});
     const JoinCandidate* departure = &m_alongTheRoad.back();
     m_alongTheRoad.push_back({arriving, {}});
-    return JoinPair{departure, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime};
+    return JoinPair{departure, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime, {}};
 }
 
 std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
                                                      const std::vector<const StopJoin*>& destinations) {
+    return Best(source, destinations, false);
+}
+
+std::optional<JoinPair> JoinCosts::Between(const StopJoin& source, const StopJoin& destination) {
+    return std::move(Best(source, {&destination}, true).front());
+}
+
+std::vector<std::uint32_t> JoinCosts::WayInto(std::uint32_t node) {
+    std::vector<std::uint32_t> links;
+    for (std::uint32_t l = m_tree.BestLinkInto(node); l != 0; l = m_tree.Pred(l)) links.push_back(l);
+    std::reverse(links.begin(), links.end());
+    return links;
+}
+
+std::vector<std::optional<JoinPair>> JoinCosts::Best(const StopJoin& source,
+                                                     const std::vector<const StopJoin*>& destinations, bool keepLinks) {
     const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
     const bool shortest = m_options.costMode != 1;
     std::vector<std::optional<JoinPair>> best(destinations.size());
@@ -59,8 +77,11 @@ std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
                 const bool sameNode = departure.place.node == arrival.place.node;
                 if (!sameNode && m_tree.BestLinkInto(arrival.place.node) == 0) continue;
                 const ChartCell cell = m_tree.ChartCell(departure.place, arrival.place);
-                const JoinPair pair{&departure, &arrival, cell.distance, cell.time};
-                if (!best[d] || pair.Cost(shortest) < best[d]->Cost(shortest)) best[d] = pair;
+                JoinPair pair{&departure, &arrival, cell.distance, cell.time, {}};
+                if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
+                // The tree is the next departure's soon: its way is kept now.
+                if (keepLinks && !sameNode) pair.links = WayInto(arrival.place.node);
+                best[d] = std::move(pair);
             }
         }
     }

@@ -21,6 +21,9 @@ struct JoinPair {
     const JoinCandidate* to = nullptr;
     std::uint32_t distance = 0;
     std::uint32_t time = 0;
+    /// The links of the tree's way from the departure's node to the
+    /// arrival's, in travel order; kept only by JoinCosts::Between.
+    std::vector<std::uint32_t> links;
     /// What the search minimised: time, or distance for the shortest.
     std::uint32_t Cost(bool shortest) const { return shortest ? distance : time; }
 };
@@ -39,8 +42,16 @@ public:
     /// For each destination, the cheapest pair; nothing where none of its
     /// arrivals is reached.
     std::vector<std::optional<JoinPair>> From(const StopJoin& source, const std::vector<const StopJoin*>& destinations);
+    /// The cheapest pair from one stop to the next with the links of its
+    /// way: a route's section is that way, with no search of its own.
+    std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination);
 
 private:
+    /// From, keeping each best pair's links when asked to.
+    std::vector<std::optional<JoinPair>> Best(const StopJoin& source, const std::vector<const StopJoin*>& destinations,
+                                              bool keepLinks);
+    /// The links of the tree's way into the node, in travel order.
+    std::vector<std::uint32_t> WayInto(std::uint32_t node);
     /// The way along the road from one point to another on the same road,
     /// when it may be driven: a place on the node ahead with the stretch
     /// between the points as its access leg, to a place on that node with

@@ -10,6 +10,7 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
@@ -153,11 +154,11 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
     JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options);
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size(); ++i) {
-        const std::optional<JoinPair> pair = costs.From(joins[i], {&joins[i + 1]}).front();
+        std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
         if (!pair)
             throw xQuery(Kind::NoRoute, "no route is possible between stops " + std::to_string(order[i] + 1) + " and " +
                                             std::to_string(order[i + 1] + 1));
-        pairs.push_back(*pair);
+        pairs.push_back(std::move(*pair));
     }
 
     tarvo::Route route;
@@ -168,12 +169,16 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
     // cheaper, which need not be the end it was reached from.
     for (std::size_t i = 1; i < pairs.size(); ++i) route.GetSection(i).SetStartPlace(pairs[i].from->place);
     route.AttachOptions(std::make_unique<RouteOptions>(options));
-    // Sections between two places on one node are not searched, so a route
-    // made only of such sections calculates nothing and is still whole.
-    const bool searched = std::any_of(
-        pairs.begin(), pairs.end(), [](const JoinPair& pair) { return pair.from->place.node != pair.to->place.node; });
-    if (!m_engine.CalculateRoute(route) && searched) {
-        throw xQuery(Kind::NoRoute, "no route is possible between the stops");
+    // Each section is the way its stops were joined by: a least-cost way
+    // under the same options, which a search of its own would only find
+    // again. (A section between two places on one node has no links.)
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        RouteSection& section = route.GetSection(i);
+        section.ClearPath();
+        for (const std::uint32_t link : pairs[i].links) {
+            const LinkRecord& record = components.network->Link(link);
+            section.AddLink(link, record.distance, record.time);
+        }
     }
 
     RouteAnswer answer;
