@@ -48,12 +48,19 @@ TEST(JsonTextTest, NumbersArePrintedFromTheirRoundedCount) {
              {"never seventeen digits", 1.498668, "1.5", "1.498668"},
              {"below 1e-4, fixed rather than 1e-05", 0.00001, "0.0", "0.00001"},
              {"large", 40075016.68, "40075016.7", "40075016.68"},
+             {"too large to count", 1e19, "1e+19", "1e+19"},
              {"not a number", nan, "null", "null"},
              {"infinite", -infinity, "null", "null"},
          }) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Text([&](JsonText& t) { t.Tenths(c.value); }), c.tenths);
         EXPECT_EQ(Text([&](JsonText& t) { t.Millionths(c.value); }), c.millionths);
+        // A pair is its two values as Millionths writes them, either first.
+        const std::string m = c.millionths;
+        EXPECT_EQ(Text([&](JsonText& t) { t.MillionthsPair(c.value, 1.5); }), "[" + m + ",1.5]");
+        EXPECT_EQ(Text([&](JsonText& t) { t.MillionthsPair(-1.5, c.value); }), "[-1.5," + m + "]");
+        EXPECT_EQ(Text([&](JsonText& t) { t.BeginArray().MillionthsPair(c.value, c.value).Null().EndArray(); }),
+                  "[[" + m + "," + m + "],null]");
     }
 }
 

@@ -12,9 +12,7 @@ void WriteShape(JsonText& text, const std::vector<LatLon>& points, const char* t
 
 }  // namespace
 
-void WritePosition(JsonText& text, const LatLon& point) {
-    text.BeginArray().Millionths(point.lon).Millionths(point.lat).EndArray();
-}
+void WritePosition(JsonText& text, const LatLon& point) { text.MillionthsPair(point.lon, point.lat); }
 
 void WritePositions(JsonText& text, const std::vector<LatLon>& points) {
     text.BeginArray();

@@ -134,6 +134,12 @@ JsonText& JsonText::Whole(std::uint64_t value) {
     return *this;
 }
 
+namespace {
+
+/// The longest text WriteFixed writes: a sign, 13 whole digits below
+/// kLargestScaled / 10^6 and more below / 10, a point and the decimals.
+constexpr std::size_t kLongestFixed = 32;
+
 // The number is printed from the whole count of tenths or millionths: the
 // shortest text that reads back as the double round(v * scale) / scale,
 // ".0" after an integral value, as nlohmann::json prints such doubles. Two
@@ -142,18 +148,16 @@ JsonText& JsonText::Whole(std::uint64_t value) {
 // this stays fixed; and its printer now and then gives seventeen digits
 // ("1.4986679999999999" for 1.498668), where this never gives more than
 // the count holds.
+//
+// Writes at `out` and returns the end; null, writing nothing, for a value
+// not finite or too large to count, which the caller prints otherwise.
 template <int Decimals>
-JsonText& JsonText::Fixed(double value) {
+char* WriteFixed(char* out, double value) {
     static_assert(Decimals == 1 || Decimals == 6);
     constexpr unsigned long long unit = Decimals == 1 ? 10 : 1'000'000;
     constexpr double scale = static_cast<double>(unit);
-    if (!std::isfinite(value)) return Null();
-    BeforeValue();
     const double scaled = value * scale;
-    if (!(std::fabs(scaled) < kLargestScaled)) {
-        AppendNumber(m_text, value);
-        return *this;
-    }
+    if (!(std::fabs(scaled) < kLargestScaled)) return nullptr;
     // Rounded half away from zero as llround rounds, without its call: the
     // truncation to a whole number is exact, and so is what it leaves.
     long long count = static_cast<long long>(scaled);
@@ -163,13 +167,10 @@ JsonText& JsonText::Fixed(double value) {
     } else if (rest <= -0.5) {
         --count;
     }
-    // Gathered in one buffer and appended once: a route's line is
-    // thousands of these numbers.
-    char number[48];
-    char* end = number;
+    char* end = out;
     if (count < 0) *end++ = '-';
     const auto magnitude = static_cast<unsigned long long>(count < 0 ? -count : count);
-    end = std::to_chars(end, number + sizeof number, magnitude / unit).ptr;
+    end = std::to_chars(end, out + kLongestFixed, magnitude / unit).ptr;
     *end++ = '.';
     char* const fraction = end;
     // Two digits at a time from the right, in 32 bits: a route's numbers
@@ -180,7 +181,39 @@ JsonText& JsonText::Fixed(double value) {
     if (digits == 1) fraction[0] = static_cast<char>('0' + part);
     end = fraction + Decimals;
     while (end > fraction + 1 && end[-1] == '0') --end;
+    return end;
+}
+
+}  // namespace
+
+template <int Decimals>
+JsonText& JsonText::Fixed(double value) {
+    if (!std::isfinite(value)) return Null();
+    BeforeValue();
+    char number[kLongestFixed];
+    const char* const end = WriteFixed<Decimals>(number, value);
+    if (end == nullptr) {
+        AppendNumber(m_text, value);
+        return *this;
+    }
     m_text.append(number, static_cast<std::size_t>(end - number));
+    return *this;
+}
+
+JsonText& JsonText::MillionthsPair(double first, double second) {
+    // Gathered in one buffer and appended once: a route's line is a
+    // thousand of these pairs.
+    char pair[2 * kLongestFixed + 3];
+    pair[0] = '[';
+    char* end = WriteFixed<6>(pair + 1, first);
+    if (end != nullptr) {
+        *end++ = ',';
+        end = WriteFixed<6>(end, second);
+    }
+    if (end == nullptr) return BeginArray().Millionths(first).Millionths(second).EndArray();
+    *end++ = ']';
+    BeforeValue();
+    m_text.append(pair, static_cast<std::size_t>(end - pair));
     return *this;
 }
 

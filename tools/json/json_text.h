@@ -36,6 +36,9 @@ public:
     /// A value rounded to a millionth, with the decimals it needs and at
     /// least one: "9.0", "42.461883".
     JsonText& Millionths(double value);
+    /// An array of two values as Millionths writes them: "[9.0,51.431674]",
+    /// a GeoJSON position.
+    JsonText& MillionthsPair(double first, double second);
 
     /// Where the text ends now. Taken right after a Key and again after its
     /// value, two marks hold that value for Again.
