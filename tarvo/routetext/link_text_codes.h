@@ -36,6 +36,7 @@ inline bool IsTokenLead(unsigned char c) { return c >= kCodeTokenFirst && c <= k
 /// standing as an operand never ends a line.
 inline std::size_t CodeLength(const unsigned char* bytes, std::size_t available) {
     const unsigned char c = bytes[0];
+    if (c < kCodeSpaces) return 1;  // printable text, a line feed: most bytes
     if (c == kCodeSpaces || c == kCodeMarker || c == kCodeLiteral || IsTokenLead(c) || c == kCodeNextLink) return 2;
     if (c == kCodeDistance) return (available >= 2 && bytes[1] == kDistanceWide) ? 4 : 2;
     return 1;
