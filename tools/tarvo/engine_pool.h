@@ -43,7 +43,9 @@ struct EngineWorker {
 /// The work runs on the workers' threads, not on the callers': the engines'
 /// deep searches and large answers then use the stacks and malloc arenas of
 /// a few threads, instead of leaving each of the many callers' threads
-/// holding the memory of the largest request it ever ran.
+/// holding the memory of the largest request it ever ran. Work goes to the
+/// worker that became free last, whose engine is still warm in the caches:
+/// under a light load one worker answers nearly everything.
 class EnginePool {
 public:
     using Work = std::function<void(EngineWorker&)>;
@@ -62,10 +64,10 @@ public:
     /// others already wait or no worker became free within the longest wait.
     bool Run(const Work& work);
 
-    std::size_t Size() const { return m_workers.size(); }
+    std::size_t Size() const { return m_slots.size(); }
     /// Any worker, for what every worker knows alike (the network's size);
     /// only before the service starts.
-    EngineWorker& First() const { return *m_workers.front(); }
+    EngineWorker& First() const { return *m_slots.front()->worker; }
 
 private:
     /// One request's work while it waits and runs.
@@ -78,18 +80,25 @@ private:
         /// caller waiting for a worker.
         std::condition_variable changed;
     };
+    /// A worker and what it is handed; an idle worker waits on its own
+    /// condition, so that the caller wakes the one it chose.
+    struct Slot {
+        std::unique_ptr<EngineWorker> worker;
+        Task* handed = nullptr;
+        std::condition_variable woken;
+    };
 
-    void Serve(EngineWorker& worker);
+    void Serve(Slot& slot);
 
-    std::vector<std::unique_ptr<EngineWorker>> m_workers;
+    std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::thread> m_threads;
+    /// Idle workers, the one free last at the back.
+    std::vector<Slot*> m_idle;
     std::deque<Task*> m_waiting;
-    std::size_t m_idle = 0;
     std::size_t m_queue;
     std::chrono::milliseconds m_longestWait;
     bool m_stopping = false;
     std::mutex m_mutex;
-    std::condition_variable m_arrived;
 };
 
 }  // namespace tarvo::cli
