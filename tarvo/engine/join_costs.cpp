@@ -79,7 +79,8 @@ std::vector<std::optional<JoinPair>> JoinCosts::Best(const StopJoin& source,
                 const ChartCell cell = m_tree.ChartCell(departure.place, arrival.place);
                 JoinPair pair{&departure, &arrival, cell.distance, cell.time, {}};
                 if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
-                // The tree is the next departure's soon: its way is kept now.
+                // The next departure's tree replaces this one: the way is
+                // copied while it is here.
                 if (keepLinks && !sameNode) pair.links = WayInto(arrival.place.node);
                 best[d] = std::move(pair);
             }

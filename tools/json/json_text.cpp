@@ -136,8 +136,8 @@ JsonText& JsonText::Whole(std::uint64_t value) {
 
 namespace {
 
-/// The longest text WriteFixed writes: a sign, 13 whole digits below
-/// kLargestScaled / 10^6 and more below / 10, a point and the decimals.
+/// Room for the longest text WriteFixed writes: a sign, the whole digits of
+/// up to kLargestScaled tenths (18), a point and the decimals.
 constexpr std::size_t kLongestFixed = 32;
 
 // The number is printed from the whole count of tenths or millionths: the
