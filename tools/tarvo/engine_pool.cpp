@@ -26,12 +26,16 @@ EnginePool::~EnginePool() {
 bool EnginePool::Run(const Work& work) {
     Task task;
     task.work = &work;
+    std::future<void> done = task.done.get_future();
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_idle.empty()) {
         Slot& slot = *m_idle.back();
         m_idle.pop_back();
         slot.handed = &task;
         task.taken = true;
+        // Told once the lock is free, so that the worker does not wake only
+        // to wait for it.
+        lock.unlock();
         slot.woken.notify_one();
     } else {
         if (m_waiting.size() >= m_queue) return false;
@@ -40,9 +44,9 @@ bool EnginePool::Run(const Work& work) {
             m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &task));
             return false;
         }
+        lock.unlock();
     }
-    task.changed.wait(lock, [&] { return task.done; });
-    if (task.failure) std::rethrow_exception(task.failure);
+    done.get();
     return true;
 }
 
@@ -50,10 +54,12 @@ void EnginePool::Serve(Slot& slot) {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
         Task* task = nullptr;
+        bool queued = false;
         if (!m_waiting.empty()) {
             task = m_waiting.front();
             m_waiting.pop_front();
             task->taken = true;
+            queued = true;
         } else {
             // Work handed over while stopping is still done; a worker
             // stops only with nothing handed and nothing waiting.
@@ -67,15 +73,21 @@ void EnginePool::Serve(Slot& slot) {
             task = slot.handed;
             slot.handed = nullptr;
         }
+        // The caller's task is gone as soon as it is told the work is done;
+        // the promise stays here until then.
+        std::promise<void> done = std::move(task->done);
+        const Work& work = *task->work;
         lock.unlock();
+        // The caller waits for the work until it is done, so its task is
+        // still there to be told it was taken.
+        if (queued) task->changed.notify_one();
         try {
-            (*task->work)(*slot.worker);
+            work(*slot.worker);
+            done.set_value();
         } catch (...) {
-            task->failure = std::current_exception();
+            done.set_exception(std::current_exception());
         }
         lock.lock();
-        task->done = true;
-        task->changed.notify_one();
     }
 }
 

@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,10 +74,12 @@ private:
     struct Task {
         const Work* work = nullptr;
         bool taken = false;
-        bool done = false;
-        std::exception_ptr failure;
-        /// Told when the work is done: only its own caller wakes, not every
-        /// caller waiting for a worker.
+        /// Kept, once taken, by the worker, so that it can tell the caller the
+        /// work is done without the caller waking only to wait for the pool's
+        /// lock, and the caller can go as soon as it is told.
+        std::promise<void> done;
+        /// Told when a worker takes the work: only its own caller wakes, not
+        /// every caller waiting for a worker.
         std::condition_variable changed;
     };
     /// A worker and what it is handed; an idle worker waits on its own
