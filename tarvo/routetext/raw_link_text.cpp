@@ -43,7 +43,7 @@ void RawLinkText::firstLine(TextData& line) {
 
 void RawLinkText::nextLine(TextData& line) {
     if (!hasData() || m_ended) {
-        line = TextData();
+        line.clear();
         return;
     }
     const unsigned char* data = bytes();
@@ -78,7 +78,7 @@ void RawLinkText::nextLine(TextData& line) {
         bool onlyTags = true;
         for (unsigned char c : work) onlyTags = onlyTags && detail::IsTagByte(c);
         if (onlyTags) {
-            line = TextData();
+            line.clear();
             return;
         }
     }

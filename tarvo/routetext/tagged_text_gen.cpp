@@ -79,7 +79,7 @@ bool TaggedTextGen::NextLinkHasApplicableLine(const TextGenState& state) {
     if (!ReadLookAhead(state.nextLink)) return false;
     const std::uint32_t ownSelectorA = m_textRequest->selectorA;
     RawLinkText& text = *m_lookAheadRequest->processor;
-    TextData line;
+    TextData& line = m_lookAheadLine;
     for (text.firstLine(line); line.hasData(); text.nextLine(line)) {
         if (!ParseLine(line, *m_lookAheadProcessor)) continue;
         const std::uint32_t kind = m_lookAheadProcessor->kind();

@@ -1,6 +1,5 @@
 #include "tarvo/routetext/text_data.h"
 
-#include <cstring>
 #include <new>
 
 namespace tarvo {
@@ -9,12 +8,20 @@ bool TextData::assign(const void* bytes, std::size_t n) {
     try {
         // A shared body still belongs to the other holders: write into a new one.
         if (!m_body || m_body.use_count() > 1) m_body = std::make_shared<std::vector<unsigned char>>();
-        m_body->resize(n);
-        if (n != 0) std::memcpy(m_body->data(), bytes, n);
+        const auto* first = static_cast<const unsigned char*>(bytes);
+        m_body->assign(first, first + n);
         return true;
     } catch (const std::bad_alloc&) {
         m_body.reset();
         return false;
+    }
+}
+
+void TextData::clear() {
+    if (m_body && m_body.use_count() == 1) {
+        m_body->clear();
+    } else {
+        m_body.reset();
     }
 }
 

@@ -29,6 +29,9 @@ public:
     /// The first byte, or null when there is no data.
     virtual const unsigned char* bytes() const { return hasData() ? m_body->data() : nullptr; }
     virtual std::size_t length() const { return m_body ? m_body->size() : 0; }
+    /// No bytes. A body nothing else shares keeps its room for the next
+    /// assign.
+    void clear();
     /// Takes the other text's body without copying it.
     virtual void share(const TextData& other) { m_body = other.m_body; }
     /// Stores the characters followed by a terminating zero byte, so the

@@ -175,7 +175,7 @@ void TGTextGen::EmitLinkText(TextSink& output, TextGenState& state) {
         EmitNoTextLink(output, state);
         return;
     }
-    TextData line;
+    TextData& line = m_line;
     for (text.firstLine(line); line.hasData(); text.nextLine(line)) {
         ParseLine(line, *m_processor);
         EmitLine(output, state);

@@ -186,6 +186,10 @@ protected:
     std::unique_ptr<LinkTextRequest> m_lookAheadRequest;
     std::unique_ptr<LineProcessor> m_processor;
     std::unique_ptr<LineProcessor> m_lookAheadProcessor;
+    // The line each walk over a link's text is at, kept so that the walks of
+    // one run and the next reuse their room.
+    TextData m_line;
+    TextData m_lookAheadLine;
 
     // Borrowed; each may be absent.
     const BuiltNetwork* m_network;

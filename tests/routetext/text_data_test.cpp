@@ -35,6 +35,25 @@ TEST(TextData, CopiesShareUntilOneIsWritten) {
     EXPECT_EQ(AsString(first), "longer text");
 }
 
+TEST(TextData, ClearingEmptiesOnlyThisText) {
+    TextData first = Bytes("abc");
+    TextData copy = first;
+    first.clear();
+    EXPECT_FALSE(first.hasData());
+    EXPECT_EQ(first.bytes(), nullptr);
+    EXPECT_EQ(first.length(), 0u);
+    EXPECT_EQ(AsString(copy), "abc");
+
+    // A cleared text takes new bytes, and its copy still does not see them.
+    first.assign("xy", 2);
+    EXPECT_EQ(AsString(first), "xy");
+    EXPECT_EQ(AsString(copy), "abc");
+    copy.clear();
+    copy.assign("z", 1);
+    EXPECT_EQ(AsString(copy), "z");
+    EXPECT_EQ(AsString(first), "xy");
+}
+
 TEST(TextData, AssignStringKeepsTheZeroByte) {
     TextData text;
     ASSERT_TRUE(text.assignString("ab"));
