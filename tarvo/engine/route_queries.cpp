@@ -185,13 +185,19 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
     answer.order = order;
     for (const StopJoin& join : joins) answer.joins.push_back(join.join);
     std::vector<double> legStarts;
+    // One link's course at a time, in room the links share.
+    std::vector<LatLon> course;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const RouteSection& section = route.GetSection(i);
         RouteLeg leg;
         leg.distanceMetres = Metres(section.Distance());
         leg.durationSeconds = section.Time() * kSecondsPerTenthOfMinute;
         Extend(leg.line, pairs[i].from->access);
-        for (const std::uint32_t link : section.Path()) Extend(leg.line, m_state->geometry.Shape(link));
+        for (const std::uint32_t link : section.Path()) {
+            course.clear();
+            m_state->geometry.AppendShape(link, course);
+            Extend(leg.line, course);
+        }
         Extend(leg.line, pairs[i].to->access);
         legStarts.push_back(answer.distanceMetres);
         answer.distanceMetres += leg.distanceMetres;

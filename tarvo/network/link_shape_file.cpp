@@ -191,16 +191,22 @@ void LinkShapeFile::CheckCourses() const {
 
 std::vector<LatLon> LinkShapeFile::InnerPoints(std::uint32_t link) const {
     std::vector<LatLon> points;
-    if (link >= m_offsets.size()) return points;
+    AppendInnerPoints(link, points);
+    return points;
+}
+
+void LinkShapeFile::AppendInnerPoints(std::uint32_t link, std::vector<LatLon>& points) const {
+    if (link >= m_offsets.size()) return;
     CourseReader reader(m_data, m_offsets[link] & ~kReversed, m_originLat, m_originLon);
     // The course was checked when the file opened.
     const std::uint32_t count = reader.Count().value_or(0);
-    points.reserve(count);
+    const std::size_t first = points.size();
+    points.reserve(first + count);
     std::int32_t lat = 0, lon = 0;
     for (std::uint32_t i = 0; i < count && reader.Next(lat, lon); ++i)
         points.push_back({lat / kUnitsPerDegree, lon / kUnitsPerDegree});
-    if ((m_offsets[link] & kReversed) != 0) std::reverse(points.begin(), points.end());
-    return points;
+    if ((m_offsets[link] & kReversed) != 0)
+        std::reverse(points.begin() + static_cast<std::ptrdiff_t>(first), points.end());
 }
 
 }  // namespace tarvo

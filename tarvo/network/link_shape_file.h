@@ -60,6 +60,9 @@ public:
     /// end; empty for a straight link, a banned-turn record or a number out
     /// of range.
     std::vector<LatLon> InnerPoints(std::uint32_t link) const;
+    /// The same points put at the end of the list: a course built link by
+    /// link then needs no list of its own for each link.
+    void AppendInnerPoints(std::uint32_t link, std::vector<LatLon>& points) const;
 
 private:
     [[noreturn]] void Fail(const std::string& what) const;

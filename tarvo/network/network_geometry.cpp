@@ -38,13 +38,15 @@ GridPoint NetworkGeometry::GridPosition(std::uint32_t node) const {
 LatLon NetworkGeometry::Position(std::uint32_t node) const { return m_grid.FromGrid(GridPosition(node)); }
 
 std::vector<LatLon> NetworkGeometry::Shape(std::uint32_t link) const {
-    std::vector<LatLon> shape{Position(m_network.FromNode(link))};
-    if (m_shapes) {
-        const std::vector<LatLon> inner = m_shapes->InnerPoints(link);
-        shape.insert(shape.end(), inner.begin(), inner.end());
-    }
-    shape.push_back(Position(m_network.Link(link).toNode));
+    std::vector<LatLon> shape;
+    AppendShape(link, shape);
     return shape;
+}
+
+void NetworkGeometry::AppendShape(std::uint32_t link, std::vector<LatLon>& course) const {
+    course.push_back(Position(m_network.FromNode(link)));
+    if (m_shapes) m_shapes->AppendInnerPoints(link, course);
+    course.push_back(Position(m_network.Link(link).toNode));
 }
 
 }  // namespace tarvo

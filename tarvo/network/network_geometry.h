@@ -41,6 +41,8 @@ public:
     /// the road's own way points between them when the network has a
     /// geometry file, else a straight line.
     std::vector<LatLon> Shape(std::uint32_t link) const;
+    /// The same course put at the end of the list.
+    void AppendShape(std::uint32_t link, std::vector<LatLon>& course) const;
     /// Whether the shapes come from a geometry file.
     bool HasShapeFile() const { return m_shapes.has_value(); }
 
