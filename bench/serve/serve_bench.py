@@ -6,8 +6,16 @@ from /proc): on a shared machine the latency follows the others' load, the
 processor time much less. Not a test: it prints a Markdown table for
 docs/benchmarks.md.
 
-Usage: serve_bench.py TARVO NETWORK.NET [SECONDS] [CONNECTIONS]
+Usage: serve_bench.py TARVO NETWORK.NET [SECONDS] [CONNECTIONS] [PROCESSORS]
 wrk (Debian's wrk) must be on the PATH.
+
+PROCESSORS, a list for taskset (say 1), runs the service and wrk on those
+processors only. On a virtual machine, a virtual processor left idle while
+the other works is slow to wake again, by a time that follows the host's
+other load: with one connection and the two on different processors, each
+answer wakes wrk's processor after it sat idle for the whole answer, and
+that wake-up, not the service, is most of the slowest answers' time. On one
+processor every wake-up is a switch between threads.
 """
 import json
 import os
@@ -20,8 +28,8 @@ import urllib.parse
 import urllib.request
 
 
-def start(tarvo, network, threads):
-    process = subprocess.Popen([tarvo, "serve", network, "--port", "0", "--threads", str(threads), "--queue", "256",
+def start(tarvo, network, threads, pinned):
+    process = subprocess.Popen(pinned + [tarvo, "serve", network, "--port", "0", "--threads", str(threads), "--queue", "256",
                                 "--quiet"], stdout=subprocess.PIPE)
     ready, _, _ = select.select([process.stdout], [], [], 120)
     line = process.stdout.readline().decode() if ready else ""
@@ -58,8 +66,8 @@ def processor_seconds(process):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def wrk(url, seconds, connections):
-    done = subprocess.run(["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
+def wrk(url, seconds, connections, pinned):
+    done = subprocess.run(pinned + ["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
                           capture_output=True, text=True, timeout=seconds + 60)
     out = done.stdout
 
@@ -77,10 +85,11 @@ def main():
     tarvo, network = sys.argv[1:3]
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     connections = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+    pinned = ["taskset", "-c", sys.argv[5]] if len(sys.argv) > 5 else []
     print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 | CPU ms/request |")
     print("|---|---|---|---|---|---|---|")
     for threads in (1, 2):
-        process, base = start(tarvo, network, threads)
+        process, base = start(tarvo, network, threads, pinned)
         try:
             stops = places(base, 10)
             table = ";".join(stops)
@@ -93,7 +102,7 @@ def main():
             }
             for name, path in paths.items():
                 before = processor_seconds(process)
-                rate, p50, p99, errors, count = wrk(base + path, seconds, connections)
+                rate, p50, p99, errors, count = wrk(base + path, seconds, connections, pinned)
                 cpu = (processor_seconds(process) - before) * 1000 / max(count, 1)
                 print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} | {cpu:.2f} |",
                       flush=True)
