@@ -29,8 +29,8 @@ import urllib.request
 
 
 def start(tarvo, network, threads, pinned):
-    process = subprocess.Popen(pinned + [tarvo, "serve", network, "--port", "0", "--threads", str(threads), "--queue", "256",
-                                "--quiet"], stdout=subprocess.PIPE)
+    process = subprocess.Popen(pinned + [tarvo, "serve", network, "--port", "0", "--threads", str(threads),
+                                         "--queue", "256", "--quiet"], stdout=subprocess.PIPE)
     ready, _, _ = select.select([process.stdout], [], [], 120)
     line = process.stdout.readline().decode() if ready else ""
     found = re.search(r"(http://[^/]+/)", line)
@@ -67,8 +67,8 @@ def processor_seconds(process):
 
 
 def wrk(url, seconds, connections, pinned):
-    done = subprocess.run(pinned + ["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency", url],
-                          capture_output=True, text=True, timeout=seconds + 60)
+    done = subprocess.run(pinned + ["wrk", f"-t{min(2, connections)}", f"-c{connections}", f"-d{seconds}s", "--latency",
+                                    url], capture_output=True, text=True, timeout=seconds + 60)
     out = done.stdout
 
     def latency(percent):

@@ -201,7 +201,9 @@ void LinkShapeFile::AppendInnerPoints(std::uint32_t link, std::vector<LatLon>& p
     // The course was checked when the file opened.
     const std::uint32_t count = reader.Count().value_or(0);
     const std::size_t first = points.size();
-    points.reserve(first + count);
+    // Room grows by doubling, not to the exact size: a course built link by
+    // link in one list would otherwise move all of it at every link.
+    if (points.capacity() < first + count) points.reserve(std::max(first + count, 2 * points.capacity()));
     std::int32_t lat = 0, lon = 0;
     for (std::uint32_t i = 0; i < count && reader.Next(lat, lon); ++i)
         points.push_back({lat / kUnitsPerDegree, lon / kUnitsPerDegree});

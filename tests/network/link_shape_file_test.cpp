@@ -109,6 +109,31 @@ TEST(LinkShapeFileTest, EveryLinkFollowsItsWayPointsInItsOwnDirection) {
     ExpectCourse(geometry, 4, 3, 4, kWestCarriageway);
 }
 
+TEST(LinkShapeFileTest, CoursesAppendedToOneListFollowEachOther) {
+    test::TempDir dir;
+    const std::string definition = ShapeNetwork().Write(dir);
+    const BuiltNetwork network = Load(definition);
+    const NetworkGeometry geometry(network, definition);
+    // A way there and back over the bent road, then on: the way back is
+    // stored as the way there read backwards, and only its own points may
+    // be turned round.
+    const std::uint32_t links[] = {network.FindLink(1, 2, 1), network.FindLink(2, 1, 1), network.FindLink(1, 2, 1),
+                                   network.FindLink(2, 3, 2), network.FindLink(3, 4, 4)};
+    std::vector<LatLon> expected;
+    std::vector<LatLon> course;
+    for (const std::uint32_t link : links) {
+        ASSERT_NE(link, 0u);
+        const std::vector<LatLon> shape = geometry.Shape(link);
+        expected.insert(expected.end(), shape.begin(), shape.end());
+        geometry.AppendShape(link, course);
+    }
+    ASSERT_EQ(course.size(), expected.size());
+    for (std::size_t i = 0; i < course.size(); ++i) {
+        EXPECT_EQ(course[i].lat, expected[i].lat) << "point " << i;
+        EXPECT_EQ(course[i].lon, expected[i].lon) << "point " << i;
+    }
+}
+
 TEST(LinkShapeFileTest, ATwoWayRoadIsStoredOnce) {
     const ShapeNetwork twoWay;
     // The same file but for the way back over road 1 no longer being the way
