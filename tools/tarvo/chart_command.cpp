@@ -11,12 +11,12 @@
 #include "tarvo/platform/process_id.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tools/json/table_json.h"
+#include "tools/lookup/engine_session.h"
+#include "tools/lookup/engine_texts.h"
+#include "tools/lookup/place_finder.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
-#include "tools/tarvo/engine_session.h"
-#include "tools/tarvo/engine_texts.h"
 #include "tools/tarvo/output_file.h"
-#include "tools/tarvo/place_finder.h"
 #include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {

@@ -5,7 +5,7 @@
 
 #include "tarvo/routetext/route_text_result.h"
 #include "tools/codepage/windows1252.h"
-#include "tools/tarvo/display_text.h"
+#include "tools/lookup/display_text.h"
 
 namespace tarvo::cli {
 

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/tarvo/engine_session.h"
+#include "tools/lookup/engine_session.h"
 
 namespace tarvo::cli {
 

@@ -12,12 +12,13 @@
 #include "tarvo/routing/isochrone.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/json/isochrone_json.h"
+#include "tools/lookup/coordinates.h"
+#include "tools/lookup/engine_session.h"
+#include "tools/lookup/place_finder.h"
 #include "tools/polygons/isochrone_polygons.h"
 #include "tools/tarvo/argument_checks.h"
-#include "tools/tarvo/coordinates.h"
-#include "tools/tarvo/engine_session.h"
 #include "tools/tarvo/limit_list.h"
-#include "tools/tarvo/place_finder.h"
+#include "tools/tarvo/point_checks.h"
 #include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {

@@ -6,9 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/lookup/engine_texts.h"
+#include "tools/lookup/lookup_error.h"
 #include "tools/tarvo/chart_command.h"
 #include "tools/tarvo/command.h"
-#include "tools/tarvo/engine_texts.h"
 #include "tools/tarvo/info_command.h"
 #include "tools/tarvo/isochrone_command.h"
 #include "tools/tarvo/nearest_command.h"
@@ -66,6 +67,8 @@ int Run(Command& command) {
     try {
         return command.Run() ? tarvo::cli::kDone : tarvo::cli::kFailed;
     } catch (const tarvo::cli::CommandError& e) {
+        std::fprintf(stderr, "tarvo: %s\n", e.what());
+    } catch (const tarvo::cli::LookupError& e) {
         std::fprintf(stderr, "tarvo: %s\n", e.what());
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "tarvo: %s\n", e.what());

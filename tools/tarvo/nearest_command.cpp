@@ -7,9 +7,10 @@
 #include "tarvo/engine/route_queries.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/json/nearest_json.h"
+#include "tools/lookup/coordinates.h"
+#include "tools/lookup/engine_session.h"
 #include "tools/tarvo/argument_checks.h"
-#include "tools/tarvo/coordinates.h"
-#include "tools/tarvo/engine_session.h"
+#include "tools/tarvo/point_checks.h"
 #include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {

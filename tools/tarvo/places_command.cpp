@@ -10,10 +10,10 @@
 #include "tarvo/network/network_geometry.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/json/places_json.h"
+#include "tools/lookup/display_text.h"
+#include "tools/lookup/engine_session.h"
+#include "tools/lookup/place_finder.h"
 #include "tools/tarvo/argument_checks.h"
-#include "tools/tarvo/display_text.h"
-#include "tools/tarvo/engine_session.h"
-#include "tools/tarvo/place_finder.h"
 
 namespace tarvo::cli {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "tools/tarvo/command.h"
+#include "tools/tarvo/drawing_files.h"
 #include "tools/tarvo/json_output.h"
-#include "tools/tarvo/route_drawing.h"
 
 namespace tarvo::cli {
 

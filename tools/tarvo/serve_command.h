@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
+#include "tools/serve/service.h"
 #include "tools/tarvo/command.h"
 
 namespace tarvo::cli {
@@ -19,12 +19,7 @@ public:
     bool Run() override;
 
 private:
-    std::string m_network;
-    std::string m_bind = "127.0.0.1";
-    int m_port = 5000;
-    std::size_t m_threads = 2;
-    std::size_t m_queue = 16;
-    bool m_quiet = false;
+    ServiceSettings m_settings;
 };
 
 }  // namespace tarvo::cli

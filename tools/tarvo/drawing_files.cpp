@@ -1,0 +1,25 @@
+#include "tools/tarvo/drawing_files.h"
+
+#include <CLI/CLI.hpp>
+
+#include "tools/tarvo/output_file.h"
+
+namespace tarvo::cli {
+
+void DrawingFiles::AddOptions(CLI::App& app) {
+    app.add_option("--geojson", geoJson, "Write the result as GeoJSON (longitude, latitude) to FILE")
+        ->type_name("FILE");
+    app.add_option("--svg", svg, "Draw the result over the network as an SVG picture in FILE")->type_name("FILE");
+}
+
+void DrawingFiles::CheckWritable() const {
+    if (!geoJson.empty()) cli::CheckWritable(geoJson, "GeoJSON file");
+    if (!svg.empty()) cli::CheckWritable(svg, "SVG picture");
+}
+
+void DrawingFiles::Write(const NetworkMap& map, const Drawing& drawing) const {
+    if (!geoJson.empty()) WriteGeoJson(map, drawing, geoJson);
+    if (!svg.empty()) WriteSvg(map, drawing, svg);
+}
+
+}  // namespace tarvo::cli
