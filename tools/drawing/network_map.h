@@ -13,8 +13,9 @@ class BuiltNetwork;
 
 namespace tarvo::cli {
 
-/// A network opened for drawing: its nodes and links, read with the
-/// engine's own reader, and where they lie.
+/// A network's map: its nodes and links, read with the engine's own reader,
+/// and where they lie. The drawings are made on it, and the service places
+/// its answers with it.
 class NetworkMap {
 public:
     /// @throws std::runtime_error when the network or its grid file cannot
@@ -35,27 +36,5 @@ private:
     std::unique_ptr<BuiltNetwork> m_network;
     std::unique_ptr<NetworkGeometry> m_geometry;
 };
-
-/// A filled area: its outline first, then any holes, each a closed ring
-/// (the last point need not repeat the first).
-struct Area {
-    std::vector<std::vector<LatLon>> rings;
-};
-
-/// What a picture or a GeoJSON file shows: filled areas (drawn under the
-/// rest), the lines a route follows along the roads, and single nodes (an
-/// isochrone's).
-struct Drawing {
-    std::vector<Area> areas;
-    std::vector<std::vector<LatLon>> lines;
-    std::vector<std::uint32_t> nodes;
-    std::vector<std::pair<std::string, std::uint32_t>> labels;  ///< place name at a node
-};
-
-/// Writes the drawing as a GeoJSON FeatureCollection (longitude, latitude).
-void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
-/// Draws every link of the network in grey along its shape, the drawing over
-/// it, and a scale bar.
-void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 
 }  // namespace tarvo::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/drawing/drawing.h"
 #include "tools/drawing/network_map.h"
 
 namespace tarvo {

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/drawing/geojson_file.h"
+#include "tools/drawing/svg_picture.h"
 #include "tools/tarvo/output_file.h"
 
 namespace tarvo::cli {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/drawing/drawing.h"
 #include "tools/drawing/network_map.h"
 
 namespace CLI {
