@@ -11,6 +11,9 @@ EnginePool::EnginePool(const std::string& network, std::size_t engines, std::siz
         m_slots.push_back(std::make_unique<Slot>());
         m_slots.back()->worker = std::make_unique<EngineWorker>(network);
     }
+    // Every worker is free from the start, before its thread first waits:
+    // work that comes at once is not turned away while the threads start.
+    for (const std::unique_ptr<Slot>& slot : m_slots) m_idle.push_back(slot.get());
     for (const std::unique_ptr<Slot>& slot : m_slots) m_threads.emplace_back([this, &slot = *slot] { Serve(slot); });
 }
 
@@ -49,12 +52,20 @@ void EnginePool::Run(const Work& work) {
     done.get();
 }
 
+std::size_t EnginePool::Waiting() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiting.size();
+}
+
 void EnginePool::Serve(Slot& slot) {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Whether the worker is among the idle ones; the pool lists it so at
+    // first.
+    bool listed = true;
     while (true) {
         Task* task = nullptr;
         bool queued = false;
-        if (!m_waiting.empty()) {
+        if (!listed && !m_waiting.empty()) {
             task = m_waiting.front();
             m_waiting.pop_front();
             task->taken = true;
@@ -62,8 +73,11 @@ void EnginePool::Serve(Slot& slot) {
         } else {
             // Work handed over while stopping is still done; a worker
             // stops only with nothing handed and nothing waiting.
-            if (m_stopping) return;
-            m_idle.push_back(&slot);
+            if (!listed) {
+                if (m_stopping) return;
+                m_idle.push_back(&slot);
+            }
+            listed = false;
             slot.woken.wait(lock, [&] { return slot.handed != nullptr || m_stopping; });
             if (slot.handed == nullptr) {
                 m_idle.erase(std::find(m_idle.begin(), m_idle.end(), &slot));

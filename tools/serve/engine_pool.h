@@ -73,6 +73,8 @@ public:
     void Run(const Work& work);
 
     std::size_t Size() const { return m_slots.size(); }
+    /// The work waiting for a worker now.
+    std::size_t Waiting() const;
     /// Any worker, for what every worker knows alike (the network's size);
     /// only before the service starts.
     EngineWorker& First() const { return *m_slots.front()->worker; }
@@ -108,7 +110,7 @@ private:
     std::size_t m_queue;
     std::chrono::milliseconds m_longestWait;
     bool m_stopping = false;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
 };
 
 }  // namespace tarvo::cli
