@@ -130,4 +130,29 @@ TEST_F(ConcurrentHandles, EachThreadsEngineAnswersAsOneThreadAlone) {
     }
 }
 
+TEST(ConcurrentDestroy, AHandleDestroyedOnTwoThreadsAtOnceIsDeletedOnce) {
+    // The second DestroyObject finds the handle gone and reports it; neither
+    // deletes what the other has deleted.
+    constexpr int kRounds = 200;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < kRounds; ++round) {
+        void* route = RouteCreate();
+        ASSERT_NE(route, nullptr);
+        std::atomic<int> waiting{2};
+        auto destroy = [&] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            DestroyObject(route);
+        };
+        std::thread first(destroy);
+        std::thread second(destroy);
+        first.join();
+        second.join();
+    }
+    const std::string reports = testing::internal::GetCapturedStderr();
+    std::string expected;
+    for (int round = 0; round < kRounds; ++round) expected += "Tarvo.DLL: Caught Exception in DestroyObject()\n";
+    EXPECT_EQ(reports, expected);
+}
+
 }  // namespace
