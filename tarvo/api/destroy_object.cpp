@@ -15,22 +15,15 @@ using tarvo::detail::HandleRegistry;
 
 extern "C" TARVO_API void DestroyObject(void* handle) {
     tarvo::detail::Guarded(tarvo::detail::kReportDestroy, [&] {
-        HandleRegistry& registry = HandleRegistry::Instance();
         HandleRegistry::Kind kind{};
-        if (!registry.Find(handle, kind)) throw std::invalid_argument("not a handle of this library");
+        if (!HandleRegistry::Instance().Take(handle, kind)) throw std::invalid_argument("not a handle of this library");
         switch (kind) {
-            case HandleRegistry::Kind::Engine: {
-                RouteingEngine* engine = &registry.AsEngine(handle);
-                registry.Remove(handle);
-                delete engine;
+            case HandleRegistry::Kind::Engine:
+                delete static_cast<RouteingEngine*>(handle);
                 break;
-            }
-            case HandleRegistry::Kind::Route: {
-                Route* route = &registry.AsRoute(handle);
-                registry.Remove(handle);
-                delete route;
+            case HandleRegistry::Kind::Route:
+                delete static_cast<Route*>(handle);
                 break;
-            }
         }
     });
 }

@@ -40,7 +40,22 @@ bool WithinTolerance(std::uint16_t a, std::uint16_t b, std::int32_t tolerance) {
 
 GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
                                std::unique_ptr<NodeImportance> importance, NetworkWidth width)
-    : m_width(width), m_indexes(KeyedIndexManager::Process()), m_importance(std::move(importance)) {
+    : GazetteerCTree(std::make_unique<KeyedIndexManager>(), dataFileName, indexFileName, std::move(importance),
+                     width) {}
+
+// The manager is taken over only once the gazetteer has opened: until then
+// the parameter keeps it alive, and a failed open leaves it to go with it.
+GazetteerCTree::GazetteerCTree(std::unique_ptr<KeyedIndexManager> ownIndexes, const std::string& dataFileName,
+                               const std::string& indexFileName, std::unique_ptr<NodeImportance> importance,
+                               NetworkWidth width)
+    : GazetteerCTree(*ownIndexes, dataFileName, indexFileName, std::move(importance), width) {
+    m_ownIndexes = std::move(ownIndexes);
+}
+
+GazetteerCTree::GazetteerCTree(KeyedIndexManager& indexes, const std::string& dataFileName,
+                               const std::string& indexFileName, std::unique_ptr<NodeImportance> importance,
+                               NetworkWidth width)
+    : m_width(width), m_indexes(indexes), m_importance(std::move(importance)) {
     m_dataFile = BinaryFile(dataFileName);
     if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
     // Read before the index file takes a file number, so that nothing needs

@@ -8,13 +8,6 @@ namespace tarvo {
 
 namespace code = keyed_index_code;
 
-KeyedIndexManager& KeyedIndexManager::Process() {
-    // Never destroyed: a gazetteer held by a host's static object may close
-    // its file after this function's statics would have gone at exit.
-    static KeyedIndexManager* const manager = new KeyedIndexManager();
-    return *manager;
-}
-
 int KeyedIndexManager::Initialise() {
     if (m_initialised) return m_errorCode = code::kAlreadyInitialised;
     m_initialised = true;

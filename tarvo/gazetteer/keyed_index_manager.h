@@ -16,6 +16,11 @@ namespace tarvo {
 /// at N answers as index numbers N and N+1. Each index number keeps its own
 /// current position, which every search and step sets.
 ///
+/// There is no manager shared by the process: each gazetteer has its own (or
+/// is given one by its owner), so engines on different threads never share
+/// index numbers, positions or the error code. One manager is used from one
+/// thread at a time.
+///
 /// Lookups return the data-file offset of the entry reached, or 0 when there
 /// is none; ErrorCode then tells "nothing there" (0) from a failure. A key
 /// buffer passed in must have room for the index's key length (at most 16
@@ -28,9 +33,6 @@ class KeyedIndexManager {
 public:
     static constexpr std::uint16_t kFileNumbers = 8;
     static constexpr std::uint16_t kIndexNumbers = kFileNumbers + 1;
-
-    /// The manager shared by the whole process.
-    static KeyedIndexManager& Process();
 
     KeyedIndexManager() = default;
     KeyedIndexManager(const KeyedIndexManager&) = delete;

@@ -33,23 +33,28 @@ std::string ReadBytes(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string OpenError(const std::string& data, const std::string& index) {
+std::string OpenError(KeyedIndexManager& indexes, const std::string& data, const std::string& index) {
     try {
-        GazetteerCTree gazetteer(data, index, nullptr);
+        GazetteerCTree gazetteer(indexes, data, index, nullptr);
     } catch (const std::logic_error& error) {
         return error.what();
     }
     return "opened";
 }
 
+std::unique_ptr<GazetteerCTree> OpenIn(KeyedIndexManager& indexes, const test::GazetteerFiles& files) {
+    return std::make_unique<GazetteerCTree>(indexes, files.data.string(), files.index.string(), nullptr);
+}
+
 TEST(GazetteerOpen, RefusesMissingAndUntrustworthyFiles) {
     test::GazetteerFiles files(kPlaces);
+    KeyedIndexManager indexes;
     const std::string good = ReadBytes(files.index);
     const auto broken = files.folder.Path() / "BROKEN.GDX";
 
-    EXPECT_EQ(OpenError((files.folder.Path() / "NONE.GAZ").string(), files.index.string()),
+    EXPECT_EQ(OpenError(indexes, (files.folder.Path() / "NONE.GAZ").string(), files.index.string()),
               "Unable to open Gazetteer Data File: " + (files.folder.Path() / "NONE.GAZ").string());
-    EXPECT_EQ(OpenError(files.data.string(), (files.folder.Path() / "NONE.GDX").string()),
+    EXPECT_EQ(OpenError(indexes, files.data.string(), (files.folder.Path() / "NONE.GDX").string()),
               "Unable to open Gazetteer Index File: CTree Error Code: 152");
 
     struct Case {
@@ -66,19 +71,26 @@ TEST(GazetteerOpen, RefusesMissingAndUntrustworthyFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         netwriter::WriteFileBytes(broken, c.bytes);
-        EXPECT_EQ(OpenError(files.data.string(), broken.string()), c.error);
+        EXPECT_EQ(OpenError(indexes, files.data.string(), broken.string()), c.error);
     }
     // A refused open leaves no file number taken: all four pairs are free.
     std::vector<std::unique_ptr<GazetteerCTree>> open;
-    for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(open.push_back(files.Open()));
+    for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(open.push_back(OpenIn(indexes, files)));
 }
 
-TEST(GazetteerOpen, RunsOutOfFileNumbers) {
+TEST(GazetteerOpen, RunsOutOfFileNumbersOfASharedManager) {
     test::GazetteerFiles files(kPlaces);
-    // Each gazetteer takes two index numbers: four fill numbers 0 to 7.
+    KeyedIndexManager indexes;
+    // Each gazetteer takes two index numbers, the first names and the second
+    // nodes: four fill numbers 0 to 7, and number 8 alone is left.
     std::vector<std::unique_ptr<GazetteerCTree>> open;
-    for (int i = 0; i < 4; ++i) open.push_back(files.Open());
-    EXPECT_EQ(OpenError(files.data.string(), files.index.string()),
+    for (int i = 0; i < 4; ++i) open.push_back(OpenIn(indexes, files));
+    for (std::uint16_t index = 0; index < 8; index += 2) {
+        EXPECT_EQ(indexes.KeyLength(index), 16u) << index;
+        EXPECT_EQ(indexes.KeyLength(index + 1), 6u) << index;
+    }
+    EXPECT_EQ(indexes.KeyLength(8), 0u);
+    EXPECT_EQ(OpenError(indexes, files.data.string(), files.index.string()),
               "Unable to open Gazetteer Index File: No more CTree Files available");
     // Each keeps its own indexes.
     EXPECT_EQ(open[0]->FirstByName()->name, "Ashby");
@@ -86,14 +98,32 @@ TEST(GazetteerOpen, RunsOutOfFileNumbers) {
     EXPECT_EQ(open[0]->NextByName()->name, "Barton");
 
     open.erase(open.begin() + 1);  // frees numbers 2 and 3
-    EXPECT_EQ(OpenError(files.data.string(), files.index.string()), "opened");
+    EXPECT_EQ(indexes.KeyLength(2), 0u);
+    EXPECT_EQ(OpenError(indexes, files.data.string(), files.index.string()), "opened");
+}
+
+TEST(GazetteerOpen, GazetteersWithTheirOwnManagersHaveNoLimit) {
+    test::GazetteerFiles files(kPlaces);
+    // Far more than one manager's four files.
+    std::vector<std::unique_ptr<GazetteerCTree>> open;
+    for (int i = 0; i < 64; ++i) open.push_back(files.Open());
+    EXPECT_EQ(open[63]->FirstByName()->name, "Ashby");
+    EXPECT_EQ(open[0]->LastByName()->name, "Carlton");
+    // The name cursors are each gazetteer's own.
+    EXPECT_EQ(open[63]->NextByName()->name, "Barton");
+    EXPECT_EQ(open[0]->PrevByName()->region, "Oxon");
+    EXPECT_EQ(open[63]->NextByName()->region, "Oxon");
+    // Closing one leaves the others' indexes open.
+    open.erase(open.begin());
+    EXPECT_EQ(open[0]->FindEntry("Carlton", nullptr)->region, "Notts");
 }
 
 TEST(GazetteerOpen, ReportsIndexErrorsDuringLookups) {
     test::GazetteerFiles files(kPlaces);
-    auto gazetteer = files.Open();
+    KeyedIndexManager indexes;
+    auto gazetteer = OpenIn(indexes, files);
     // Pull the index away from under the gazetteer, as a failing manager would.
-    KeyedIndexManager::Process().CloseFile(0);
+    indexes.CloseFile(0);
     try {
         gazetteer->FindEntry("Ashby", nullptr);
         FAIL() << "no exception";
