@@ -58,42 +58,89 @@ private:
     std::string m_network;
 };
 
-//   West 1 ------- 2 ------- 3 East     the way under test: 1-2-3, 640 m
-//        |                   |
+//   West 1 ------- 2 ------- 3 East     the way under test: 1-2-3, 640 m,
+//        |                   |          drawn from west to east
 //        4 ----- Detour ---- 5          1-4-5-3, 2.9 km, a street at 30 km/h
 TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
     struct Case {
         const char* name;
         build::Tags way;
         build::Tags node2;  ///< tags of the node in the middle of the way
-        bool driven;
+        bool there;         ///< West to East is driven along the way
+        bool back;          ///< East to West is
+    };
+    const build::Tags street{{"highway", "residential"}};
+    const auto with = [&](build::Tags more) {
+        more.insert(street.begin(), street.end());
+        return more;
     };
     const Case cases[] = {
-        {"an open street", {{"highway", "residential"}}, {}, true},
-        {"a track", {{"highway", "track"}}, {}, false},
-        {"a track open to cars", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true},
-        {"a drive", {{"highway", "service"}, {"service", "driveway"}}, {}, false},
-        {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, false},
-        {"a parking aisle open to all",
-         {{"highway", "service"}, {"service", "parking_aisle"}, {"access", "yes"}},
+        {"an open street", street, {}, true, true},
+        {"a track", {{"highway", "track"}}, {}, false, false},
+        {"a track open to cars", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true, true},
+        {"a drive", {{"highway", "service"}, {"service", "driveway"}}, {}, false, false},
+        {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, true, true},
+        {"a private parking aisle",
+         {{"highway", "service"}, {"service", "parking_aisle"}, {"access", "private"}},
          {},
-         true},
-        {"a service road", {{"highway", "service"}}, {}, true},
-        {"a private road", {{"highway", "residential"}, {"access", "private"}}, {}, false},
-        {"a private road cars may use",
-         {{"highway", "residential"}, {"access", "private"}, {"motorcar", "yes"}},
+         false,
+         false},
+        {"a service road", {{"highway", "service"}}, {}, true, true},
+        {"an emergency access", {{"highway", "service"}, {"service", "emergency_access"}}, {}, false, false},
+        {"a private road", with({{"access", "private"}}), {}, false, false},
+        {"a private road cars may use", with({{"access", "private"}, {"motorcar", "yes"}}), {}, true, true},
+        {"farm traffic only", {{"highway", "unclassified"}, {"motor_vehicle", "agricultural"}}, {}, false, false},
+        {"farm or forestry traffic",
+         {{"highway", "unclassified"}, {"motor_vehicle", "agricultural;forestry"}},
          {},
+         false,
+         false},
+        {"a list with one value for cars", with({{"motor_vehicle", "agricultural; yes"}}), {}, true, true},
+        {"forestry only", {{"highway", "unclassified"}, {"motorcar", "forestry"}}, {}, false, false},
+        {"no motor vehicles", {{"highway", "unclassified"}, {"motor_vehicle", "no"}}, {}, false, false},
+        {"walkers only", with({{"access", "foot"}}), {}, false, false},
+        {"taxis only", with({{"motor_vehicle", "taxi"}}), {}, false, false},
+        {"minibuses only", with({{"motorcar", "minibus"}}), {}, false, false},
+        {"restricted", with({{"access", "restricted"}}), {}, false, false},
+        {"an unknown access says nothing", with({{"access", "unknown"}}), {}, true, true},
+        {"destination only stays a road", with({{"access", "destination"}}), {}, true, true},
+        {"a one-way street", with({{"oneway", "yes"}}), {}, true, false},
+        {"a one-way street against the way", with({{"oneway", "-1"}}), {}, false, true},
+        {"a reversible road", with({{"oneway", "reversible"}}), {}, false, false},
+        {"one-way for cars", with({{"oneway:motor_vehicle", "yes"}}), {}, true, false},
+        {"one-way for cars against the way", with({{"oneway:motorcar", "-1"}}), {}, false, true},
+        {"one-way for bicycles only", with({{"oneway", "yes"}, {"oneway:motor_vehicle", "no"}}), {}, true, true},
+        {"closed forwards", with({{"access:forward", "no"}}), {}, false, true},
+        {"closed backwards", with({{"motor_vehicle:backward", "no"}}), {}, true, false},
+        {"open backwards only", with({{"access", "no"}, {"motor_vehicle:backward", "yes"}}), {}, false, true},
+        {"closed to cars forwards, one-way backwards", with({{"motorcar:forward", "no"}, {"oneway", "-1"}}), {},
+         false, true},
+        {"under construction", {{"highway", "primary"}, {"construction", "primary"}}, {}, false, false},
+        {"minor works", {{"highway", "primary"}, {"construction", "minor"}}, {}, true, true},
+        {"impassable", with({{"smoothness", "impassable"}}), {}, false, false},
+        {"too narrow", with({{"maxwidth", "1.6"}}), {}, false, false},
+        {"narrow for lorries", with({{"maxwidth", "2.2 m"}}), {}, true, true},
+        {"too low", with({{"maxheight", "5'6\""}}), {}, false, false},
+        {"too weak", with({{"maxweight", "1500 kg"}}), {}, false, false},
+        {"no lorries by weight", with({{"maxweight", "3.5"}}), {}, true, true},
+        {"too short", with({{"maxlength", "4"}}), {}, false, false},
+        {"an open gate", street, {{"barrier", "gate"}}, true, true},
+        {"a private gate", street, {{"barrier", "gate"}, {"access", "private"}}, false, false},
+        {"a locked lift gate", street, {{"barrier", "lift_gate"}, {"locked", "yes"}}, false, false},
+        {"a bollard", street, {{"barrier", "bollard"}}, false, false},
+        {"a bollard cars may pass", street, {{"barrier", "bollard"}, {"motorcar", "yes"}}, true, true},
+        {"a cattle grid", street, {{"barrier", "cattle_grid"}}, true, true},
+        {"a wall", street, {{"barrier", "wall"}}, false, false},
+        {"a fence", street, {{"barrier", "fence"}}, false, false},
+        {"a low height restrictor", street, {{"barrier", "height_restrictor"}, {"maxheight", "1.7"}}, false, false},
+        {"a height restrictor cars pass under",
+         street,
+         {{"barrier", "height_restrictor"}, {"maxheight", "2.1"}},
+         true,
          true},
-        {"farm traffic only", {{"highway", "unclassified"}, {"motor_vehicle", "agricultural"}}, {}, false},
-        {"forestry only", {{"highway", "unclassified"}, {"motorcar", "forestry"}}, {}, false},
-        {"no motor vehicles", {{"highway", "unclassified"}, {"motor_vehicle", "no"}}, {}, false},
-        {"destination only stays a road", {{"highway", "residential"}, {"access", "destination"}}, {}, true},
-        {"an open gate", {{"highway", "residential"}}, {{"barrier", "gate"}}, true},
-        {"a private gate", {{"highway", "residential"}}, {{"barrier", "gate"}, {"access", "private"}}, false},
-        {"a locked lift gate", {{"highway", "residential"}}, {{"barrier", "lift_gate"}, {"locked", "yes"}}, false},
-        {"a bollard", {{"highway", "residential"}}, {{"barrier", "bollard"}}, false},
-        {"a bollard cars may pass", {{"highway", "residential"}}, {{"barrier", "bollard"}, {"motorcar", "yes"}}, true},
-        {"a cattle grid", {{"highway", "residential"}}, {{"barrier", "cattle_grid"}}, true},
+        {"a point closed to cars", street, {{"motor_vehicle", "no"}}, false, false},
+        {"a point closed to all", street, {{"access", "no"}}, false, false},
+        {"a point open to cars", street, {{"access", "yes"}}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +159,8 @@ TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
         const auto there = built.Distance("West", "East");
         const auto back = built.Distance("East", "West");
         ASSERT_TRUE(there && back);
-        EXPECT_NEAR(*there, c.driven ? 600 : 2900, 150);
-        EXPECT_NEAR(*back, c.driven ? 600 : 2900, 150);
+        EXPECT_NEAR(*there, c.there ? 600 : 2900, 150);
+        EXPECT_NEAR(*back, c.back ? 600 : 2900, 150);
     }
 }
 

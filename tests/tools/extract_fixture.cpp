@@ -46,7 +46,7 @@ void ExtractFixture::NodeTags(std::int64_t id, const build::Tags& tags) {
     const auto found = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& n) { return n.id == id; });
     if (found == m_nodes.end()) throw std::invalid_argument("no node " + std::to_string(id));
     found->tags = tags;
-    if (build::BarrierStopsCars(tags)) m_extract.barriers.insert(id);
+    if (build::NodeStopsCars(tags)) m_extract.barriers.insert(id);
 }
 
 void ExtractFixture::Way(std::int64_t id, std::initializer_list<std::int64_t> nodes, const build::Tags& tags) {

@@ -57,7 +57,8 @@ struct OsmExtract {
     std::vector<OsmRestriction> restrictions;
     /// Traffic signals, stop and give-way signs, by node id.
     std::unordered_map<std::int64_t, Control> controls;
-    /// Nodes whose barrier stops cars (bollards, closed gates), by id.
+    /// Nodes that stop cars (bollards, closed gates, points closed to cars or
+    /// too narrow or low for them), by id.
     std::unordered_set<std::int64_t> barriers;
     /// Closed outlines of residential, commercial and retail land, each
     /// ring's first point repeated at its end.
