@@ -7,6 +7,7 @@
 #include "tools/netwriter/text_writer.h"
 #include "tools/tarvo-build/direction_texts.h"
 #include "tools/tarvo-build/gazetteer_builder.h"
+#include "tools/tarvo-build/one_way_traps.h"
 #include "tools/tarvo-build/road_graph.h"
 #include "tools/tarvo-build/roundabout_links.h"
 #include "tools/tarvo-build/turn_bans.h"
@@ -54,6 +55,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     progress.Phase("Joining roads at junctions");
     RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
     LinkRoundaboutEntriesToExits(graph, metresPerTenth);
+    DropOneWayTraps(graph);
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }
