@@ -75,6 +75,12 @@ void ExtractFixture::Restriction(std::int64_t id, std::int64_t from, std::int64_
     m_extract.restrictions.push_back({id, from, via, to, all});
 }
 
+void ExtractFixture::ViaWayRestriction(std::int64_t id, std::int64_t from, std::int64_t viaWay, std::int64_t to,
+                                       const build::Tags& tags) {
+    Restriction(id, from, 0, to, tags);
+    m_extract.restrictions.back().viaWay = viaWay;
+}
+
 std::string ExtractFixture::Xml() const {
     std::ostringstream xml;
     xml.precision(10);
@@ -97,7 +103,8 @@ std::string ExtractFixture::Xml() const {
     for (const auto& restriction : m_extract.restrictions) {
         xml << " <relation id=\"" << restriction.id << "\" version=\"1\">\n"
             << "  <member type=\"way\" ref=\"" << restriction.fromWay << "\" role=\"from\"/>\n"
-            << "  <member type=\"node\" ref=\"" << restriction.viaNode << "\" role=\"via\"/>\n"
+            << (restriction.viaWay != 0 ? "  <member type=\"way\" ref=\"" : "  <member type=\"node\" ref=\"")
+            << (restriction.viaWay != 0 ? restriction.viaWay : restriction.viaNode) << "\" role=\"via\"/>\n"
             << "  <member type=\"way\" ref=\"" << restriction.toWay << "\" role=\"to\"/>\n";
         WriteTags(xml, restriction.tags);
         xml << " </relation>\n";

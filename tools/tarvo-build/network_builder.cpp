@@ -11,6 +11,7 @@
 #include "tools/tarvo-build/road_graph.h"
 #include "tools/tarvo-build/roundabout_links.h"
 #include "tools/tarvo-build/turn_bans.h"
+#include "tools/tarvo-build/via_way_bans.h"
 
 namespace tarvo::build {
 
@@ -66,7 +67,13 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
 
     progress.Phase("Banning turns");
     TurnBanCount banCount;
-    const std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
+    const ViaWayCopies viaWays = CopyViaWays(extract, graph, banCount);
+    std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
+    ExtendBansToCopies(viaWays, graph, bans);
+    bans.insert(bans.end(), viaWays.bans.begin(), viaWays.bans.end());
+    if (graph.nodes.size() > kMaxWideNodes) {
+        TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxWideNodes);
+    }
     if (graph.links.size() + bans.size() > kMaxWideLinks) {
         TooLarge("link records (links and banned turns)", graph.links.size() + bans.size(), kMaxWideLinks);
     }

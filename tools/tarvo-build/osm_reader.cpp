@@ -98,11 +98,13 @@ public:
             } else if (role == "to" && member.type() == osmium::item_type::way) {
                 restriction.toWay = member.ref();
                 ++toCount;
-            } else if (role == "via") {
-                // A via way (a restriction over several links) is not kept:
-                // a banned-turn record names one middle node.
-                if (member.type() != osmium::item_type::node) return;
+            } else if (role == "via" && member.type() == osmium::item_type::node) {
                 restriction.viaNode = member.ref();
+                ++viaCount;
+            } else if (role == "via" && member.type() == osmium::item_type::way) {
+                // Over more than one via way is not kept: the copies of the
+                // via way's nodes that hold such a ban follow one way.
+                restriction.viaWay = member.ref();
                 ++viaCount;
             }
         }

@@ -22,6 +22,9 @@ struct RoadGraph {
         LatLon position;
         /// The road point nearest a place, which may hold it.
         bool placeAnchor = false;
+        /// A copy of a via way's node that carries a restriction over the
+        /// way (see via_way_bans.h): it holds no place.
+        bool copy = false;
     };
     struct Link {
         std::uint32_t from = 0;
