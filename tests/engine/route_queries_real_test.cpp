@@ -185,8 +185,8 @@ TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDista
             if (link == route.GetSection(0).Path().front() || network.Link(link).road != road) ++roadChanges;
             road = network.Link(link).road;
         }
-        const double tolerance = std::max({answer.distanceMetres >= 10000.0 ? 0.025 * answer.distanceMetres : 400.0,
-                                           50.0 * roadChanges});
+        const double tolerance =
+            std::max({answer.distanceMetres >= 10000.0 ? 0.025 * answer.distanceMetres : 400.0, 50.0 * roadChanges});
         EXPECT_NEAR(metres, answer.distanceMetres, tolerance) << "pair " << pair;
     }
 }

@@ -28,7 +28,8 @@ std::set<std::int64_t> NodesLeft(const ExtractFixture& f) {
     for (const auto& [id, way] : graph.ways) {
         for (const auto& run : way.runs) {
             for (std::size_t i = 1; i < run.size(); ++i) {
-                EXPECT_TRUE(graph.FindLink(run[i - 1], run[i], way.road) || graph.FindLink(run[i], run[i - 1], way.road))
+                EXPECT_TRUE(graph.FindLink(run[i - 1], run[i], way.road) ||
+                            graph.FindLink(run[i], run[i - 1], way.road))
                     << "way " << id << " runs over a link that is there";
             }
         }

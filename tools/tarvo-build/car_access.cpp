@@ -85,8 +85,8 @@ bool NodeStopsCars(const Tags& tags) {
         return access == CarAccess::kClosed || TooSmallForCars(tags);
     }
     if (OneOf(barrier, {"bollard", "block", "jersey_barrier", "log", "bus_trap", "sump_buster", "turnstile",
-                        "full-height_turnstile", "kissing_gate", "stile", "cycle_barrier", "motorcycle_barrier",
-                        "wall", "fence", "city_wall", "retaining_wall"})) {
+                        "full-height_turnstile", "kissing_gate", "stile", "cycle_barrier", "motorcycle_barrier", "wall",
+                        "fence", "city_wall", "retaining_wall"})) {
         return !LetsCarsIn(access);
     }
     // Any other node, with or without a barrier (a cattle grid, a toll

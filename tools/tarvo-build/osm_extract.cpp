@@ -1,7 +1,7 @@
 #include "tools/tarvo-build/osm_extract.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 #include <string_view>
 
 namespace tarvo::build {
@@ -22,19 +22,46 @@ Control ControlOf(const Tags& tags) {
 bool IsRoadKey(const std::string& key) {
     // Every key that RoadProfile, the road numbers, the direction texts and
     // the gazetteer look up on a way.
-    static constexpr std::string_view kKeys[] = {
-        "access",        "access:backward", "access:forward",         "area",
-        "bridge",        "construction",    "highway",                "hgv",
-        "junction",      "maxheight",       "maxlength",              "maxspeed",
-        "maxspeed:type", "maxweight",       "maxwidth",               "motor_vehicle",
-        "motor_vehicle:backward",           "motor_vehicle:forward",  "motorcar",
-        "motorcar:backward",                "motorcar:forward",       "name",
-        "oneway",        "oneway:motor_vehicle",                      "oneway:motorcar",
-        "oneway:vehicle", "ref",            "route",                  "service",
-        "smoothness",    "source:maxspeed", "surface",                "toll",
-        "toll:motorcar", "tunnel",          "vehicle",                "vehicle:backward",
-        "vehicle:forward", "zone:maxspeed"};
-    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+    static constexpr std::array<std::string_view, 39> kKeys{"access",
+                                                            "access:backward",
+                                                            "access:forward",
+                                                            "area",
+                                                            "bridge",
+                                                            "construction",
+                                                            "highway",
+                                                            "hgv",
+                                                            "junction",
+                                                            "maxheight",
+                                                            "maxlength",
+                                                            "maxspeed",
+                                                            "maxspeed:type",
+                                                            "maxweight",
+                                                            "maxwidth",
+                                                            "motor_vehicle",
+                                                            "motor_vehicle:backward",
+                                                            "motor_vehicle:forward",
+                                                            "motorcar",
+                                                            "motorcar:backward",
+                                                            "motorcar:forward",
+                                                            "name",
+                                                            "oneway",
+                                                            "oneway:motor_vehicle",
+                                                            "oneway:motorcar",
+                                                            "oneway:vehicle",
+                                                            "ref",
+                                                            "route",
+                                                            "service",
+                                                            "smoothness",
+                                                            "source:maxspeed",
+                                                            "surface",
+                                                            "toll",
+                                                            "toll:motorcar",
+                                                            "tunnel",
+                                                            "vehicle",
+                                                            "vehicle:backward",
+                                                            "vehicle:forward",
+                                                            "zone:maxspeed"};
+    return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
 bool IsBuiltUpArea(const Tags& tags) {

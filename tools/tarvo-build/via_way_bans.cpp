@@ -161,7 +161,8 @@ ViaWayCopies CopyViaWays(const OsmExtract& extract, RoadGraph& graph, TurnBanCou
     std::vector<std::vector<const RoadGraph::Link*>> in(graph.nodes.size() + 1);
     for (const RoadGraph::Link& link : graph.links) in[link.to].push_back(&link);
     for (const ViaWayCopies::Stretch& stretch : result.stretches) {
-        result.bans.push_back({stretch.entry, stretch.before, stretch.originals.front(), stretch.roadIn, stretch.viaRoad});
+        result.bans.push_back(
+            {stretch.entry, stretch.before, stretch.originals.front(), stretch.roadIn, stretch.viaRoad});
         for (const RoadGraph::Link* link : in[stretch.entry]) {
             if (link->from == stretch.before && link->road == stretch.roadIn) continue;
             result.bans.push_back({stretch.entry, link->from, stretch.copies.front(), link->road, stretch.viaRoad});
@@ -185,7 +186,8 @@ void ExtendBansToCopies(const ViaWayCopies& copies, const RoadGraph& graph, std:
                 if (ban.via != stretch.originals[i] || ban.from != previous || ban.roadIn != stretch.viaRoad) continue;
                 const std::uint32_t copyFrom = i == 0 ? stretch.entry : stretch.copies[i - 1];
                 std::uint32_t to = ban.to;
-                if (i + 1 < stretch.originals.size() && to == stretch.originals[i + 1] && ban.roadOut == stretch.viaRoad)
+                if (i + 1 < stretch.originals.size() && to == stretch.originals[i + 1] &&
+                    ban.roadOut == stretch.viaRoad)
                     to = stretch.copies[i + 1];
                 if (graph.FindLink(stretch.copies[i], to, ban.roadOut) != nullptr)
                     more.push_back({stretch.copies[i], copyFrom, to, ban.roadIn, ban.roadOut});
