@@ -167,6 +167,47 @@ TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
     }
 }
 
+// Mill Lane, two-way and straight from 2 to 3, and a one-way loop of the
+// same name from 2 round to 3, drawn in either order in the extract:
+//
+//                 5 ---------- 6            the loop: 2 > 5 > 6 > 3
+//                /              |
+//   West 1 ---- 2 ============== 3 ---- 4 East
+//
+// Both ways along the street are driven whichever comes first.
+TEST(DuplicateStreetTest, ATwoWayStreetBesideAOneWayLoopOfItsNameIsDrivenBothWays) {
+    for (const bool loopFirst : {true, false}) {
+        SCOPED_TRACE(loopFirst ? "loop first" : "street first");
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 5, 0);
+        f.Node(3, 10, 0);
+        f.Node(4, 15, 0);
+        f.Node(5, 6, 3);
+        f.Node(6, 9, 3);
+        const build::Tags loop{{"highway", "residential"}, {"name", "Mill Lane"}, {"oneway", "yes"}};
+        if (loopFirst) f.Way(21, {2, 5, 6, 3}, loop);
+        f.Way(20, {2, 3}, Street("Mill Lane"));
+        if (!loopFirst) f.Way(21, {2, 5, 6, 3}, loop);
+        f.Way(22, {1, 2}, Street("West Road"));
+        f.Way(23, {3, 4}, Street("East Road"));
+        f.Place(50, 0, 0.05, "village", "West");
+        f.Place(51, 15, 0.05, "village", "East");
+        BuiltFixture built(f);
+        // 15 grid steps of 64 m along Mill Lane; the loop would add 550 m.
+        for (const auto& [from, to] : {std::pair{"West", "East"}, std::pair{"East", "West"}}) {
+            SCOPED_TRACE(std::string(from) + " to " + to);
+            EXPECT_NEAR(built.Distance(from, to).value_or(0), 960, 100);
+            const std::string json = built.Json({from, to});
+            // Over both junctions of the street, and no point of the loop.
+            EXPECT_NE(json.find("[11.005002,55.0]"), std::string::npos) << json;
+            EXPECT_NE(json.find("[11.010004,55.0]"), std::string::npos) << json;
+            EXPECT_EQ(json.find(",55.003"), std::string::npos) << json;
+            EXPECT_EQ(json.find("Follow local signs"), std::string::npos) << json;
+        }
+    }
+}
+
 // A farm at the end of its own road is still a place to route to: it
 // is joined to the public road where its own road leaves it, the rest of
 // the way counted as its access leg. A gate at the mouth of the drive,
