@@ -163,10 +163,15 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags, const SpeedTable& speeds)
     if (!forward && !backward) return std::nullopt;
     profile.direction = forward && backward ? Direction::kBoth : forward ? Direction::kForward : Direction::kBackward;
     // Both directions share the link attributes: the most open access of
-    // the directions driven marks them.
+    // the directions driven marks them (a direction that says nothing is
+    // open to all).
+    const auto drivenAccess = [&](bool along) {
+        const CarAccess said = CarAccessAlong(tags, along);
+        return said == CarAccess::kUnsaid ? CarAccess::kAllowed : said;
+    };
     CarAccess access = CarAccess::kClosed;
-    if (forward) access = CarAccessAlong(tags, true);
-    if (backward) access = std::max(access, CarAccessAlong(tags, false));
+    if (forward) access = drivenAccess(true);
+    if (backward) access = std::max(access, drivenAccess(false));
     if (access == CarAccess::kCustomers) profile.attributes |= kPrivate;
     if (access == CarAccess::kDestination) profile.attributes |= kDestinationOnly;
 
