@@ -1,6 +1,7 @@
 #include "tools/tarvo-build/one_way_traps.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -38,13 +39,21 @@ std::size_t DropOneWayTraps(RoadGraph& graph) {
     const std::vector<std::uint32_t> strong = StrongComponents(count, arcs);
     const std::vector<std::uint32_t> weak = WeakPieces(graph);
 
-    // The largest strong part of each weak piece; the first met of equal size.
+    // The largest strong part of each weak piece; of two the same size, the
+    // one with the lowest OpenStreetMap node, so that the order of the
+    // extract does not choose.
     std::vector<std::size_t> size(count + 1, 0);
-    for (std::size_t n = 1; n <= count; ++n) ++size[strong[n]];
+    std::vector<std::int64_t> lowest(count + 1, std::numeric_limits<std::int64_t>::max());
+    for (std::size_t n = 1; n <= count; ++n) {
+        ++size[strong[n]];
+        lowest[strong[n]] = std::min(lowest[strong[n]], graph.nodes[n - 1].osmId);
+    }
     std::vector<std::uint32_t> kept(count + 1, 0);
     for (std::size_t n = 1; n <= count; ++n) {
         std::uint32_t& best = kept[weak[n]];
-        if (best == 0 || size[strong[n]] > size[best]) best = strong[n];
+        const std::uint32_t part = strong[n];
+        if (best == 0 || size[part] > size[best] || (size[part] == size[best] && lowest[part] < lowest[best]))
+            best = part;
     }
     std::vector<std::uint32_t> number(count + 1, 0);
     std::vector<RoadGraph::Node> nodes;

@@ -10,7 +10,8 @@ namespace tarvo::build {
 /// or leave and never come back to: a parking lot whose only way out is
 /// closed, a one-way stretch whose continuation lies outside the extract.
 /// Of every piece of road that hangs together (ignoring directions), only
-/// its largest strongly connected part stays, and only when it holds a link;
+/// its largest strongly connected part stays (of two the same size, the one
+/// with the lowest OpenStreetMap node id), and only when it holds a link;
 /// the nodes and links of the rest go. A piece of road with no way to or
 /// from the rest of the network, whose every node can reach every other,
 /// stays whole.
