@@ -174,9 +174,19 @@ TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDista
         for (std::size_t i = 1; i < answer.line.size(); ++i) {
             metres += LocalGrid::Distance(answer.line[i - 1], answer.line[i]);
         }
-        // Link distances are whole tenths of a kilometre, each rounded on its
-        // own: a long route's roundings cancel out, a short one's need not.
-        const double tolerance = answer.distanceMetres >= 10000.0 ? 0.025 * answer.distanceMetres : 400.0;
+        // Link distances are whole tenths of a kilometre, rounded along the
+        // branches of a tree of roads: a route gains or loses up to half a
+        // tenth where it joins or leaves a branch, which happens where it
+        // changes road. A long route's roundings mostly cancel out, a short
+        // one's need not.
+        int roadChanges = 0;
+        std::uint16_t road = 0;
+        for (const std::uint32_t link : route.GetSection(0).Path()) {
+            if (link == route.GetSection(0).Path().front() || network.Link(link).road != road) ++roadChanges;
+            road = network.Link(link).road;
+        }
+        const double tolerance =
+            std::max({answer.distanceMetres >= 10000.0 ? 0.025 * answer.distanceMetres : 400.0, 50.0 * roadChanges});
         EXPECT_NEAR(metres, answer.distanceMetres, tolerance) << "pair " << pair;
     }
 }

@@ -58,42 +58,92 @@ private:
     std::string m_network;
 };
 
-//   West 1 ------- 2 ------- 3 East     the way under test: 1-2-3, 640 m
-//        |                   |
+//   West 1 ------- 2 ------- 3 East     the way under test: 1-2-3, 640 m,
+//        |                   |          drawn from west to east
 //        4 ----- Detour ---- 5          1-4-5-3, 2.9 km, a street at 30 km/h
 TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
     struct Case {
         const char* name;
         build::Tags way;
         build::Tags node2;  ///< tags of the node in the middle of the way
-        bool driven;
+        bool there;         ///< West to East is driven along the way
+        bool back;          ///< East to West is
+    };
+    const build::Tags street{{"highway", "residential"}};
+    const auto with = [&](build::Tags more) {
+        more.insert(street.begin(), street.end());
+        return more;
     };
     const Case cases[] = {
-        {"an open street", {{"highway", "residential"}}, {}, true},
-        {"a track", {{"highway", "track"}}, {}, false},
-        {"a track open to cars", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true},
-        {"a drive", {{"highway", "service"}, {"service", "driveway"}}, {}, false},
-        {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, false},
-        {"a parking aisle open to all",
-         {{"highway", "service"}, {"service", "parking_aisle"}, {"access", "yes"}},
+        {"an open street", street, {}, true, true},
+        {"a track", {{"highway", "track"}}, {}, false, false},
+        {"a track open to cars", {{"highway", "track"}, {"motor_vehicle", "yes"}}, {}, true, true},
+        {"a drive", {{"highway", "service"}, {"service", "driveway"}}, {}, false, false},
+        {"a parking aisle", {{"highway", "service"}, {"service", "parking_aisle"}}, {}, true, true},
+        {"a private parking aisle",
+         {{"highway", "service"}, {"service", "parking_aisle"}, {"access", "private"}},
          {},
-         true},
-        {"a service road", {{"highway", "service"}}, {}, true},
-        {"a private road", {{"highway", "residential"}, {"access", "private"}}, {}, false},
-        {"a private road cars may use",
-         {{"highway", "residential"}, {"access", "private"}, {"motorcar", "yes"}},
+         false,
+         false},
+        {"a service road", {{"highway", "service"}}, {}, true, true},
+        {"an emergency access", {{"highway", "service"}, {"service", "emergency_access"}}, {}, false, false},
+        {"a private road", with({{"access", "private"}}), {}, false, false},
+        {"a private road cars may use", with({{"access", "private"}, {"motorcar", "yes"}}), {}, true, true},
+        {"farm traffic only", {{"highway", "unclassified"}, {"motor_vehicle", "agricultural"}}, {}, false, false},
+        {"farm or forestry traffic",
+         {{"highway", "unclassified"}, {"motor_vehicle", "agricultural;forestry"}},
          {},
+         false,
+         false},
+        {"a list with one value for cars", with({{"motor_vehicle", "agricultural; yes"}}), {}, true, true},
+        {"forestry only", {{"highway", "unclassified"}, {"motorcar", "forestry"}}, {}, false, false},
+        {"no motor vehicles", {{"highway", "unclassified"}, {"motor_vehicle", "no"}}, {}, false, false},
+        {"walkers only", with({{"access", "foot"}}), {}, false, false},
+        {"taxis only", with({{"motor_vehicle", "taxi"}}), {}, false, false},
+        {"minibuses only", with({{"motorcar", "minibus"}}), {}, false, false},
+        {"restricted", with({{"access", "restricted"}}), {}, false, false},
+        {"an unknown access says nothing", with({{"access", "unknown"}}), {}, true, true},
+        {"destination only stays a road", with({{"access", "destination"}}), {}, true, true},
+        {"a one-way street", with({{"oneway", "yes"}}), {}, true, false},
+        {"a one-way street against the way", with({{"oneway", "-1"}}), {}, false, true},
+        {"a reversible road", with({{"oneway", "reversible"}}), {}, false, false},
+        {"one-way for cars", with({{"oneway:motor_vehicle", "yes"}}), {}, true, false},
+        {"one-way for cars against the way", with({{"oneway:motorcar", "-1"}}), {}, false, true},
+        {"one-way for bicycles only", with({{"oneway", "yes"}, {"oneway:motor_vehicle", "no"}}), {}, true, true},
+        {"closed forwards", with({{"access:forward", "no"}}), {}, false, true},
+        {"closed backwards", with({{"motor_vehicle:backward", "no"}}), {}, true, false},
+        {"open backwards only", with({{"access", "no"}, {"motor_vehicle:backward", "yes"}}), {}, false, true},
+        {"closed to cars forwards, one-way backwards",
+         with({{"motorcar:forward", "no"}, {"oneway", "-1"}}),
+         {},
+         false,
          true},
-        {"farm traffic only", {{"highway", "unclassified"}, {"motor_vehicle", "agricultural"}}, {}, false},
-        {"forestry only", {{"highway", "unclassified"}, {"motorcar", "forestry"}}, {}, false},
-        {"no motor vehicles", {{"highway", "unclassified"}, {"motor_vehicle", "no"}}, {}, false},
-        {"destination only stays a road", {{"highway", "residential"}, {"access", "destination"}}, {}, true},
-        {"an open gate", {{"highway", "residential"}}, {{"barrier", "gate"}}, true},
-        {"a private gate", {{"highway", "residential"}}, {{"barrier", "gate"}, {"access", "private"}}, false},
-        {"a locked lift gate", {{"highway", "residential"}}, {{"barrier", "lift_gate"}, {"locked", "yes"}}, false},
-        {"a bollard", {{"highway", "residential"}}, {{"barrier", "bollard"}}, false},
-        {"a bollard cars may pass", {{"highway", "residential"}}, {{"barrier", "bollard"}, {"motorcar", "yes"}}, true},
-        {"a cattle grid", {{"highway", "residential"}}, {{"barrier", "cattle_grid"}}, true},
+        {"under construction", {{"highway", "primary"}, {"construction", "primary"}}, {}, false, false},
+        {"minor works", {{"highway", "primary"}, {"construction", "minor"}}, {}, true, true},
+        {"impassable", with({{"smoothness", "impassable"}}), {}, false, false},
+        {"too narrow", with({{"maxwidth", "1.6"}}), {}, false, false},
+        {"narrow for lorries", with({{"maxwidth", "2.2 m"}}), {}, true, true},
+        {"too low", with({{"maxheight", "5'6\""}}), {}, false, false},
+        {"too weak", with({{"maxweight", "1500 kg"}}), {}, false, false},
+        {"no lorries by weight", with({{"maxweight", "3.5"}}), {}, true, true},
+        {"too short", with({{"maxlength", "4"}}), {}, false, false},
+        {"an open gate", street, {{"barrier", "gate"}}, true, true},
+        {"a private gate", street, {{"barrier", "gate"}, {"access", "private"}}, false, false},
+        {"a locked lift gate", street, {{"barrier", "lift_gate"}, {"locked", "yes"}}, false, false},
+        {"a bollard", street, {{"barrier", "bollard"}}, false, false},
+        {"a bollard cars may pass", street, {{"barrier", "bollard"}, {"motorcar", "yes"}}, true, true},
+        {"a cattle grid", street, {{"barrier", "cattle_grid"}}, true, true},
+        {"a wall", street, {{"barrier", "wall"}}, false, false},
+        {"a fence", street, {{"barrier", "fence"}}, false, false},
+        {"a low height restrictor", street, {{"barrier", "height_restrictor"}, {"maxheight", "1.7"}}, false, false},
+        {"a height restrictor cars pass under",
+         street,
+         {{"barrier", "height_restrictor"}, {"maxheight", "2.1"}},
+         true,
+         true},
+        {"a point closed to cars", street, {{"motor_vehicle", "no"}}, false, false},
+        {"a point closed to all", street, {{"access", "no"}}, false, false},
+        {"a point open to cars", street, {{"access", "yes"}}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +162,49 @@ TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
         const auto there = built.Distance("West", "East");
         const auto back = built.Distance("East", "West");
         ASSERT_TRUE(there && back);
-        EXPECT_NEAR(*there, c.driven ? 600 : 2900, 150);
-        EXPECT_NEAR(*back, c.driven ? 600 : 2900, 150);
+        EXPECT_NEAR(*there, c.there ? 600 : 2900, 150);
+        EXPECT_NEAR(*back, c.back ? 600 : 2900, 150);
+    }
+}
+
+// Mill Lane, two-way and straight from 2 to 3, and a one-way loop of the
+// same name from 2 round to 3, drawn in either order in the extract:
+//
+//                 5 ---------- 6            the loop: 2 > 5 > 6 > 3
+//                /              |
+//   West 1 ---- 2 ============== 3 ---- 4 East
+//
+// Both ways along the street are driven whichever comes first.
+TEST(DuplicateStreetTest, ATwoWayStreetBesideAOneWayLoopOfItsNameIsDrivenBothWays) {
+    for (const bool loopFirst : {true, false}) {
+        SCOPED_TRACE(loopFirst ? "loop first" : "street first");
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 5, 0);
+        f.Node(3, 10, 0);
+        f.Node(4, 15, 0);
+        f.Node(5, 6, 3);
+        f.Node(6, 9, 3);
+        const build::Tags loop{{"highway", "residential"}, {"name", "Mill Lane"}, {"oneway", "yes"}};
+        if (loopFirst) f.Way(21, {2, 5, 6, 3}, loop);
+        f.Way(20, {2, 3}, Street("Mill Lane"));
+        if (!loopFirst) f.Way(21, {2, 5, 6, 3}, loop);
+        f.Way(22, {1, 2}, Street("West Road"));
+        f.Way(23, {3, 4}, Street("East Road"));
+        f.Place(50, 0, 0.05, "village", "West");
+        f.Place(51, 15, 0.05, "village", "East");
+        BuiltFixture built(f);
+        // 15 grid steps of 64 m along Mill Lane; the loop would add 550 m.
+        for (const auto& [from, to] : {std::pair{"West", "East"}, std::pair{"East", "West"}}) {
+            SCOPED_TRACE(std::string(from) + " to " + to);
+            EXPECT_NEAR(built.Distance(from, to).value_or(0), 960, 100);
+            const std::string json = built.Json({from, to});
+            // Over both junctions of the street, and no point of the loop.
+            EXPECT_NE(json.find("[11.005002,55.0]"), std::string::npos) << json;
+            EXPECT_NE(json.find("[11.010004,55.0]"), std::string::npos) << json;
+            EXPECT_EQ(json.find(",55.003"), std::string::npos) << json;
+            EXPECT_EQ(json.find("Follow local signs"), std::string::npos) << json;
+        }
     }
 }
 

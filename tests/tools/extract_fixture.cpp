@@ -46,7 +46,7 @@ void ExtractFixture::NodeTags(std::int64_t id, const build::Tags& tags) {
     const auto found = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& n) { return n.id == id; });
     if (found == m_nodes.end()) throw std::invalid_argument("no node " + std::to_string(id));
     found->tags = tags;
-    if (build::BarrierStopsCars(tags)) m_extract.barriers.insert(id);
+    if (build::NodeStopsCars(tags)) m_extract.barriers.insert(id);
 }
 
 void ExtractFixture::Way(std::int64_t id, std::initializer_list<std::int64_t> nodes, const build::Tags& tags) {
@@ -75,6 +75,12 @@ void ExtractFixture::Restriction(std::int64_t id, std::int64_t from, std::int64_
     m_extract.restrictions.push_back({id, from, via, to, all});
 }
 
+void ExtractFixture::ViaWayRestriction(std::int64_t id, std::int64_t from, std::int64_t viaWay, std::int64_t to,
+                                       const build::Tags& tags) {
+    Restriction(id, from, 0, to, tags);
+    m_extract.restrictions.back().viaWay = viaWay;
+}
+
 std::string ExtractFixture::Xml() const {
     std::ostringstream xml;
     xml.precision(10);
@@ -97,7 +103,8 @@ std::string ExtractFixture::Xml() const {
     for (const auto& restriction : m_extract.restrictions) {
         xml << " <relation id=\"" << restriction.id << "\" version=\"1\">\n"
             << "  <member type=\"way\" ref=\"" << restriction.fromWay << "\" role=\"from\"/>\n"
-            << "  <member type=\"node\" ref=\"" << restriction.viaNode << "\" role=\"via\"/>\n"
+            << (restriction.viaWay != 0 ? "  <member type=\"way\" ref=\"" : "  <member type=\"node\" ref=\"")
+            << (restriction.viaWay != 0 ? restriction.viaWay : restriction.viaNode) << "\" role=\"via\"/>\n"
             << "  <member type=\"way\" ref=\"" << restriction.toWay << "\" role=\"to\"/>\n";
         WriteTags(xml, restriction.tags);
         xml << " </relation>\n";

@@ -27,6 +27,9 @@ public:
     void Place(std::int64_t id, double x, double y, const std::string& place, const std::string& name);
     /// A turn restriction from a way over a node to a way.
     void Restriction(std::int64_t id, std::int64_t from, std::int64_t via, std::int64_t to, const build::Tags& tags);
+    /// A turn restriction from a way over a via way to a way.
+    void ViaWayRestriction(std::int64_t id, std::int64_t from, std::int64_t viaWay, std::int64_t to,
+                           const build::Tags& tags);
 
     const build::OsmExtract& Extract() const { return m_extract; }
     build::OsmExtract& Extract() { return m_extract; }

@@ -17,6 +17,7 @@
 #include "tools/netwriter/network_writer.h"
 #include "tools/tarvo-build/link_distances.h"
 #include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/one_way_traps.h"
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/road_graph.h"
 #include "tools/tarvo-build/roundabout_links.h"
@@ -121,9 +122,10 @@ protected:
         ProgressBar quiet(nullptr, true);
         m_extract = OsmReader::Read(path, quiet);
         m_metres = RoadGraphBuilder(1.0).Build(m_extract, quiet);
-        // Its roundabouts as the networks have them, so that its nodes are
-        // numbered as theirs.
+        // Its roundabouts and pieces as the networks have them, so that its
+        // nodes are numbered as theirs.
         LinkRoundaboutEntriesToExits(m_metres, 1.0);
+        DropOneWayTraps(m_metres);
         for (const bool miles : {false, true}) {
             const BuiltExtract built =
                 NetworkBuilder(BuildSettings{miles, "", ValleyRoadSpeeds()}).Build(m_extract, quiet);

@@ -226,6 +226,95 @@ TEST_F(BannedTurnRouteTest, AnOnlyTurnSendsTheRouteRoundTheBackRoad) {
     EXPECT_EQ(RouteNodes(), (std::vector<std::int64_t>{4, 2, 1, 3}));
 }
 
+//                   North 8
+//                         |  North Road (18)
+//   West 1 --- Main (10) --- 2 --- Main (13) --- 3 East
+//                         |                       `
+//                         |  Cross (11), 2-4        7  East Road (16),
+//                         |                       ,    3-7-6, 7 a bend
+//  SW 5 -- Lower (12) ---- 4 ---- Lower (14) ---- 6 SE
+//
+// A restriction over the via way Cross: arriving along Main from West, no
+// left turn at its foot onto Lower towards SE (or: only the right turn
+// towards SW). Traffic from North may still make that turn.
+TEST(ViaWayRestrictionTest, TheTurnAfterTheViaWayIsBannedForTrafficFromTheFromWayOnly) {
+    struct Case {
+        const char* name;
+        std::int64_t toWay;  ///< 0 for no restriction
+        const char* kind;
+        std::vector<std::int64_t> westToSouthEast, westToSouthWest, northToSouthEast;
+    };
+    const Case cases[] = {
+        {"no restriction", 0, "", {1, 2, 4, 6}, {1, 2, 4, 5}, {8, 2, 4, 6}},
+        {"no left turn", 14, "no_left_turn", {1, 2, 3, 6}, {1, 2, 4, 5}, {8, 2, 4, 6}},
+        {"only right turn", 12, "only_right_turn", {1, 2, 3, 6}, {1, 2, 4, 5}, {8, 2, 4, 6}},
+        {"a to way that the via way does not meet", 16, "no_left_turn", {1, 2, 4, 6}, {1, 2, 4, 5}, {8, 2, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 5, 0);
+        f.Node(3, 10, 0);
+        f.Node(4, 5, -1.5);
+        f.Node(5, 0, -1.5);
+        f.Node(6, 10, -1.5);
+        f.Node(7, 14, -0.75);
+        f.Node(8, 5, 2);
+        f.Way(10, {1, 2}, Street("Main"));
+        f.Way(13, {2, 3}, Street("Main"));
+        f.Way(11, {2, 4}, Street("Cross"));
+        f.Way(12, {4, 5}, Street("Lower"));
+        f.Way(14, {4, 6}, Street("Lower"));
+        f.Way(16, {3, 7, 6}, Street("East Road"));
+        f.Way(18, {8, 2}, Street("North Road"));
+        f.Place(50, 0, 0.05, "village", "West");
+        f.Place(51, 0, -1.55, "village", "SW");
+        f.Place(52, 10, -1.55, "village", "SE");
+        f.Place(53, 5, 2.05, "village", "North");
+        if (c.toWay != 0) f.ViaWayRestriction(100, 10, 11, c.toWay, {{"restriction", c.kind}});
+        test::TempDir dir;
+        const BuiltExtract built = Build(f.Extract());
+        const std::string definition = (dir.Path() / "roads.NET").string();
+        NetworkBuilder::Write(built, definition);
+        RouteingEngine engine(definition);
+        ASSERT_TRUE(engine.IsOkay());
+        const BuiltNetwork network(netwriter::SiblingFile(definition, "LNK").string(),
+                                   netwriter::SiblingFile(definition, "NOD").string());
+        const auto place = [&](const std::string& name) {
+            for (const auto& entry : built.network.places) {
+                if (entry.text == name || entry.text.rfind(name + ",", 0) == 0) return test::PlaceOf(entry);
+            }
+            ADD_FAILURE() << "no place " << name;
+            return Place{};
+        };
+        // The way nodes a route passes, found by their grid points (a copy
+        // of a node stands where the node does).
+        const auto route = [&](const std::string& from, const std::string& to) {
+            Route r;
+            r.SetStart(place(from));
+            r.AddSection(place(to));
+            EXPECT_TRUE(engine.CalculateRoute(r)) << from << " to " << to;
+            EXPECT_EQ(test::BannedTurnIn(network, r.GetSection(0).Path(), test::BansOf(built.network)), "");
+            std::vector<std::int64_t> ids;
+            for (std::uint32_t node : test::PathNodes(network, r.GetSection(0).Path())) {
+                const auto& written = built.network.nodes.at(node - 1);
+                for (const auto& way : f.Extract().ways) {
+                    for (const OsmWayNode& wayNode : way.nodes) {
+                        const GridPoint there = built.grid.ToGrid(wayNode.position);
+                        const bool here = there.easting == written.reserved1 && there.northing == written.reserved2;
+                        if (here && (ids.empty() || ids.back() != wayNode.id)) ids.push_back(wayNode.id);
+                    }
+                }
+            }
+            return ids;
+        };
+        EXPECT_EQ(route("West", "SE"), c.westToSouthEast);
+        EXPECT_EQ(route("West", "SW"), c.westToSouthWest);
+        EXPECT_EQ(route("North", "SE"), c.northToSouthEast);
+    }
+}
+
 TEST(NetworkBuilderTest, TheGridFileStandsBesideTheNetwork) {
     test::TempDir dir;
     ExtractFixture f;

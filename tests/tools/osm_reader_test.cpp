@@ -18,7 +18,7 @@ OsmExtract ReadText(const test::TempDir& dir, const std::string& text, const std
     return OsmReader::Read(dir.Path() / name, quiet);
 }
 
-TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
+TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANodeOrAWay) {
     ExtractFixture f;
     f.Node(1, 0, 0);
     f.Node(2, 1, 0);
@@ -29,7 +29,7 @@ TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
     f.Place(50, 5, 5, "town", "Escaldes");
     f.Restriction(100, 10, 2, 11, {{"restriction", "no_left_turn"}});
     std::string xml = f.Xml();
-    // A place without a name, and a restriction over a via way.
+    // A place without a name, a restriction over a via way and one over two.
     xml.insert(xml.find(" <way"),
                " <node id=\"60\" version=\"1\" lat=\"55\" lon=\"11\">\n"
                "  <tag k=\"place\" v=\"hamlet\"/>\n </node>\n");
@@ -37,6 +37,13 @@ TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
                " <relation id=\"101\" version=\"1\">\n"
                "  <member type=\"way\" ref=\"10\" role=\"from\"/>\n"
                "  <member type=\"way\" ref=\"12\" role=\"via\"/>\n"
+               "  <member type=\"way\" ref=\"11\" role=\"to\"/>\n"
+               "  <tag k=\"type\" v=\"restriction\"/>\n"
+               "  <tag k=\"restriction\" v=\"no_u_turn\"/>\n </relation>\n"
+               " <relation id=\"102\" version=\"1\">\n"
+               "  <member type=\"way\" ref=\"10\" role=\"from\"/>\n"
+               "  <member type=\"way\" ref=\"12\" role=\"via\"/>\n"
+               "  <member type=\"way\" ref=\"13\" role=\"via\"/>\n"
                "  <member type=\"way\" ref=\"11\" role=\"to\"/>\n"
                "  <tag k=\"type\" v=\"restriction\"/>\n"
                "  <tag k=\"restriction\" v=\"no_u_turn\"/>\n </relation>\n");
@@ -54,10 +61,14 @@ TEST(OsmReaderTest, KeepsRoadsPlacesAndRestrictionsOverANode) {
     ASSERT_EQ(extract.places.size(), 1u) << "named places only";
     EXPECT_EQ(TagValue(extract.places[0].tags, "name"), "Escaldes");
 
-    ASSERT_EQ(extract.restrictions.size(), 1u) << "via nodes only";
+    ASSERT_EQ(extract.restrictions.size(), 2u) << "one via node or one via way";
     EXPECT_EQ(extract.restrictions[0].fromWay, 10);
     EXPECT_EQ(extract.restrictions[0].viaNode, 2);
+    EXPECT_EQ(extract.restrictions[0].viaWay, 0);
     EXPECT_EQ(extract.restrictions[0].toWay, 11);
+    EXPECT_EQ(extract.restrictions[1].id, 101);
+    EXPECT_EQ(extract.restrictions[1].viaNode, 0);
+    EXPECT_EQ(extract.restrictions[1].viaWay, 12);
 }
 
 // The reader keeps only the tags of a road way that the builder reads: each

@@ -166,6 +166,97 @@ TEST(RoadGraphTest, ADuplicateWayWithNothingToSplitIsLeftOut) {
     ExpectNoLoopOrTwin(graph);
 }
 
+// Mill Lane runs straight and two-way from junction 1 to junction 2, with
+// no way node between; a one-way loop of the same name joins the same two
+// junctions, either as a way from 1 round to 2 or as a closed ring through
+// both:
+//
+//             5 -------- 6                 loop way: 1 > 5 > 6 > 2
+//            /            \                ring way: 1 > 5 > 6 > 2 > 7 > 8 > 1
+//   0 ----- 1 ============ 2 ----- 3      West Road 0-1, East Road 2-3
+//            \            /
+//             8 -------- 7
+//
+// Whichever comes first in the extract, the straight street keeps both its
+// links and the loop gives way, split at a way node of its own.
+TEST(RoadGraphTest, AStreetWithNothingToSplitKeepsItsLinksBesideALoopOfItsName) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::int64_t> loop;
+        bool loopFirst;
+    };
+    const Case cases[] = {
+        {"loop after the street", {1, 5, 6, 2}, false},
+        {"loop before the street", {1, 5, 6, 2}, true},
+        {"ring after the street", {1, 5, 6, 2, 7, 8, 1}, false},
+        {"ring before the street", {1, 5, 6, 2, 7, 8, 1}, true},
+    };
+    const double straight = LocalGrid::Distance(ExtractFixture::At(0, 0), ExtractFixture::At(2, 0));
+    std::set<std::size_t> linkCounts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractFixture f;
+        f.Node(0, -1, 0);
+        f.Node(1, 0, 0);
+        f.Node(2, 2, 0);
+        f.Node(3, 3, 0);
+        f.Node(5, 0.5, 1);
+        f.Node(6, 1.5, 1);
+        f.Node(7, 1.5, -1);
+        f.Node(8, 0.5, -1);
+        const build::Tags loop{{"highway", "residential"}, {"name", "Mill Lane"}, {"oneway", "yes"}};
+        if (c.loopFirst) f.Way(11, c.loop, loop);
+        f.Way(10, {1, 2}, Street("Mill Lane"));
+        if (!c.loopFirst) f.Way(11, c.loop, loop);
+        f.Way(12, {0, 1}, Street("West Road"));
+        f.Way(13, {2, 3}, Street("East Road"));
+        const RoadGraph graph = Graph(f);
+        ExpectNoLoopOrTwin(graph);
+        const std::uint16_t road = graph.ways.at(10).road;
+        const std::uint32_t a = NodeOf(graph, 1), b = NodeOf(graph, 2);
+        for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+            const RoadGraph::Link* link = graph.FindLink(from, to, road);
+            ASSERT_NE(link, nullptr) << from << " -> " << to;
+            EXPECT_NEAR(link->metres, straight, 1.0) << "the street's own link";
+        }
+        // The loop is still driven all the way, one way only.
+        const std::size_t loopWay = c.loopFirst ? 0 : 1;
+        double loopMetres = 0.0;
+        for (const auto& link : graph.links) {
+            if (link.way == loopWay) {
+                EXPECT_TRUE(link.alongWay);
+                loopMetres += link.metres;
+            }
+        }
+        EXPECT_GT(loopMetres, 2 * straight);
+        EXPECT_EQ(graph.droppedSegments, 0u);
+        linkCounts.insert(graph.links.size());
+    }
+    EXPECT_EQ(linkCounts.size(), 2u) << "one count for the loop, one for the ring, whatever the order";
+}
+
+// Two ways of one name over the same two junctions and nothing between,
+// one of them one-way: the way the one-way takes is there once, and the
+// way back is kept whichever comes first.
+TEST(RoadGraphTest, ADuplicateOneWayLeavesTheOtherDirectionOfItsTwin) {
+    for (const bool oneWayFirst : {true, false}) {
+        SCOPED_TRACE(oneWayFirst ? "one-way first" : "two-way first");
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 1, 0);
+        const build::Tags oneWay{{"highway", "residential"}, {"name", "High Street"}, {"oneway", "yes"}};
+        if (oneWayFirst) f.Way(11, {1, 2}, oneWay);
+        f.Way(10, {1, 2}, Street("High Street"));
+        if (!oneWayFirst) f.Way(11, {1, 2}, oneWay);
+        const RoadGraph graph = Graph(f);
+        EXPECT_EQ(graph.links.size(), 2u);
+        const std::uint16_t road = graph.ways.at(10).road;
+        EXPECT_NE(graph.FindLink(NodeOf(graph, 1), NodeOf(graph, 2), road), nullptr);
+        EXPECT_NE(graph.FindLink(NodeOf(graph, 2), NodeOf(graph, 1), road), nullptr);
+        ExpectNoLoopOrTwin(graph);
+    }
+}
+
 // A street of ten stretches of about 33 m, each ending at a side road: every
 // stretch rounds to 0 or 1 tenth, yet the street adds up to its length.
 TEST(RoadGraphTest, ShortLinksAddUpToTheWaysRoundedLengthAndTime) {

@@ -4,6 +4,7 @@
 
 #include "tools/tarvo-build/attribute_bits.h"
 #include "tools/tarvo-build/road_profile.h"
+#include "tools/tarvo-build/size_limits.h"
 
 namespace tarvo::build {
 namespace {
@@ -114,6 +115,30 @@ TEST(RoadProfileTest, TagsDecideWhetherAndHowAWayIsDriven) {
          Direction::kBoth,
          kGradeMajor | kGoodsDeliveryOnly,
          70},
+        {"a parking aisle is kept at a crawl",
+         {{"highway", "service"}, {"service", "parking_aisle"}},
+         true,
+         Direction::kBoth,
+         kGradeMinor,
+         10},
+        {"closed one way by access is one-way",
+         {{"highway", "secondary"}, {"access:forward", "no"}},
+         true,
+         Direction::kBackward,
+         kGradeSecondary | kOneWay,
+         60},
+        {"destination only in the one way driven",
+         {{"highway", "residential"}, {"oneway", "yes"}, {"motor_vehicle:forward", "destination"}},
+         true,
+         Direction::kForward,
+         kGradeMinor | kDestinationOnly | kOneWay,
+         30},
+        {"destination only in one direction of two marks neither",
+         {{"highway", "residential"}, {"motor_vehicle:backward", "destination"}},
+         true,
+         Direction::kBoth,
+         kGradeMinor,
+         30},
         {"car ferry", {{"route", "ferry"}, {"motorcar", "yes"}}, true, Direction::kBoth, kGradeSecondary | kFerry, 20},
         {"foot ferry", {{"route", "ferry"}}, false},
         {"maxspeed above the class speed does not make a road faster",
@@ -186,6 +211,44 @@ TEST(RoadProfileTest, MaxspeedValuesInKilometresAnHour) {
         ASSERT_EQ(speed.has_value(), c.speed.has_value());
         if (speed) {
             EXPECT_NEAR(*speed, *c.speed, 1e-9);
+        }
+    }
+}
+
+TEST(RoadProfileTest, SizeLimitsInMetresAndTonnes) {
+    struct Case {
+        const char* value;
+        std::optional<double> length;
+        std::optional<double> weight;
+    };
+    const Case cases[] = {
+        {"2.5", 2.5, 2.5},
+        {"2.5 m", 2.5, std::nullopt},
+        {"180 cm", 1.8, std::nullopt},
+        {"6'6\"", 6 * 0.3048 + 6 * 0.0254, std::nullopt},
+        {"7'", 7 * 0.3048, std::nullopt},
+        {"7 ft", 7 * 0.3048, std::nullopt},
+        {"3.5 t", std::nullopt, 3.5},
+        {"7500 kg", std::nullopt, 7.5},
+        {"2000 lbs", std::nullopt, 2000 * 0.00045359237},
+        {"none", std::nullopt, std::nullopt},
+        {"default", std::nullopt, std::nullopt},
+        {"0", std::nullopt, std::nullopt},
+        {"-2", std::nullopt, std::nullopt},
+        {"6'x", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<double> length = ParseLength(c.value);
+        const std::optional<double> weight = ParseWeight(c.value);
+        ASSERT_EQ(length.has_value(), c.length.has_value());
+        ASSERT_EQ(weight.has_value(), c.weight.has_value());
+        if (length) {
+            EXPECT_NEAR(*length, *c.length, 1e-9);
+        }
+        if (weight) {
+            EXPECT_NEAR(*weight, *c.weight, 1e-9);
         }
     }
 }

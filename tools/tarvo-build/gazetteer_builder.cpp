@@ -77,6 +77,9 @@ NodeFacts FactsOf(const RoadGraph& graph, const LocalGrid& grid) {
         }
     }
     facts.reachable = LargestStrongComponent(nodeCount, arcs);
+    // A copy of a via way's node is reached only by the traffic of one
+    // restriction: no place or street stands on it.
+    for (std::size_t n = 1; n <= nodeCount; ++n) facts.reachable[n] = facts.reachable[n] && !graph.nodes[n - 1].copy;
     facts.points.resize(nodeCount + 1);
     for (std::size_t n = 1; n <= nodeCount; ++n) facts.points[n] = grid.ToGrid(graph.nodes[n - 1].position);
     return facts;

@@ -7,9 +7,11 @@
 #include "tools/netwriter/text_writer.h"
 #include "tools/tarvo-build/direction_texts.h"
 #include "tools/tarvo-build/gazetteer_builder.h"
+#include "tools/tarvo-build/one_way_traps.h"
 #include "tools/tarvo-build/road_graph.h"
 #include "tools/tarvo-build/roundabout_links.h"
 #include "tools/tarvo-build/turn_bans.h"
+#include "tools/tarvo-build/via_way_bans.h"
 
 namespace tarvo::build {
 
@@ -54,6 +56,7 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
     progress.Phase("Joining roads at junctions");
     RoadGraph graph = RoadGraphBuilder(metresPerTenth, m_settings.speeds).Build(extract, progress);
     LinkRoundaboutEntriesToExits(graph, metresPerTenth);
+    DropOneWayTraps(graph);
     if (graph.links.empty()) {
         throw NetworkBuilder::xNoRoads("The extract holds no roads that cars may use: there is no network to build.");
     }
@@ -64,7 +67,13 @@ BuiltExtract NetworkBuilder::Build(const OsmExtract& extract, ProgressBar& progr
 
     progress.Phase("Banning turns");
     TurnBanCount banCount;
-    const std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
+    const ViaWayCopies viaWays = CopyViaWays(extract, graph, banCount);
+    std::vector<TurnBan> bans = BuildTurnBans(extract, graph, banCount);
+    ExtendBansToCopies(viaWays, graph, bans);
+    bans.insert(bans.end(), viaWays.bans.begin(), viaWays.bans.end());
+    if (graph.nodes.size() > kMaxWideNodes) {
+        TooLarge("nodes (junctions and road ends)", graph.nodes.size(), kMaxWideNodes);
+    }
     if (graph.links.size() + bans.size() > kMaxWideLinks) {
         TooLarge("link records (links and banned turns)", graph.links.size() + bans.size(), kMaxWideLinks);
     }

@@ -22,11 +22,45 @@ Control ControlOf(const Tags& tags) {
 bool IsRoadKey(const std::string& key) {
     // Every key that RoadProfile, the road numbers, the direction texts and
     // the gazetteer look up on a way.
-    static constexpr std::array<std::string_view, 22> kKeys{
-        "access",        "area",          "bridge",        "highway",         "hgv",     "junction",
-        "maxspeed",      "maxspeed:type", "motor_vehicle", "motorcar",        "name",    "oneway",
-        "ref",           "route",         "service",       "source:maxspeed", "surface", "toll",
-        "toll:motorcar", "tunnel",        "vehicle",       "zone:maxspeed"};
+    static constexpr std::array<std::string_view, 39> kKeys{"access",
+                                                            "access:backward",
+                                                            "access:forward",
+                                                            "area",
+                                                            "bridge",
+                                                            "construction",
+                                                            "highway",
+                                                            "hgv",
+                                                            "junction",
+                                                            "maxheight",
+                                                            "maxlength",
+                                                            "maxspeed",
+                                                            "maxspeed:type",
+                                                            "maxweight",
+                                                            "maxwidth",
+                                                            "motor_vehicle",
+                                                            "motor_vehicle:backward",
+                                                            "motor_vehicle:forward",
+                                                            "motorcar",
+                                                            "motorcar:backward",
+                                                            "motorcar:forward",
+                                                            "name",
+                                                            "oneway",
+                                                            "oneway:motor_vehicle",
+                                                            "oneway:motorcar",
+                                                            "oneway:vehicle",
+                                                            "ref",
+                                                            "route",
+                                                            "service",
+                                                            "smoothness",
+                                                            "source:maxspeed",
+                                                            "surface",
+                                                            "toll",
+                                                            "toll:motorcar",
+                                                            "tunnel",
+                                                            "vehicle",
+                                                            "vehicle:backward",
+                                                            "vehicle:forward",
+                                                            "zone:maxspeed"};
     return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 

@@ -39,17 +39,19 @@ struct OsmWay {
     Tags tags;
 };
 
-/// A turn restriction over a via node: from a way, through the node, to a way.
+/// A turn restriction: from a way, through a via node (or over a via way),
+/// to a way.
 struct OsmRestriction {
     std::int64_t id = 0;
     std::int64_t fromWay = 0;
-    std::int64_t viaNode = 0;
+    std::int64_t viaNode = 0;  ///< 0 for a restriction over a via way
     std::int64_t toWay = 0;
     Tags tags;
+    std::int64_t viaWay = 0;  ///< 0 for a restriction through a via node
 };
 
 /// What the builder takes from an extract: road ways with their node
-/// positions, named places, turn restrictions whose via member is a node,
+/// positions, named places, turn restrictions over one via node or one via way,
 /// the nodes where drivers wait, and the outlines of built-up areas.
 struct OsmExtract {
     std::vector<OsmWay> ways;
@@ -57,7 +59,8 @@ struct OsmExtract {
     std::vector<OsmRestriction> restrictions;
     /// Traffic signals, stop and give-way signs, by node id.
     std::unordered_map<std::int64_t, Control> controls;
-    /// Nodes whose barrier stops cars (bollards, closed gates), by id.
+    /// Nodes that stop cars (bollards, closed gates, points closed to cars or
+    /// too narrow or low for them), by id.
     std::unordered_set<std::int64_t> barriers;
     /// Closed outlines of residential, commercial and retail land, each
     /// ring's first point repeated at its end.

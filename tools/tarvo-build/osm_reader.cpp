@@ -25,6 +25,16 @@ bool IsRoadCandidate(const osmium::TagList& tags) {
     return route != nullptr && std::string(route) == "ferry";
 }
 
+/// Whether a node has a tag that may close the road through it to cars: a
+/// barrier, access for cars, or a size limit.
+bool MayStopCars(const osmium::TagList& tags) {
+    for (const char* key : {"barrier", "access", "vehicle", "motor_vehicle", "motorcar", "maxwidth", "maxheight",
+                            "maxlength", "maxweight"}) {
+        if (tags.has_key(key)) return true;
+    }
+    return false;
+}
+
 Tags CopyTags(const osmium::TagList& tags) {
     Tags copy;
     for (const osmium::Tag& tag : tags) copy.emplace(tag.key(), tag.value());
@@ -51,7 +61,7 @@ public:
             const Control control = ControlOf({{"highway", highway}});
             if (control != Control::kNone) m_extract.controls.emplace(node.id(), control);
         }
-        if (tags.has_key("barrier") && BarrierStopsCars(CopyTags(tags))) m_extract.barriers.insert(node.id());
+        if (MayStopCars(tags) && NodeStopsCars(CopyTags(tags))) m_extract.barriers.insert(node.id());
         if (!tags.has_key("place") || !tags.has_key("name") || !node.location().valid()) return;
         m_extract.places.push_back({node.id(), {node.location().lat(), node.location().lon()}, CopyTags(tags)});
     }
@@ -88,11 +98,13 @@ public:
             } else if (role == "to" && member.type() == osmium::item_type::way) {
                 restriction.toWay = member.ref();
                 ++toCount;
-            } else if (role == "via") {
-                // A via way (a restriction over several links) is not kept:
-                // a banned-turn record names one middle node.
-                if (member.type() != osmium::item_type::node) return;
+            } else if (role == "via" && member.type() == osmium::item_type::node) {
                 restriction.viaNode = member.ref();
+                ++viaCount;
+            } else if (role == "via" && member.type() == osmium::item_type::way) {
+                // Over more than one via way is not kept: the copies of the
+                // via way's nodes that hold such a ban follow one way.
+                restriction.viaWay = member.ref();
                 ++viaCount;
             }
         }

@@ -23,6 +23,16 @@ std::uint64_t LinkKey(std::uint32_t from, std::uint32_t to, std::uint16_t road) 
            road;
 }
 
+/// A link between two way nodes on a road, by their OpenStreetMap ids,
+/// hashed to 64 bits: a rare collision only splits a stretch that need not
+/// have been.
+std::uint64_t ReservedKey(std::int64_t from, std::int64_t to, std::uint16_t road) {
+    std::uint64_t key = static_cast<std::uint64_t>(from) * 0x9E3779B97F4A7C15ULL;
+    key ^= (key >> 29) + static_cast<std::uint64_t>(to) * 0xBF58476D1CE4E5B9ULL;
+    key ^= (key >> 31) + road * 0x94D049BB133111EBULL;
+    return key;
+}
+
 /// The runs of consecutive located nodes of a way, with repeated nodes in a
 /// row collapsed; runs of fewer than two nodes are dropped. A barrier node
 /// ends a run as a node missing from the extract does.
@@ -58,6 +68,25 @@ public:
 
     /// Makes a way node a junction although no other way meets it.
     void MakeJunction(std::int64_t node) { m_uses[node] += 2; }
+
+    /// Notes the links that the run's stretches without a way node between
+    /// their ends will need, before any link is added: such a stretch cannot
+    /// be split, so a longer stretch between the same two nodes on the same
+    /// road gives way to it (is split at its middle) wherever either comes
+    /// in the extract.
+    void ReserveUnsplittable(const std::vector<OsmWayNode>& run, const RoadGraph::Way& way) {
+        std::size_t last = 0;
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            if (i + 1 != run.size() && m_uses[run[i].id] <= 1) continue;
+            if (i - last == 1 && run[last].id != run[i].id) {
+                if (way.profile.direction != Direction::kBackward)
+                    m_reserved.insert(ReservedKey(run[last].id, run[i].id, way.road));
+                if (way.profile.direction != Direction::kForward)
+                    m_reserved.insert(ReservedKey(run[i].id, run[last].id, way.road));
+            }
+            last = i;
+        }
+    }
 
     /// Adds the links of one run and returns the network nodes along it.
     std::vector<std::uint32_t> AddRun(const std::vector<OsmWayNode>& run, std::size_t wayIndex,
@@ -114,18 +143,31 @@ private:
         const auto taken = [&](std::uint32_t x, std::uint32_t y) {
             return m_keys.count(LinkKey(x, y, m_way->road)) != 0;
         };
-        const bool clash = from == to || (direction != Direction::kBackward && taken(from, to)) ||
-                           (direction != Direction::kForward && taken(to, from));
-        if (clash) {
+        const std::int64_t fromId = (*m_run)[a].id;
+        const std::int64_t toId = (*m_run)[b].id;
+        const auto reserved = [&](std::int64_t x, std::int64_t y) {
+            return m_reserved.count(ReservedKey(x, y, m_way->road)) != 0;
+        };
+        bool forward = direction != Direction::kBackward;
+        bool backward = direction != Direction::kForward;
+        const bool clash = from == to || (forward && taken(from, to)) || (backward && taken(to, from));
+        const bool yields = b - a >= 2 && ((forward && reserved(fromId, toId)) || (backward && reserved(toId, fromId)));
+        if (clash || yields) {
             if (b - a >= 2) {
                 const std::size_t middle = (a + b) / 2;
                 AddStretch(a, middle);
                 AddStretch(middle, b);
-            } else {
-                ++m_graph.droppedSegments;
-                m_nodesAlong.push_back(from);
+                return;
             }
-            return;
+            // Nothing to split at: the directions that another link already
+            // takes are left out, the others kept.
+            ++m_graph.droppedSegments;
+            forward = forward && from != to && !taken(from, to);
+            backward = backward && from != to && !taken(to, from);
+            if (!forward && !backward) {
+                m_nodesAlong.push_back(from);
+                return;
+            }
         }
         m_nodesAlong.push_back(from);
         const auto minutes = [&](std::size_t i) { return std::round(m_minutes[i]); };
@@ -142,12 +184,12 @@ private:
         const LatLon onFromA = PointAway(m_metres[a] + kBearingStretch, a, a + 1);
         const LatLon backFromB = PointAway(m_metres[b] - kBearingStretch, b, b - 1);
         const std::uint16_t time = link.time;
-        if (direction != Direction::kBackward) {
+        if (forward) {
             link.time = Clamp16(time + Delay(a + 1, b + 1));
             Add(link, from, to, onFromA, backFromB);
         }
         link.alongWay = false;
-        if (direction != Direction::kForward) {
+        if (backward) {
             link.time = Clamp16(time + Delay(a, b));
             Add(link, to, from, backFromB, onFromA);
         }
@@ -202,6 +244,8 @@ private:
     const std::unordered_map<std::int64_t, Control>& m_controls;
     std::unordered_map<std::int64_t, std::uint32_t> m_uses;
     std::unordered_set<std::uint64_t> m_keys;
+    /// ReservedKey of every link an unsplittable stretch needs.
+    std::unordered_set<std::uint64_t> m_reserved;
     const std::vector<OsmWayNode>* m_run = nullptr;
     std::size_t m_wayIndex = 0;
     const RoadGraph::Way* m_way = nullptr;
@@ -282,6 +326,9 @@ RoadGraph RoadGraphBuilder::Build(const OsmExtract& extract, ProgressBar& progre
     }
     const std::unordered_set<std::int64_t> anchors = PlaceAnchors(extract.places, allRuns);
     for (std::int64_t node : anchors) assembly.MakeJunction(node);
+    for (const Road& road : roads) {
+        for (const auto& run : road.runs) assembly.ReserveUnsplittable(run, road.way);
+    }
     for (std::size_t r = 0; r < roads.size(); ++r) {
         progress.Advance(static_cast<double>(r) / static_cast<double>(roads.size()));
         Road& road = roads[r];

@@ -22,6 +22,9 @@ struct RoadGraph {
         LatLon position;
         /// The road point nearest a place, which may hold it.
         bool placeAnchor = false;
+        /// A copy of a via way's node that carries a restriction over the
+        /// way (see via_way_bans.h): it holds no place.
+        bool copy = false;
     };
     struct Link {
         std::uint32_t from = 0;
@@ -67,8 +70,9 @@ struct RoadGraph {
     /// The road ways by OpenStreetMap id.
     std::unordered_map<std::int64_t, Way> ways;
     RoadNumbers roads;
-    /// Segments left out because an identical link already joined their
-    /// two nodes and no node between them could split them.
+    /// Segments with a direction (or both) left out because a link on the
+    /// same road already joined their two nodes that way and no node between
+    /// them could split them.
     std::size_t droppedSegments = 0;
 
     /// The way points strictly between the link's two nodes, in the order the
@@ -90,7 +94,10 @@ private:
 /// No two links may join the same two nodes in the same direction on the same
 /// road, and no link may lead from a node to itself: a stretch that would is
 /// split at its middle way node (repeatedly, if need be). A stretch with no
-/// way node to split at duplicates a link that exists already and is left out.
+/// way node to split at keeps its links, and a longer stretch between the
+/// same two nodes on the same road is split instead, whichever comes first;
+/// when two such stretches repeat each other, the second keeps only the
+/// directions that the first does not take.
 ///
 /// Times are rounded along each way as running totals, so that a way's links
 /// add up to the way's own rounded time however short each link is; distances

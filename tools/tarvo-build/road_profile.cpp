@@ -7,6 +7,7 @@
 
 #include "tools/tarvo-build/attribute_bits.h"
 #include "tools/tarvo-build/car_access.h"
+#include "tools/tarvo-build/size_limits.h"
 
 namespace tarvo::build {
 
@@ -41,6 +42,10 @@ constexpr std::array<RoadClass, 16> kRoadClasses{{
 }};
 constexpr RoadClass kFerryClass{"ferry", 6, 1, kGradeSecondary | attribute::kFerry};
 
+/// km/h along the aisles of a car park: drivers creep between parked cars
+/// and people walking to them.
+constexpr double kParkingAisleSpeed = 10.0;
+
 bool OneOf(const std::string& value, std::initializer_list<const char*> choices) {
     return std::any_of(choices.begin(), choices.end(), [&](const char* choice) { return value == choice; });
 }
@@ -57,12 +62,37 @@ bool IsUnpaved(const Tags& tags, std::uint16_t classAttributes) {
                            "sand", "pebblestone", "rock", "grass_paver", "woodchips"});
 }
 
-Direction DirectionOf(const Tags& tags, bool impliedOneWay) {
-    const std::string oneway = TagValue(tags, "oneway");
-    if (OneOf(oneway, {"yes", "true", "1"})) return Direction::kForward;
-    if (OneOf(oneway, {"-1", "reverse"})) return Direction::kBackward;
-    if (OneOf(oneway, {"no", "false", "0"})) return Direction::kBoth;
+/// The ways of a road that its one-way tags let cars drive: the most
+/// specific of `oneway:motorcar`, `oneway:motor_vehicle`, `oneway:vehicle`
+/// and `oneway` that says yes or no. Nothing for a reversible or
+/// alternating road, whose direction changes through the day.
+std::optional<Direction> DirectionOf(const Tags& tags, bool impliedOneWay) {
+    for (const char* key : {"oneway:motorcar", "oneway:motor_vehicle", "oneway:vehicle", "oneway"}) {
+        const std::string oneway = TagValue(tags, key);
+        if (OneOf(oneway, {"yes", "true", "1"})) return Direction::kForward;
+        if (OneOf(oneway, {"-1", "reverse"})) return Direction::kBackward;
+        if (OneOf(oneway, {"no", "false", "0"})) return Direction::kBoth;
+        if (OneOf(oneway, {"reversible", "alternating"})) return std::nullopt;
+    }
     return impliedOneWay ? Direction::kForward : Direction::kBoth;
+}
+
+/// Whether cars may drive a way in one direction by its access tags.
+bool OpenAlong(const Tags& tags, bool forward) {
+    const CarAccess access = CarAccessAlong(tags, forward);
+    if (access == CarAccess::kClosed) return false;
+    return access != CarAccess::kUnsaid || !ClosedUnlessAllowed(tags);
+}
+
+/// Whether a way is closed to cars whatever its access tags say: under
+/// construction, impassable, kept for emergency vehicles, or too narrow,
+/// low or weak for an ordinary car.
+bool ShutToCars(const Tags& tags) {
+    const std::string construction = TagValue(tags, "construction");
+    if (!construction.empty() && !OneOf(construction, {"no", "minor"})) return true;
+    if (TagValue(tags, "smoothness") == "impassable") return true;
+    if (TagValue(tags, "highway") == "service" && TagValue(tags, "service") == "emergency_access") return true;
+    return TooSmallForCars(tags);
 }
 
 }  // namespace
@@ -124,9 +154,24 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags, const SpeedTable& speeds)
     // Private roads are left out rather than marked: the route search would
     // take them as through roads unless every caller closed them, and a
     // place reached over one is attached where it leaves the public roads.
-    const CarAccess access = CarAccessOf(tags);
-    if (access == CarAccess::kClosed) return std::nullopt;
-    if (access == CarAccess::kUnsaid && ClosedUnlessAllowed(tags)) return std::nullopt;
+    if (ShutToCars(tags)) return std::nullopt;
+    const bool roundabout = OneOf(TagValue(tags, "junction"), {"roundabout", "circular"});
+    const std::optional<Direction> oneway = DirectionOf(tags, roundabout || highway == "motorway");
+    if (!oneway) return std::nullopt;
+    const bool forward = *oneway != Direction::kBackward && OpenAlong(tags, true);
+    const bool backward = *oneway != Direction::kForward && OpenAlong(tags, false);
+    if (!forward && !backward) return std::nullopt;
+    profile.direction = forward && backward ? Direction::kBoth : forward ? Direction::kForward : Direction::kBackward;
+    // Both directions share the link attributes: the most open access of
+    // the directions driven marks them (a direction that says nothing is
+    // open to all).
+    const auto drivenAccess = [&](bool along) {
+        const CarAccess said = CarAccessAlong(tags, along);
+        return said == CarAccess::kUnsaid ? CarAccess::kAllowed : said;
+    };
+    CarAccess access = CarAccess::kClosed;
+    if (forward) access = drivenAccess(true);
+    if (backward) access = std::max(access, drivenAccess(false));
     if (access == CarAccess::kCustomers) profile.attributes |= kPrivate;
     if (access == CarAccess::kDestination) profile.attributes |= kDestinationOnly;
 
@@ -159,11 +204,13 @@ std::optional<RoadProfile> ProfileOf(const Tags& tags, const SpeedTable& speeds)
     if (goods == "no") profile.attributes |= kNoGoodsVehicles;
     if (OneOf(goods, {"destination", "delivery"})) profile.attributes |= kGoodsDeliveryOnly;
 
-    const std::string junction = TagValue(tags, "junction");
-    profile.roundabout = OneOf(junction, {"roundabout", "circular"});
+    if (TagValue(tags, "service") == "parking_aisle") {
+        profile.speed = std::min(profile.speed, kParkingAisleSpeed);
+        profile.builtUpSpeed = std::min(profile.builtUpSpeed, kParkingAisleSpeed);
+    }
+
+    profile.roundabout = roundabout;
     if (profile.roundabout) profile.attributes |= kRoundabout;
-    const bool impliedOneWay = profile.roundabout || highway == "motorway";
-    profile.direction = DirectionOf(tags, impliedOneWay);
     if (profile.direction != Direction::kBoth) profile.attributes |= kOneWay;
     return profile;
 }

@@ -20,8 +20,8 @@ struct Adjacency {
 
 }  // namespace
 
-std::vector<bool> LargestStrongComponent(std::size_t nodeCount,
-                                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& arcs) {
+std::vector<std::uint32_t> StrongComponents(std::size_t nodeCount,
+                                            const std::vector<std::pair<std::uint32_t, std::uint32_t>>& arcs) {
     // Kosaraju's two searches, both with explicit stacks: a long road can make
     // a search path as deep as the network is large.
     const Adjacency forward(nodeCount, arcs, false);
@@ -49,18 +49,16 @@ std::vector<bool> LargestStrongComponent(std::size_t nodeCount,
         }
     }
     std::vector<std::uint32_t> component(nodeCount + 1, 0);
-    std::vector<std::size_t> sizes(1, 0);
+    std::uint32_t parts = 0;
     std::vector<std::uint32_t> pending;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (component[*it] != 0) continue;
-        const auto id = static_cast<std::uint32_t>(sizes.size());
-        sizes.push_back(0);
+        const std::uint32_t id = ++parts;
         component[*it] = id;
         pending.push_back(*it);
         while (!pending.empty()) {
             const std::uint32_t node = pending.back();
             pending.pop_back();
-            ++sizes[id];
             for (std::uint32_t arc = backward.first[node]; arc < backward.first[node + 1]; ++arc) {
                 const std::uint32_t previous = backward.head[arc];
                 if (component[previous] == 0) {
@@ -69,6 +67,17 @@ std::vector<bool> LargestStrongComponent(std::size_t nodeCount,
                 }
             }
         }
+    }
+    return component;
+}
+
+std::vector<bool> LargestStrongComponent(std::size_t nodeCount,
+                                         const std::vector<std::pair<std::uint32_t, std::uint32_t>>& arcs) {
+    const std::vector<std::uint32_t> component = StrongComponents(nodeCount, arcs);
+    std::vector<std::size_t> sizes(1, 0);
+    for (std::size_t n = 1; n <= nodeCount; ++n) {
+        if (component[n] >= sizes.size()) sizes.resize(component[n] + 1, 0);
+        ++sizes[component[n]];
     }
     std::uint32_t largest = 0;
     for (std::uint32_t id = 1; id < sizes.size(); ++id) {

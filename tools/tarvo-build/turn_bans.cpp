@@ -7,10 +7,6 @@
 
 namespace tarvo::build {
 
-namespace {
-
-/// The kind of restriction that applies to cars: "no_left_turn" and such,
-/// empty when none does.
 std::string CarRestriction(const Tags& tags) {
     const std::string except = TagValue(tags, "except");
     if (except.find("motorcar") != std::string::npos || except.find("motor_vehicle") != std::string::npos) return {};
@@ -20,6 +16,8 @@ std::string CarRestriction(const Tags& tags) {
     }
     return {};
 }
+
+namespace {
 
 /// The nodes beside `via` along a way, wherever the way passes it.
 std::vector<std::uint32_t> Neighbours(const RoadGraph::Way& way, std::uint32_t via) {
@@ -47,6 +45,7 @@ std::vector<TurnBan> BuildTurnBans(const OsmExtract& extract, const RoadGraph& g
         if (seen.emplace(ban.via, ban.from, ban.to, ban.roadIn, ban.roadOut).second) bans.push_back(ban);
     };
     for (const OsmRestriction& restriction : extract.restrictions) {
+        if (restriction.viaWay != 0) continue;  // see via_way_bans.h
         const std::string kind = CarRestriction(restriction.tags);
         const bool only = kind.rfind("only_", 0) == 0;
         if (!only && kind.rfind("no_", 0) != 0) continue;

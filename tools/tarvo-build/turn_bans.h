@@ -26,6 +26,11 @@ struct TurnBanCount {
     std::size_t skipped = 0;  ///< restrictions whose ways or via node are not on the network
 };
 
+/// The kind of restriction that applies to cars: "no_left_turn" and such,
+/// empty when none does (restriction:hgv and the like, an `except` naming
+/// cars).
+std::string CarRestriction(const Tags& tags);
+
 /// Turns restrictions over a via node into banned turns. "no_*" bans the
 /// turn from the from-way onto the to-way; "only_*" bans every other way out
 /// of the via node for traffic arriving on the from-way (the U-turn back is
