@@ -1,6 +1,7 @@
 #include "tarvo/engine/route_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "tarvo/network/measured_line.h"
@@ -22,6 +23,21 @@ std::string RowText(const TextRecord& record) {
     return text;
 }
 
+/// The route text's name for a node without a place ("Unknown Node 378").
+bool IsUnknownNode(const std::string& text) { return text.rfind("Unknown Node ", 0) == 0; }
+
+/// A place's label without the separator its empty region leaves
+/// ("1.520006,42.503848, ").
+std::string WithoutTrailingSeparator(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == ',')) text.pop_back();
+    return text;
+}
+
+/// The road column of an access leg names no road.
+std::string RoadOf(const DirectionLine& row) { return row.road == "Uncl." ? std::string() : row.road; }
+
+constexpr const char* kFollowSigns = "Follow local signs to";
+
 }  // namespace
 
 bool IsSectionTotals(const std::string& text) {
@@ -29,13 +45,11 @@ bool IsSectionTotals(const std::string& text) {
     return start != std::string::npos && text.compare(start, 8, "Section ") == 0;
 }
 
-void AddArrival(RouteLeg& leg, const std::string& placeName) {
+void AddArrival(RouteLeg& leg, const std::string& name) {
     RouteStep arrival;
-    arrival.instruction = "Arrive at " + placeName;
+    arrival.instruction = "Arrive at " + name;
     if (!leg.line.empty()) arrival.position = leg.line.back();
-    auto at = leg.steps.end();
-    while (at != leg.steps.begin() && IsSectionTotals(std::prev(at)->instruction)) --at;
-    leg.steps.insert(at, std::move(arrival));
+    leg.steps.push_back(std::move(arrival));
 }
 
 std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share) {
@@ -48,37 +62,64 @@ std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share) {
     return start;
 }
 
-std::vector<PlacedStep> StepsOf(const RouteTextResult& text, double metresPerUnit, const std::vector<LatLon>& line,
-                                double routeMetres) {
-    const MeasuredLine measured(line);
-    const double scale = routeMetres > 0.0 ? measured.Metres() / routeMetres : 0.0;
-    std::vector<PlacedStep> steps;
-    bool open = false;  // the last step has its instruction and awaits its numbers
+std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, const std::vector<RoutePiece>& pieces,
+                                               std::size_t legCount, const std::vector<std::string>& hidden) {
+    std::vector<std::vector<RouteStep>> legs(legCount);
+    if (legCount == 0) return legs;
+    std::size_t next = 0;         // the first piece no step covers yet
+    std::uint64_t covered = 0;    // the tenths of the pieces before it
+    RouteStep* open = nullptr;    // the last step has its instruction and awaits its numbers
+    const auto legOfNext = [&] { return next < pieces.size() ? pieces[next].leg : legCount - 1; };
+    const auto startOfNext = [&]() -> LatLon {
+        if (next < pieces.size()) return pieces[next].start;
+        return legs[legCount - 1].empty() ? LatLon{} : legs[legCount - 1].back().position;
+    };
+    const auto isHidden = [&](const std::string& row) {
+        return std::any_of(hidden.begin(), hidden.end(),
+                           [&](const std::string& name) { return !name.empty() && row.find(name) != std::string::npos; });
+    };
     for (const DirectionLine& row : text.directionLines) {
+        const std::string rowText = RowText(row);
+        if (IsSectionTotals(rowText) || isHidden(rowText)) continue;
         if (!CarriesNumbers(row)) {
-            const std::string instruction = RowText(row);
-            if (instruction.empty() && row.road.empty()) continue;
-            steps.push_back({{instruction, row.road, 0.0, 0.0, {}}, 0.0});
-            open = true;
+            if (rowText.empty() && row.road.empty()) continue;
+            legs[std::min(legOfNext(), legCount - 1)].push_back({rowText, RoadOf(row), 0.0, 0.0, startOfNext()});
+            open = &legs[std::min(legOfNext(), legCount - 1)].back();
             continue;
         }
-        if (!open) steps.push_back({{RowText(row), row.road, 0.0, 0.0, {}}, 0.0});
-        PlacedStep& step = steps.back();
-        if (!row.road.empty()) step.step.road = row.road;
-        step.step.distanceMetres = static_cast<double>(row.legDistance) * metresPerUnit;
-        step.step.durationSeconds = static_cast<double>(row.legTime) * 6.0;
-        step.startMetres = static_cast<double>(row.distanceSoFar - row.legDistance) * metresPerUnit;
-        open = false;
+        // The pieces up to the one whose end the row's distance so far
+        // reaches. Pieces of no tenths end there too: the row ends at the
+        // first of them whose line the route text could not fold into the
+        // next one's.
+        const std::uint64_t target = static_cast<std::uint64_t>(std::llround(row.distanceSoFar * 10.0));
+        std::size_t last = next;
+        if (next < pieces.size()) {
+            std::uint64_t reached = covered + pieces[last].tenths;
+            while (last + 1 < pieces.size() && pieces[last + 1].leg == pieces[next].leg &&
+                   (reached < target || (reached == target && pieces[last].folds && pieces[last + 1].tenths == 0))) {
+                ++last;
+                reached += pieces[last].tenths;
+            }
+        }
+        const std::string label = WithoutTrailingSeparator(rowText);
+        if (open == nullptr) {
+            const std::string instruction = IsUnknownNode(label) ? std::string("Continue") : label;
+            legs[std::min(legOfNext(), legCount - 1)].push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
+            open = &legs[std::min(legOfNext(), legCount - 1)].back();
+        } else if (open->instruction == kFollowSigns) {
+            // The access leg's row names where the signs lead.
+            open->instruction = IsUnknownNode(label) || label.empty() ? "Follow local signs" : open->instruction + " " + label;
+        }
+        if (!RoadOf(row).empty()) open->road = RoadOf(row);
+        for (std::size_t k = next; k <= last && k < pieces.size(); ++k) {
+            open->distanceMetres += pieces[k].metres;
+            open->durationSeconds += pieces[k].seconds;
+            covered += pieces[k].tenths;
+        }
+        next = std::min(last + 1, pieces.size());
+        open = nullptr;
     }
-    // An instruction without numbers (the arrival) begins where the route so
-    // far ends.
-    double reached = 0.0;
-    for (PlacedStep& step : steps) {
-        if (step.step.distanceMetres == 0.0 && step.startMetres == 0.0) step.startMetres = reached;
-        reached = step.startMetres + step.step.distanceMetres;
-        step.step.position = measured.At(step.startMetres * scale);
-    }
-    return steps;
+    return legs;
 }
 
 }  // namespace tarvo

@@ -277,7 +277,8 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         const Place ahead = PlaceAt(carriageway.toNode, "ahead");
         const Place behind = PlaceAt(network.FromNode(snapped.link), "behind");
         const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
-        EXPECT_DOUBLE_EQ(forward.distanceMetres, std::lround(carriageway.distance * (1.0 - snapped.fraction)) * 100.0);
+        // The rest of the carriageway's shape, which its tenths measure.
+        EXPECT_NEAR(forward.distanceMetres, carriageway.distance * (1.0 - snapped.fraction) * 100.0, 50.0);
         try {
             const RouteAnswer back = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(behind)}, {});
             EXPECT_GT(back.distanceMetres, forward.distanceMetres + carriageway.distance * snapped.fraction * 100.0);

@@ -160,8 +160,10 @@ TEST_F(RouteQueriesTest, TheTableAgreesWithRoutesBetweenTheSameStops) {
             ASSERT_TRUE(table.distancesMetres[s][d].has_value());
             if (s == d) continue;
             const RouteAnswer route = m_queries->Route({stops[s], stops[d]}, {});
-            EXPECT_DOUBLE_EQ(*table.distancesMetres[s][d], route.distanceMetres) << s << " to " << d;
             EXPECT_DOUBLE_EQ(*table.durationsSeconds[s][d], route.durationSeconds) << s << " to " << d;
+            // The table counts the network's tenths of a kilometre; the route
+            // measures its shapes: up to half a tenth at each of its three links.
+            EXPECT_NEAR(*table.distancesMetres[s][d], route.distanceMetres, 150.0) << s << " to " << d;
         }
     }
 }
