@@ -83,7 +83,9 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
         if (IsSectionTotals(rowText) || isHidden(rowText)) continue;
         if (!CarriesNumbers(row)) {
             if (rowText.empty() && row.road.empty()) continue;
-            legs[std::min(legOfNext(), legCount - 1)].push_back({rowText, RoadOf(row), 0.0, 0.0, startOfNext()});
+            std::string instruction = rowText;
+            while (!instruction.empty() && instruction.back() == ' ') instruction.pop_back();
+            legs[std::min(legOfNext(), legCount - 1)].push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
             open = &legs[std::min(legOfNext(), legCount - 1)].back();
             continue;
         }
@@ -103,9 +105,14 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
         }
         const std::string label = WithoutTrailingSeparator(rowText);
         if (open == nullptr) {
-            const std::string instruction = IsUnknownNode(label) ? std::string("Continue") : label;
-            legs[std::min(legOfNext(), legCount - 1)].push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
-            open = &legs[std::min(legOfNext(), legCount - 1)].back();
+            // A line of its own names the road driven on; a leg from a stop
+            // on the way that goes on along the road begins with one.
+            std::vector<RouteStep>& steps = legs[std::min(legOfNext(), legCount - 1)];
+            std::string instruction = IsUnknownNode(label) ? std::string("Continue") : label;
+            if (steps.empty() && &steps != &legs.front() && !IsUnknownNode(label) && !label.empty())
+                instruction = "Continue on " + label;
+            steps.push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
+            open = &steps.back();
         } else if (open->instruction == kFollowSigns) {
             // The access leg's row names where the signs lead.
             open->instruction = IsUnknownNode(label) || label.empty() ? "Follow local signs" : open->instruction + " " + label;

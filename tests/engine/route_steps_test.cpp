@@ -57,8 +57,7 @@ TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVer
                            Instruction("Take the 2nd exit onto East Street"),
                            Numbers(0.6f, 0.1f, "East St"),
                            Instruction("Section time 0:05, Total time 0:05"),
-                           Instruction("Start on East Street"),
-                           Numbers(1.0f, 0.4f, "Uncl.", "Unknown Node 7")};
+                           Numbers(1.0f, 0.4f, "Uncl.", "East Street")};
     const std::vector<std::vector<RouteStep>> legs = StepsAlong(text, pieces, 2, {"1.000000,42.000000"});
     ASSERT_EQ(legs.size(), 2u);
     struct Expected {
@@ -69,7 +68,7 @@ TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVer
     };
     const std::vector<Expected> first{{"Start on West Street", "West St", 180.0, 0.0},
                                       {"Turn left onto North Street", "North St", 340.0, 0.1},
-                                      {"Enter the roundabout ", "", 20.0, 0.3},
+                                      {"Enter the roundabout", "", 20.0, 0.3},
                                       {"Take the 2nd exit onto East Street", "East St", 90.0, 0.4}};
     ASSERT_EQ(legs[0].size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -81,7 +80,8 @@ TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVer
         EXPECT_DOUBLE_EQ(legs[0][i].position.lon, 1.0 + first[i].x);
     }
     ASSERT_EQ(legs[1].size(), 1u);
-    EXPECT_EQ(legs[1][0].instruction, "Start on East Street");
+    // The leg from a stop on the way goes on along the road.
+    EXPECT_EQ(legs[1][0].instruction, "Continue on East Street");
     EXPECT_EQ(legs[1][0].road, "");  // an access leg's road column names no road
     EXPECT_DOUBLE_EQ(legs[1][0].distanceMetres, 420.0);
 }
