@@ -82,9 +82,8 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
         const std::string rowText = RowText(row);
         if (IsSectionTotals(rowText) || isHidden(rowText)) continue;
         if (!CarriesNumbers(row)) {
-            if (rowText.empty() && row.road.empty()) continue;
-            std::string instruction = rowText;
-            while (!instruction.empty() && instruction.back() == ' ') instruction.pop_back();
+            const std::string instruction = WithoutTrailingSeparator(rowText);
+            if (instruction.empty() && row.road.empty()) continue;
             legs[std::min(legOfNext(), legCount - 1)].push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
             open = &legs[std::min(legOfNext(), legCount - 1)].back();
             continue;
