@@ -103,18 +103,21 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
             }
         }
         const std::string label = WithoutTrailingSeparator(rowText);
+        std::vector<RouteStep>& steps = legs[std::min(legOfNext(), legCount - 1)];
+        const bool nameless = label.empty() || IsUnknownNode(label);
+        // A line that names nothing goes on with the step before it.
+        if (open == nullptr && nameless && !steps.empty()) open = &steps.back();
         if (open == nullptr) {
             // A line of its own names the road driven on; a leg from a stop
             // on the way that goes on along the road begins with one.
-            std::vector<RouteStep>& steps = legs[std::min(legOfNext(), legCount - 1)];
-            std::string instruction = IsUnknownNode(label) ? std::string("Continue") : label;
-            if (steps.empty() && &steps != &legs.front() && !IsUnknownNode(label) && !label.empty())
+            std::string instruction = nameless ? std::string("Continue") : label;
+            if (steps.empty() && &steps != &legs.front() && !nameless)
                 instruction = "Continue on " + label;
             steps.push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
             open = &steps.back();
         } else if (open->instruction == kFollowSigns) {
             // The access leg's row names where the signs lead.
-            open->instruction = IsUnknownNode(label) || label.empty() ? "Follow local signs" : open->instruction + " " + label;
+            open->instruction = nameless ? "Follow local signs" : open->instruction + " " + label;
         }
         if (!RoadOf(row).empty()) open->road = RoadOf(row);
         for (std::size_t k = next; k <= last && k < pieces.size(); ++k) {

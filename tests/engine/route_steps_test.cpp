@@ -92,18 +92,23 @@ TEST(RouteStepsTest, PlaceholdersOfAccessLegsAndUnnamedNodesAreNotSteps) {
     struct Case {
         std::vector<DirectionLine> rows;
         const char* instruction;
+        std::vector<RoutePiece> pieces{Piece(1, 95.0, 0.0)};
     };
     const Case cases[] = {
         {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Unknown Node 378")}, "Follow local signs"},
         {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Encamp, ")}, "Follow local signs to Encamp"},
         {{Numbers(0.1f, 0.1f, "Uncl.", "1.520006,42.503848, ")}, "1.520006,42.503848"},
         {{Numbers(0.1f, 0.1f, "CG-2", "Unknown Node 12")}, "Continue"},
+        // A line without a name goes on with the step before it.
+        {{Instruction("Start on CG-2"), Numbers(0.1f, 0.1f, "CG-2"), Numbers(0.2f, 0.1f)},
+         "Start on CG-2",
+         {Piece(1, 45.0, 0.0), Piece(1, 50.0, 0.1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instruction);
         RouteTextResult text;
         text.directionLines = c.rows;
-        const std::vector<std::vector<RouteStep>> legs = StepsAlong(text, {Piece(1, 95.0, 0.0)}, 1, {});
+        const std::vector<std::vector<RouteStep>> legs = StepsAlong(text, c.pieces, 1, {});
         ASSERT_EQ(legs[0].size(), 1u);
         EXPECT_EQ(legs[0][0].instruction, c.instruction);
         EXPECT_NE(legs[0][0].road, "Uncl.");
