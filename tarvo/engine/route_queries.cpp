@@ -9,7 +9,7 @@
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/network/built_network.h"
-#include "tarvo/network/measured_line.h"
+#include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
@@ -49,6 +49,19 @@ std::string PointName(LatLon point) {
     char text[64];
     std::snprintf(text, sizeof text, "%.6f,%.6f", point.lon, point.lat);
     return text;
+}
+
+/// A course's length in metres, measured as MeasuredLine measures a line,
+/// without keeping the distance to each point.
+double CourseMetres(const std::vector<LatLon>& course) {
+    double metres = 0.0;
+    double cosLatBefore = course.empty() ? 0.0 : LocalGrid::CosLatitude(course.front());
+    for (std::size_t i = 1; i < course.size(); ++i) {
+        const double cosLat = LocalGrid::CosLatitude(course[i]);
+        metres += LocalGrid::Distance(course[i - 1], course[i], cosLatBefore, cosLat);
+        cosLatBefore = cosLat;
+    }
+    return metres;
 }
 
 bool SameLine(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
@@ -256,7 +269,7 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
                               bool folds) {
         RoutePiece piece;
         piece.tenths = tenths;
-        piece.metres = MeasuredLine(shape).Metres();
+        piece.metres = CourseMetres(shape);
         piece.seconds = seconds;
         if (!shape.empty()) piece.start = shape.front();
         piece.folds = folds;
@@ -279,8 +292,8 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
             section.AddLink(link, record.distance, record.time);
             course.clear();
             m_state->geometry.AppendShape(link, course);
-            const double whole = MeasuredLine(course).Metres();
-            const double share = whole > 0.0 ? std::min(1.0, MeasuredLine(access).Metres() / whole) : 0.0;
+            const double whole = CourseMetres(course);
+            const double share = whole > 0.0 ? std::min(1.0, CourseMetres(access) / whole) : 0.0;
             addPiece(i, record.distance, access, record.time * kSecondsPerTenthOfMinute * share, folds(link));
         };
         if (firstLinks[i] != 0) {
@@ -311,7 +324,7 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         for (std::size_t k = firstPiece; k < pieces.size(); ++k) {
             pieces[k].seconds = seconds > 0.0 ? pieces[k].seconds * leg.durationSeconds / seconds : 0.0;
         }
-        leg.distanceMetres = MeasuredLine(leg.line).Metres();
+        leg.distanceMetres = CourseMetres(leg.line);
         answer.distanceMetres += leg.distanceMetres;
         answer.durationSeconds += leg.durationSeconds;
         Extend(answer.line, leg.line);
