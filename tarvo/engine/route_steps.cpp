@@ -29,7 +29,10 @@ bool IsUnknownNode(const std::string& text) { return text.rfind("Unknown Node ",
 /// A place's label without the separator its empty region leaves
 /// ("1.520006,42.503848, ").
 std::string WithoutTrailingSeparator(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == ',')) text.pop_back();
+    const std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string::npos || text[last] != ',') return text;
+    text.erase(last);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 

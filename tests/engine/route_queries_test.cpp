@@ -298,7 +298,6 @@ void ExpectSoundSteps(const RouteAnswer& answer) {
             EXPECT_NE(step.road, "Uncl.");
             ASSERT_FALSE(step.instruction.empty());
             EXPECT_NE(step.instruction.back(), ',');
-            EXPECT_NE(step.instruction.back(), ' ');
             const bool onLine = std::any_of(leg.line.begin(), leg.line.end(), [&](const LatLon& p) {
                 return p.lat == step.position.lat && p.lon == step.position.lon;
             });

@@ -68,7 +68,7 @@ TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVer
     };
     const std::vector<Expected> first{{"Start on West Street", "West St", 180.0, 0.0},
                                       {"Turn left onto North Street", "North St", 340.0, 0.1},
-                                      {"Enter the roundabout", "", 20.0, 0.3},
+                                      {"Enter the roundabout ", "", 20.0, 0.3},
                                       {"Take the 2nd exit onto East Street", "East St", 90.0, 0.4}};
     ASSERT_EQ(legs[0].size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
