@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/join_costs.h"
+#include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/network/built_network.h"
-#include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
@@ -30,71 +29,6 @@ constexpr double kMetresPerMile = 1609.344;
 constexpr double kSecondsPerTenthOfMinute = 6.0;
 /// The largest limit an isochrone takes: costs are 16-bit tenths.
 constexpr double kLargestTenths = 65535.0;
-
-/// Appends a course to a line, without repeating the point where they meet.
-void Extend(std::vector<LatLon>& line, const std::vector<LatLon>& course) {
-    for (const LatLon& point : course) {
-        if (!line.empty() && line.back().lat == point.lat && line.back().lon == point.lon) continue;
-        line.push_back(point);
-    }
-}
-
-/// Node flag bit 8: a junction where the route text may add a link's
-/// distance to the next link's line instead of writing a line of its own.
-constexpr std::uint16_t kFoldingJunction = 0x0100;
-
-/// A point's name in the directions: its position, as a reader would type
-/// it back (longitude, latitude).
-std::string PointName(LatLon point) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f,%.6f", point.lon, point.lat);
-    return text;
-}
-
-/// A course's length in metres, measured as MeasuredLine measures a line,
-/// without keeping the distance to each point.
-double CourseMetres(const std::vector<LatLon>& course) {
-    double metres = 0.0;
-    double cosLatBefore = course.empty() ? 0.0 : LocalGrid::CosLatitude(course.front());
-    for (std::size_t i = 1; i < course.size(); ++i) {
-        const double cosLat = LocalGrid::CosLatitude(course[i]);
-        metres += LocalGrid::Distance(course[i - 1], course[i], cosLatBefore, cosLat);
-        cosLatBefore = cosLat;
-    }
-    return metres;
-}
-
-bool SameLine(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const LatLon& p, const LatLon& q) {
-               return p.lat == q.lat && p.lon == q.lon;
-           });
-}
-
-/// The link a point's departure drives from the point to its node (or, when
-/// arriving, from its node to the point): a link whose course passes the
-/// point, or the road's other way over it, that ends (or starts) at the
-/// node, its stretch the candidate's access leg where one is. 0 for a
-/// place, or for a candidate without a stretch of road.
-std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const StopJoin& join,
-                     const JoinCandidate& candidate, bool departing) {
-    if (!join.snapped || candidate.access.size() < 2) return 0;
-    std::uint32_t byNode = 0;
-    for (const LinkPoint& on : index.SharingCourse(*join.snapped)) {
-        const std::uint32_t ways[] = {on.link, index.OtherWay(on.link)};
-        for (const std::uint32_t link : ways) {
-            if (link == 0) continue;
-            const bool forward = link == on.link;
-            const std::uint32_t node = departing ? network.Link(link).toNode : network.FromNode(link);
-            if (node != candidate.place.node) continue;
-            const double toward = departing == forward ? 1.0 : 0.0;
-            const std::vector<LatLon> stretch =
-                departing ? index.Stretch(on.link, on.fraction, toward) : index.Stretch(on.link, toward, on.fraction);
-            if (SameLine(stretch, candidate.access)) return link;
-            if (byNode == 0) byNode = link;
-        }
-    }
-    return byNode;
-}
 
 }  // namespace
 
@@ -220,122 +154,24 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         pairs.push_back(std::move(*pair));
     }
 
-    // The route the directions describe: each section the way its stops
-    // were joined by (a least-cost way under the same options, which a
-    // search of its own would only find again), and at a point on the map
-    // the whole link the point lies on, from the junction before it or to
-    // the junction after it. Its text then tells the first manoeuvre from
-    // the point's road and the last one onto it (a roundabout's exit
-    // number included); each step's metres are measured on the shapes.
-    const BuiltNetwork& network = *components.network;
-    tarvo::Route route;
-    route.useMiles = components.definition->Metric() == 0 ? 1 : 0;
-    std::vector<std::string> hidden;
-    const auto textPlace = [&](const StopJoin& join, const JoinCandidate& candidate, std::uint32_t node) {
-        if (!join.snapped) return candidate.place;
-        Place place;
-        place.name = candidate.place.name;
-        place.node = node;
-        hidden.push_back(place.name);
-        return place;
-    };
-    std::vector<Place> starts, ends;
-    std::vector<std::uint32_t> firstLinks, lastLinks;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const std::uint32_t first = LinkOf(network, m_state->index, joins[i], *pairs[i].from, true);
-        const std::uint32_t last = LinkOf(network, m_state->index, joins[i + 1], *pairs[i].to, false);
-        firstLinks.push_back(first);
-        lastLinks.push_back(last);
-        starts.push_back(textPlace(joins[i], *pairs[i].from, first != 0 ? network.FromNode(first) : pairs[i].from->place.node));
-        ends.push_back(textPlace(joins[i + 1], *pairs[i].to, last != 0 ? network.Link(last).toNode
-                                                             : first != 0 && pairs[i].links.empty()
-                                                                 ? network.Link(first).toNode
-                                                                 : pairs[i].to->place.node));
-    }
-    route.SetStart(starts.front());
-    for (const Place& end : ends) route.AddSection(end);
-    // A stop in the middle is left towards whichever end of its road is
-    // cheaper, which need not be the end it was reached from.
-    for (std::size_t i = 1; i < pairs.size(); ++i) route.GetSection(i).SetStartPlace(starts[i]);
-    route.AttachOptions(std::make_unique<RouteOptions>(options));
-
+    RouteDescription described(*components.network, m_state->geometry, m_state->index, joins, pairs, options,
+                               components.definition->Metric() == 0);
     RouteAnswer answer;
     answer.order = order;
     for (const StopJoin& join : joins) answer.joins.push_back(join.join);
-    std::vector<RoutePiece> pieces;
-    // One link's course at a time, in room the links share.
-    std::vector<LatLon> course;
-    const auto addPiece = [&](std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds,
-                              bool folds) {
-        RoutePiece piece;
-        piece.tenths = tenths;
-        piece.metres = CourseMetres(shape);
-        piece.seconds = seconds;
-        if (!shape.empty()) piece.start = shape.front();
-        piece.folds = folds;
-        piece.leg = leg;
-        pieces.push_back(piece);
-    };
-    const auto folds = [&](std::uint32_t link) {
-        return (network.Node(network.Link(link).toNode).nodeFlags & kFoldingJunction) != 0;
-    };
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        RouteSection& section = route.GetSection(i);
-        section.ClearPath();
-        const JoinPair& pair = pairs[i];
-        RouteLeg leg;
-        leg.durationSeconds = pair.time * kSecondsPerTenthOfMinute;
-        const std::size_t firstPiece = pieces.size();
-        // A partial link's time is its share of the link's by metres.
-        const auto partial = [&](std::uint32_t link, const std::vector<LatLon>& access) {
-            const LinkRecord& record = network.Link(link);
-            section.AddLink(link, record.distance, record.time);
-            course.clear();
-            m_state->geometry.AppendShape(link, course);
-            const double whole = CourseMetres(course);
-            const double share = whole > 0.0 ? std::min(1.0, CourseMetres(access) / whole) : 0.0;
-            addPiece(i, record.distance, access, record.time * kSecondsPerTenthOfMinute * share, folds(link));
-        };
-        if (firstLinks[i] != 0) {
-            partial(firstLinks[i], pair.from->access);
-        } else if (pair.from->access.size() >= 2) {
-            addPiece(i, pair.from->place.accessDistance, pair.from->access,
-                     pair.from->place.accessTime * kSecondsPerTenthOfMinute, false);
-        }
-        Extend(leg.line, pair.from->access);
-        for (const std::uint32_t link : pair.links) {
-            const LinkRecord& record = network.Link(link);
-            section.AddLink(link, record.distance, record.time);
-            course.clear();
-            m_state->geometry.AppendShape(link, course);
-            addPiece(i, record.distance, course, record.time * kSecondsPerTenthOfMinute, folds(link));
-            Extend(leg.line, course);
-        }
-        if (lastLinks[i] != 0) {
-            partial(lastLinks[i], pair.to->access);
-        } else if (pair.to->access.size() >= 2) {
-            addPiece(i, pair.to->place.accessDistance, pair.to->access,
-                     pair.to->place.accessTime * kSecondsPerTenthOfMinute, false);
-        }
-        Extend(leg.line, pair.to->access);
-        // The leg's time is the engine's; its steps share it along the shape.
-        double seconds = 0.0;
-        for (std::size_t k = firstPiece; k < pieces.size(); ++k) seconds += pieces[k].seconds;
-        for (std::size_t k = firstPiece; k < pieces.size(); ++k) {
-            pieces[k].seconds = seconds > 0.0 ? pieces[k].seconds * leg.durationSeconds / seconds : 0.0;
-        }
-        leg.distanceMetres = CourseMetres(leg.line);
+    answer.legs = described.TakeLegs();
+    for (const RouteLeg& leg : answer.legs) {
         answer.distanceMetres += leg.distanceMetres;
         answer.durationSeconds += leg.durationSeconds;
-        Extend(answer.line, leg.line);
-        answer.legs.push_back(std::move(leg));
+        AppendCourse(answer.line, leg.line);
     }
 
     // An answer must not depend on which routes this engine described
     // before: callers such as the service hand requests to any engine.
     m_engine.Components().textGenerator->ForgetEarlierRuns();
-    m_engine.MakeRouteText(route, answer.directions);
-    std::vector<std::vector<RouteStep>> steps = StepsAlong(answer.directions, pieces, pairs.size(), hidden);
+    m_engine.MakeRouteText(described.TextRoute(), answer.directions);
+    std::vector<std::vector<RouteStep>> steps =
+        StepsAlong(answer.directions, described.Pieces(), pairs.size(), described.PointNames());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         answer.legs[i].steps = std::move(steps[i]);
         const StopJoin& end = joins[i + 1];

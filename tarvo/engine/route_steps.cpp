@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 #include "tarvo/network/measured_line.h"
@@ -53,6 +54,19 @@ void AddArrival(RouteLeg& leg, const std::string& name) {
     arrival.instruction = "Arrive at " + name;
     if (!leg.line.empty()) arrival.position = leg.line.back();
     leg.steps.push_back(std::move(arrival));
+}
+
+void AppendCourse(std::vector<LatLon>& line, const std::vector<LatLon>& course) {
+    for (const LatLon& point : course) {
+        if (!line.empty() && line.back().lat == point.lat && line.back().lon == point.lon) continue;
+        line.push_back(point);
+    }
+}
+
+std::string PointName(LatLon point) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", point.lon, point.lat);
+    return text;
 }
 
 std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share) {

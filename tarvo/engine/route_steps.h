@@ -49,6 +49,13 @@ void AddArrival(RouteLeg& leg, const std::string& name);
 /// "Section cost ...").
 bool IsSectionTotals(const std::string& text);
 
+/// Appends a course to a line, without repeating the point where they meet.
+void AppendCourse(std::vector<LatLon>& line, const std::vector<LatLon>& course);
+
+/// A point's name in the directions: its position, as a reader would type
+/// it back (longitude, latitude, six decimals each).
+std::string PointName(LatLon point);
+
 /// The first part of the line, up to a share (0 to 1) of its length.
 std::vector<LatLon> LineStart(const std::vector<LatLon>& line, double share);
 
