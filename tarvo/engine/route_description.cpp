@@ -69,9 +69,9 @@ std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const 
 
 }  // namespace
 
-RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry,
-                                   const LinkIndex& index, const std::vector<StopJoin>& joins,
-                                   const std::vector<JoinPair>& pairs, const RouteOptions& options, bool useMiles)
+RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry, const LinkIndex& index,
+                                   const std::vector<StopJoin>& joins, const std::vector<JoinPair>& pairs,
+                                   const RouteOptions& options, bool useMiles)
     : m_network(network), m_geometry(geometry) {
     m_route.useMiles = useMiles ? 1 : 0;
     std::vector<std::uint32_t> firstLinks, lastLinks;
@@ -154,8 +154,8 @@ Place RouteDescription::TextPlace(const StopJoin& join, const JoinCandidate& can
     return place;
 }
 
-void RouteDescription::AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape,
-                                double seconds, bool folds) {
+void RouteDescription::AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds,
+                                bool folds) {
     RoutePiece piece;
     piece.tenths = tenths;
     piece.metres = CourseMetres(shape);

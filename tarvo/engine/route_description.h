@@ -47,8 +47,7 @@ private:
     /// The place the text route starts or ends a section at: a place as it
     /// is, a point as a place on the node.
     Place TextPlace(const StopJoin& join, const JoinCandidate& candidate, std::uint32_t node);
-    void AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds,
-                  bool folds);
+    void AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds, bool folds);
     /// The part of a link between a point and a junction: its own tenths
     /// (the route text counts the whole link), its metres, its share of the
     /// link's time by metres.

@@ -83,17 +83,18 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
                                                std::size_t legCount, const std::vector<std::string>& hidden) {
     std::vector<std::vector<RouteStep>> legs(legCount);
     if (legCount == 0) return legs;
-    std::size_t next = 0;         // the first piece no step covers yet
-    std::uint64_t covered = 0;    // the tenths of the pieces before it
-    RouteStep* open = nullptr;    // the last step has its instruction and awaits its numbers
+    std::size_t next = 0;       // the first piece no step covers yet
+    std::uint64_t covered = 0;  // the tenths of the pieces before it
+    RouteStep* open = nullptr;  // the last step has its instruction and awaits its numbers
     const auto legOfNext = [&] { return next < pieces.size() ? pieces[next].leg : legCount - 1; };
     const auto startOfNext = [&]() -> LatLon {
         if (next < pieces.size()) return pieces[next].start;
         return legs[legCount - 1].empty() ? LatLon{} : legs[legCount - 1].back().position;
     };
     const auto isHidden = [&](const std::string& row) {
-        return std::any_of(hidden.begin(), hidden.end(),
-                           [&](const std::string& name) { return !name.empty() && row.find(name) != std::string::npos; });
+        return std::any_of(hidden.begin(), hidden.end(), [&](const std::string& name) {
+            return !name.empty() && row.find(name) != std::string::npos;
+        });
     };
     for (const DirectionLine& row : text.directionLines) {
         const std::string rowText = RowText(row);
@@ -128,8 +129,7 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
             // A line of its own names the road driven on; a leg from a stop
             // on the way that goes on along the road begins with one.
             std::string instruction = nameless ? std::string("Continue") : label;
-            if (steps.empty() && &steps != &legs.front() && !nameless)
-                instruction = "Continue on " + label;
+            if (steps.empty() && &steps != &legs.front() && !nameless) instruction = "Continue on " + label;
             steps.push_back({instruction, RoadOf(row), 0.0, 0.0, startOfNext()});
             open = &steps.back();
         } else if (open->instruction == kFollowSigns) {

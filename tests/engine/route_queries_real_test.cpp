@@ -204,7 +204,8 @@ TEST_F(RouteQueriesRealTest, StepsBetweenRandomPointsAddUpToTheRouteLineAndNameN
         ++routed;
         SCOPED_TRACE(::testing::Message() << "pair " << pair);
         double line = 0.0;
-        for (std::size_t i = 1; i < answer.line.size(); ++i) line += LocalGrid::Distance(answer.line[i - 1], answer.line[i]);
+        for (std::size_t i = 1; i < answer.line.size(); ++i)
+            line += LocalGrid::Distance(answer.line[i - 1], answer.line[i]);
         double steps = 0.0;
         for (const RouteStep& step : answer.legs.at(0).steps) {
             steps += step.distanceMetres;

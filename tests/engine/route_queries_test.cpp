@@ -354,19 +354,20 @@ TEST(RouteQueriesStepsTest, ARouteBetweenPointsStartsOnTheStopsRoadAndEndsWithIt
         std::size_t last;                       // how many of them are the last ones
     };
     const Case cases[] = {
-        {"a turn between two points", {QueryStop::At(onSouth), QueryStop::At(onWest)},
-         {"Start on South Street", "Turn left onto West Street", "@"}, 2},
-        {"straight on", {QueryStop::At(onWest), QueryStop::At(onEast)},
-         {"Start on West Street", "@"}, 1},
-        {"along one street", {QueryStop::At(onWest), QueryStop::At(onWestNearJ)},
-         {"Start on West Street", "@"}, 1},
-        {"to a place", {QueryStop::At(onEast), QueryStop::AtPlace(northby)},
-         {"Start on East Street", "Turn right onto North Street", "Arrive at Northby"}, 2},
-        {"from a place", {QueryStop::AtPlace(northby), QueryStop::At(onSouth)},
-         {"@"}, 1},
-        {"over a stop on the way", {QueryStop::At(onSouth), QueryStop::At(onWestNearJ), QueryStop::At(onWest)},
-         {"Start on South Street", "Turn left onto West Street", "@",
-          "Continue on West Street", "@"},
+        {"a turn between two points",
+         {QueryStop::At(onSouth), QueryStop::At(onWest)},
+         {"Start on South Street", "Turn left onto West Street", "@"},
+         2},
+        {"straight on", {QueryStop::At(onWest), QueryStop::At(onEast)}, {"Start on West Street", "@"}, 1},
+        {"along one street", {QueryStop::At(onWest), QueryStop::At(onWestNearJ)}, {"Start on West Street", "@"}, 1},
+        {"to a place",
+         {QueryStop::At(onEast), QueryStop::AtPlace(northby)},
+         {"Start on East Street", "Turn right onto North Street", "Arrive at Northby"},
+         2},
+        {"from a place", {QueryStop::AtPlace(northby), QueryStop::At(onSouth)}, {"@"}, 1},
+        {"over a stop on the way",
+         {QueryStop::At(onSouth), QueryStop::At(onWestNearJ), QueryStop::At(onWest)},
+         {"Start on South Street", "Turn left onto West Street", "@", "Continue on West Street", "@"},
          3},
     };
     for (const Case& c : cases) {
@@ -414,8 +415,8 @@ TEST(RouteQueriesStepsTest, StepsMeasureTheirStretchesOnTheShapesAndBeginAtTheJu
     // The leg's time is the engine's, shared by the steps along the shape
     // (each street's time is whole tenths of a minute).
     EXPECT_NEAR(steps[0].durationSeconds + steps[1].durationSeconds, answer.legs[0].durationSeconds, 1e-6);
-    EXPECT_NEAR(steps[0].durationSeconds / steps[1].durationSeconds,
-                steps[0].distanceMetres / steps[1].distanceMetres, 0.05);
+    EXPECT_NEAR(steps[0].durationSeconds / steps[1].durationSeconds, steps[0].distanceMetres / steps[1].distanceMetres,
+                0.05);
 }
 
 // A point on an arm of the roundabout reached over the ring: the last

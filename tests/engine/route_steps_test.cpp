@@ -42,9 +42,9 @@ RoutePiece Piece(std::uint32_t tenths, double metres, double x, bool folds = fal
 // folded into it, a link of no tenths whose own line follows, and the
 // arrival's partial link; then a second leg.
 TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVertex) {
-    const std::vector<RoutePiece> pieces{Piece(2, 180.0, 0.0), Piece(0, 30.0, 0.1, true), Piece(3, 310.0, 0.2),
-                                         Piece(0, 20.0, 0.3), Piece(1, 90.0, 0.4),
-                                         Piece(4, 420.0, 0.5, false, 1)};
+    const std::vector<RoutePiece> pieces{Piece(2, 180.0, 0.0), Piece(0, 30.0, 0.1, true),
+                                         Piece(3, 310.0, 0.2), Piece(0, 20.0, 0.3),
+                                         Piece(1, 90.0, 0.4),  Piece(4, 420.0, 0.5, false, 1)};
     RouteTextResult text;
     text.directionLines = {Instruction("1.000000,42.000000"),
                            Instruction("There are banned turns at 1.000000,42.000000 which may be ignored."),
@@ -95,8 +95,10 @@ TEST(RouteStepsTest, PlaceholdersOfAccessLegsAndUnnamedNodesAreNotSteps) {
         std::vector<RoutePiece> pieces{Piece(1, 95.0, 0.0)};
     };
     const Case cases[] = {
-        {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Unknown Node 378")}, "Follow local signs"},
-        {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Encamp, ")}, "Follow local signs to Encamp"},
+        {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Unknown Node 378")},
+         "Follow local signs"},
+        {{Instruction("Follow local signs to"), Numbers(0.1f, 0.1f, "Uncl.", "Encamp, ")},
+         "Follow local signs to Encamp"},
         {{Numbers(0.1f, 0.1f, "Uncl.", "1.520006,42.503848, ")}, "1.520006,42.503848"},
         {{Numbers(0.1f, 0.1f, "CG-2", "Unknown Node 12")}, "Continue"},
         // A line without a name goes on with the step before it.

@@ -210,7 +210,8 @@ TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
     EXPECT_TRUE(std::regex_search(json, std::regex("Arrive at Middle[^}]*\\}\\]"))) << json;
     EXPECT_EQ(json.find("Section time"), std::string::npos) << json;
     const std::string toPoint = built.Json({"West", "11.02,55.0"});
-    EXPECT_TRUE(std::regex_search(toPoint, std::regex("\"instruction\":\"Arrive at 11\\.020000,55\\.000000\"[^}]*\\}\\]")))
+    EXPECT_TRUE(
+        std::regex_search(toPoint, std::regex("\"instruction\":\"Arrive at 11\\.020000,55\\.000000\"[^}]*\\}\\]")))
         << toPoint;
 }
 
