@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 
 #include "tarvo/network/measured_line.h"
 #include "tarvo/routetext/route_text_result.h"
