@@ -42,12 +42,15 @@ bool SameLine(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
 /// The link a point's departure drives from the point to its node (or, when
 /// arriving, from its node to the point): a link whose course passes the
 /// point, or the road's other way over it, that ends (or starts) at the
-/// node, its stretch the candidate's access leg where one is. 0 for a
+/// node. On a ring the ways round from several entries pass the point on
+/// the same course: the shortest is the one from the entry nearest behind
+/// the point, whose exits are counted as the driver meets them. 0 for a
 /// place, or for a candidate without a stretch of road.
 std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const StopJoin& join,
                      const JoinCandidate& candidate, bool departing) {
     if (!join.snapped || candidate.access.size() < 2) return 0;
-    std::uint32_t byNode = 0;
+    std::uint32_t best = 0;
+    bool bestSameStretch = false;
     for (const LinkPoint& on : index.SharingCourse(*join.snapped)) {
         const std::uint32_t ways[] = {on.link, index.OtherWay(on.link)};
         for (const std::uint32_t link : ways) {
@@ -60,11 +63,18 @@ std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const 
             const double toward = departing == forward ? 1.0 : 0.0;
             const std::vector<LatLon> stretch =
                 departing ? index.Stretch(on.link, on.fraction, toward) : index.Stretch(on.link, toward, on.fraction);
-            if (SameLine(stretch, candidate.access)) return link;
-            if (byNode == 0) byNode = link;
+            // Between the two ways of a loop from a node back to it, the
+            // stretch tells the direction.
+            const bool sameStretch = SameLine(stretch, candidate.access);
+            const std::uint16_t distance = network.Link(link).distance;
+            if (best == 0 || distance < network.Link(best).distance ||
+                (distance == network.Link(best).distance && sameStretch && !bestSameStretch)) {
+                best = link;
+                bestSameStretch = sameStretch;
+            }
         }
     }
-    return byNode;
+    return best;
 }
 
 }  // namespace

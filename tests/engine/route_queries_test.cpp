@@ -426,12 +426,19 @@ TEST(RouteQueriesStepsTest, ARouteThatLeavesARoundaboutTowardsTheStopKeepsItsExi
     struct Case {
         const char* name;
         LatLon from, to;
+        const char* firstManoeuvre;
         const char* lastManoeuvre;
     };
+    // From the ring between the west and the south arm, every way round
+    // from an entry behind the point passes it: South Road is the first
+    // exit the driver meets.
+    const LatLon onRing = At(-1.4, -0.4);
     const Case cases[] = {
-        {"first exit", At(0.2, 4), At(-6, 0.2), "Take the 1st exit onto West Road"},
-        {"second exit", At(0.2, 4), At(0.2, -4), "Take the 2nd exit onto South Road"},
-        {"third exit", At(0.2, 4), At(6, 0.2), "Take the 3rd exit onto East Road"},
+        {"first exit", At(0.2, 4), At(-6, 0.2), "Start on North Road", "Take the 1st exit onto West Road"},
+        {"second exit", At(0.2, 4), At(0.2, -4), "Start on North Road", "Take the 2nd exit onto South Road"},
+        {"third exit", At(0.2, 4), At(6, 0.2), "Start on North Road", "Take the 3rd exit onto East Road"},
+        {"from the ring", onRing, At(0.2, -4), "Start on Circus", "Take the 1st exit onto South Road"},
+        {"from the ring on round", onRing, At(0.2, 4), "Start on Circus", "Take the 3rd exit onto North Road"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,7 +446,7 @@ TEST(RouteQueriesStepsTest, ARouteThatLeavesARoundaboutTowardsTheStopKeepsItsExi
         ExpectSoundSteps(answer);
         const std::vector<std::string> texts = Instructions(answer);
         ASSERT_GE(texts.size(), 3u);
-        EXPECT_EQ(texts.front(), "Start on North Road");
+        EXPECT_EQ(texts.front(), c.firstManoeuvre);
         EXPECT_EQ(texts[texts.size() - 2], c.lastManoeuvre) << ::testing::PrintToString(texts);
         EXPECT_EQ(texts.back().rfind("Arrive at ", 0), 0u);
     }
