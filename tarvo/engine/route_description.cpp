@@ -8,6 +8,8 @@
 #include "tarvo/network/local_grid.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
+#include "tarvo/routetext/link_text_codes.h"
+#include "tarvo/routetext/text_database.h"
 #include "tarvo/routing/route_options.h"
 
 namespace tarvo {
@@ -15,6 +17,9 @@ namespace tarvo {
 namespace {
 
 constexpr double kSecondsPerTenthOfMinute = 6.0;
+/// A point nearer than this to the junction it drives to (or from) stands
+/// at the junction: no turn from (or onto) its link is told.
+constexpr double kAtTheJunctionMetres = 1.0;
 
 /// Node flag bit 8: a junction where the route text may add a link's
 /// distance to the next link's line instead of writing a line of its own.
@@ -45,10 +50,10 @@ bool SameLine(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
 /// node. On a ring the ways round from several entries pass the point on
 /// the same course: the shortest is the one from the entry nearest behind
 /// the point, whose exits are counted as the driver meets them. 0 for a
-/// place, or for a candidate without a stretch of road.
+/// place, or for a point at the junction.
 std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const StopJoin& join,
                      const JoinCandidate& candidate, bool departing) {
-    if (!join.snapped || candidate.access.size() < 2) return 0;
+    if (!join.snapped || CourseMetres(candidate.access) < kAtTheJunctionMetres) return 0;
     std::uint32_t best = 0;
     bool bestSameStretch = false;
     for (const LinkPoint& on : index.SharingCourse(*join.snapped)) {
@@ -80,9 +85,9 @@ std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const 
 }  // namespace
 
 RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry, const LinkIndex& index,
-                                   const std::vector<StopJoin>& joins, const std::vector<JoinPair>& pairs,
-                                   const RouteOptions& options, bool useMiles)
-    : m_network(network), m_geometry(geometry) {
+                                   TextDatabase* texts, const std::vector<StopJoin>& joins,
+                                   const std::vector<JoinPair>& pairs, const RouteOptions& options, bool useMiles)
+    : m_network(network), m_geometry(geometry), m_texts(texts) {
     m_route.useMiles = useMiles ? 1 : 0;
     std::vector<std::uint32_t> firstLinks, lastLinks;
     std::vector<Place> starts;
@@ -120,29 +125,32 @@ RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeo
         if (firstLinks[i] != 0) {
             path.insert(path.begin(), firstLinks[i]);
             AddPartialLink(i, firstLinks[i], pair.from->access);
-        } else if (pair.from->access.size() >= 2) {
-            AddPiece(i, pair.from->place.accessDistance, pair.from->access,
-                     pair.from->place.accessTime * kSecondsPerTenthOfMinute, false);
+        } else if (!joins[i].snapped && pair.from->access.size() >= 2) {
+            AddPiece(i, 0, pair.from->place.accessDistance, pair.from->access,
+                     pair.from->place.accessTime * kSecondsPerTenthOfMinute);
         }
         AppendCourse(leg.line, pair.from->access);
         for (const std::uint32_t link : pair.links) {
             m_course.clear();
             m_geometry.AppendShape(link, m_course);
-            AddPiece(i, network.Link(link).distance, m_course, network.Link(link).time * kSecondsPerTenthOfMinute,
-                     Folds(link));
+            AddPiece(i, link, network.Link(link).distance, m_course,
+                     network.Link(link).time * kSecondsPerTenthOfMinute);
             AppendCourse(leg.line, m_course);
         }
         if (lastLinks[i] != 0) {
             path.push_back(lastLinks[i]);
             AddPartialLink(i, lastLinks[i], pair.to->access);
-        } else if (pair.to->access.size() >= 2) {
-            AddPiece(i, pair.to->place.accessDistance, pair.to->access,
-                     pair.to->place.accessTime * kSecondsPerTenthOfMinute, false);
+        } else if (!joins[i + 1].snapped && pair.to->access.size() >= 2) {
+            AddPiece(i, 0, pair.to->place.accessDistance, pair.to->access,
+                     pair.to->place.accessTime * kSecondsPerTenthOfMinute);
         }
         AppendCourse(leg.line, pair.to->access);
         for (const std::uint32_t link : path) {
             const LinkRecord& record = network.Link(link);
             section.AddLink(link, record.distance, record.time);
+        }
+        for (std::size_t k = firstPiece; k + 1 < m_pieces.size(); ++k) {
+            m_pieces[k].folds = Folds(m_pieceLinks[k], m_pieceLinks[k + 1]);
         }
         // The leg's time is the engine's; its pieces share it along the shape.
         double seconds = 0.0;
@@ -164,16 +172,16 @@ Place RouteDescription::TextPlace(const StopJoin& join, const JoinCandidate& can
     return place;
 }
 
-void RouteDescription::AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds,
-                                bool folds) {
+void RouteDescription::AddPiece(std::size_t leg, std::uint32_t link, std::uint32_t tenths,
+                                const std::vector<LatLon>& shape, double seconds) {
     RoutePiece piece;
     piece.tenths = tenths;
     piece.metres = CourseMetres(shape);
     piece.seconds = seconds;
     if (!shape.empty()) piece.start = shape.front();
-    piece.folds = folds;
     piece.leg = leg;
     m_pieces.push_back(piece);
+    m_pieceLinks.push_back(link);
 }
 
 void RouteDescription::AddPartialLink(std::size_t leg, std::uint32_t link, const std::vector<LatLon>& access) {
@@ -182,11 +190,22 @@ void RouteDescription::AddPartialLink(std::size_t leg, std::uint32_t link, const
     m_geometry.AppendShape(link, m_course);
     const double whole = CourseMetres(m_course);
     const double share = whole > 0.0 ? std::min(1.0, CourseMetres(access) / whole) : 0.0;
-    AddPiece(leg, record.distance, access, record.time * kSecondsPerTenthOfMinute * share, Folds(link));
+    AddPiece(leg, link, record.distance, access, record.time * kSecondsPerTenthOfMinute * share);
 }
 
-bool RouteDescription::Folds(std::uint32_t link) const {
-    return (m_network.Node(m_network.Link(link).toNode).nodeFlags & kFoldingJunction) != 0;
+bool RouteDescription::Folds(std::uint32_t link, std::uint32_t next) const {
+    if (link == 0 || next == 0 || m_texts == nullptr) return false;
+    if ((m_network.Node(m_network.Link(link).toNode).nodeFlags & kFoldingJunction) == 0) return false;
+    std::uint32_t selectorA = kNoTag, selectorB = kNoTag, nextA = kNoTag, nextB = kNoTag;
+    try {
+        m_texts->readSelectors(link, selectorA, selectorB);
+        m_texts->readSelectors(next, nextA, nextB);
+    } catch (const TextDatabase::xLink&) {
+        return false;
+    } catch (const TextDatabase::xTextDBMsg&) {
+        return false;
+    }
+    return selectorA != kNoTag && nextB == selectorA;
 }
 
 }  // namespace tarvo

@@ -13,6 +13,7 @@ class BuiltNetwork;
 class LinkIndex;
 class NetworkGeometry;
 class RouteOptions;
+class TextDatabase;
 
 /// The route whose directions a query answers with, made from the pairs that
 /// join each stop to the next. Each section is the way its stops were joined
@@ -25,10 +26,11 @@ class RouteOptions;
 /// leg's line and the pieces its text counts, measured on the shapes.
 class RouteDescription {
 public:
-    /// Borrows nothing beyond the constructor; `pairs[i]` joins `joins[i]`
+    /// Borrows the network, its shapes and its link texts (null for a
+    /// network without) for the object's life; `pairs[i]` joins `joins[i]`
     /// to `joins[i + 1]`.
     RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry, const LinkIndex& index,
-                     const std::vector<StopJoin>& joins, const std::vector<JoinPair>& pairs,
+                     TextDatabase* texts, const std::vector<StopJoin>& joins, const std::vector<JoinPair>& pairs,
                      const RouteOptions& options, bool useMiles);
 
     /// The route to describe.
@@ -47,18 +49,25 @@ private:
     /// The place the text route starts or ends a section at: a place as it
     /// is, a point as a place on the node.
     Place TextPlace(const StopJoin& join, const JoinCandidate& candidate, std::uint32_t node);
-    void AddPiece(std::size_t leg, std::uint32_t tenths, const std::vector<LatLon>& shape, double seconds, bool folds);
+    /// A piece over a link (0 for an access leg).
+    void AddPiece(std::size_t leg, std::uint32_t link, std::uint32_t tenths, const std::vector<LatLon>& shape,
+                  double seconds);
     /// The part of a link between a point and a junction: its own tenths
     /// (the route text counts the whole link), its metres, its share of the
     /// link's time by metres.
     void AddPartialLink(std::size_t leg, std::uint32_t link, const std::vector<LatLon>& access);
-    bool Folds(std::uint32_t link) const;
+    /// Whether the route text may add the link's distance to the next
+    /// link's line: at a junction that folds lines, into the way on along
+    /// the same road (the next link's selector B is the link's selector A).
+    bool Folds(std::uint32_t link, std::uint32_t next) const;
 
     const BuiltNetwork& m_network;
     const NetworkGeometry& m_geometry;
+    TextDatabase* m_texts;
     tarvo::Route m_route;
     std::vector<RouteLeg> m_legs;
     std::vector<RoutePiece> m_pieces;
+    std::vector<std::uint32_t> m_pieceLinks;  ///< each piece's link, 0 for an access leg
     std::vector<std::string> m_pointNames;
     std::vector<LatLon> m_course;  ///< one link's course at a time, in room the links share
 };

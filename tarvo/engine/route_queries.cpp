@@ -154,8 +154,8 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         pairs.push_back(std::move(*pair));
     }
 
-    RouteDescription described(*components.network, m_state->geometry, m_state->index, joins, pairs, options,
-                               components.definition->Metric() == 0);
+    RouteDescription described(*components.network, m_state->geometry, m_state->index, components.textDatabase.get(),
+                               joins, pairs, options, components.definition->Metric() == 0);
     RouteAnswer answer;
     answer.order = order;
     for (const StopJoin& join : joins) answer.joins.push_back(join.join);

@@ -23,6 +23,12 @@ std::string RowText(const TextRecord& record) {
     return text;
 }
 
+/// A row's distance so far in tenths of the route's unit, as its pieces
+/// count them.
+std::uint64_t TenthsSoFar(const DirectionLine& row) {
+    return static_cast<std::uint64_t>(std::llround(static_cast<double>(row.distanceSoFar) * 10.0));
+}
+
 /// The route text's name for a node without a place ("Unknown Node 378").
 bool IsUnknownNode(const std::string& text) { return text.rfind("Unknown Node ", 0) == 0; }
 
@@ -95,7 +101,20 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
             return !name.empty() && row.find(name) != std::string::npos;
         });
     };
-    for (const DirectionLine& row : text.directionLines) {
+    // For each row of numbers, how many rows of numbers after it end at
+    // the same distance so far.
+    const std::vector<DirectionLine>& rows = text.directionLines;
+    std::vector<std::size_t> rowsAtTarget(rows.size(), 0);
+    for (std::size_t r = rows.size(); r-- > 0;) {
+        if (!CarriesNumbers(rows[r])) continue;
+        for (std::size_t later = r + 1; later < rows.size(); ++later) {
+            if (!CarriesNumbers(rows[later])) continue;
+            if (TenthsSoFar(rows[later]) == TenthsSoFar(rows[r])) rowsAtTarget[r] = rowsAtTarget[later] + 1;
+            break;
+        }
+    }
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const DirectionLine& row = rows[index];
         const std::string rowText = RowText(row);
         if (IsSectionTotals(rowText) || isHidden(rowText)) continue;
         if (!CarriesNumbers(row)) {
@@ -108,16 +127,23 @@ std::vector<std::vector<RouteStep>> StepsAlong(const RouteTextResult& text, cons
         // The pieces up to the one whose end the row's distance so far
         // reaches. Pieces of no tenths end there too: the row ends at the
         // first of them whose line the route text could not fold into the
-        // next one's.
-        const std::uint64_t target = static_cast<std::uint64_t>(std::llround(row.distanceSoFar * 10.0));
+        // next one's, leaving one for each row after it that ends there.
+        const std::uint64_t target = TenthsSoFar(row);
         std::size_t last = next;
         if (next < pieces.size()) {
             std::uint64_t reached = covered + pieces[last].tenths;
-            while (last + 1 < pieces.size() && pieces[last + 1].leg == pieces[next].leg &&
-                   (reached < target || (reached == target && pieces[last].folds && pieces[last + 1].tenths == 0))) {
+            while (last + 1 < pieces.size() && pieces[last + 1].leg == pieces[next].leg && reached < target) {
                 ++last;
                 reached += pieces[last].tenths;
             }
+            const std::size_t first = last;  // the first piece whose end the row could be
+            std::size_t after = last;        // the last one
+            while (after + 1 < pieces.size() && pieces[after + 1].leg == pieces[next].leg &&
+                   pieces[after + 1].tenths == 0) {
+                ++after;
+            }
+            while (last < after && pieces[last].folds) ++last;
+            last = std::max(first, std::min(last, after - std::min(after - first, rowsAtTarget[index])));
         }
         const std::string label = WithoutTrailingSeparator(rowText);
         std::vector<RouteStep>& steps = legs[std::min(legOfNext(), legCount - 1)];

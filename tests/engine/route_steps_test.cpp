@@ -86,6 +86,23 @@ TEST(RouteStepsTest, EachStepCoversThePiecesUpToItsRowAndBeginsAtTheFirstOnesVer
     EXPECT_DOUBLE_EQ(legs[1][0].distanceMetres, 420.0);
 }
 
+// Junctions that would fold every line, and two rows at the same distance
+// so far: the second row takes the piece of no tenths, as the route text
+// wrote a line for it.
+TEST(RouteStepsTest, RowsEndingAtOneDistanceEachTakeTheirOwnPiece) {
+    const std::vector<RoutePiece> pieces{Piece(1, 80.0, 0.0, true), Piece(0, 27.0, 0.1, true), Piece(1, 73.0, 0.2)};
+    RouteTextResult text;
+    text.directionLines = {Instruction("Start on B 85"),   Numbers(0.1f, 0.1f),
+                           Instruction("Bear right"),      Numbers(0.1f, 0.0f),
+                           Instruction("Turn sharp left"), Numbers(0.2f, 0.1f)};
+    const std::vector<std::vector<RouteStep>> legs = StepsAlong(text, pieces, 1, {});
+    ASSERT_EQ(legs[0].size(), 3u);
+    EXPECT_DOUBLE_EQ(legs[0][0].distanceMetres, 80.0);
+    EXPECT_DOUBLE_EQ(legs[0][1].distanceMetres, 27.0);
+    EXPECT_DOUBLE_EQ(legs[0][2].distanceMetres, 73.0);
+    EXPECT_DOUBLE_EQ(legs[0][2].position.lon, 1.2);
+}
+
 // The rows a place off the network and a link without text give: the
 // access leg's placeholders never reach a step.
 TEST(RouteStepsTest, PlaceholdersOfAccessLegsAndUnnamedNodesAreNotSteps) {
