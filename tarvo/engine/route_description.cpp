@@ -166,7 +166,8 @@ RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeo
 Place RouteDescription::TextPlace(const StopJoin& join, const JoinCandidate& candidate, std::uint32_t node) {
     if (!join.snapped) return candidate.place;
     Place place;
-    place.name = candidate.place.name;
+    // A route's places must have a name; a point's is its position.
+    place.name = candidate.place.name.empty() ? PointName(join.join) : candidate.place.name;
     place.node = node;
     m_pointNames.push_back(place.name);
     return place;
