@@ -5,6 +5,7 @@
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/join_costs.h"
+#include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/network/built_network.h"
@@ -28,14 +29,6 @@ constexpr double kMetresPerMile = 1609.344;
 constexpr double kSecondsPerTenthOfMinute = 6.0;
 /// The largest limit an isochrone takes: costs are 16-bit tenths.
 constexpr double kLargestTenths = 65535.0;
-
-/// Appends a course to a line, without repeating the point where they meet.
-void Extend(std::vector<LatLon>& line, const std::vector<LatLon>& course) {
-    for (const LatLon& point : course) {
-        if (!line.empty() && line.back().lat == point.lat && line.back().lon == point.lon) continue;
-        line.push_back(point);
-    }
-}
 
 }  // namespace
 
@@ -161,64 +154,32 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         pairs.push_back(std::move(*pair));
     }
 
-    tarvo::Route route;
-    route.useMiles = components.definition->Metric() == 0 ? 1 : 0;
-    route.SetStart(pairs.front().from->place);
-    for (const JoinPair& pair : pairs) route.AddSection(pair.to->place);
-    // A stop in the middle is left towards whichever end of its road is
-    // cheaper, which need not be the end it was reached from.
-    for (std::size_t i = 1; i < pairs.size(); ++i) route.GetSection(i).SetStartPlace(pairs[i].from->place);
-    route.AttachOptions(std::make_unique<RouteOptions>(options));
-    // Each section is the way its stops were joined by: a least-cost way
-    // under the same options, which a search of its own would only find
-    // again. (A section between two places on one node has no links.)
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        RouteSection& section = route.GetSection(i);
-        section.ClearPath();
-        for (const std::uint32_t link : pairs[i].links) {
-            const LinkRecord& record = components.network->Link(link);
-            section.AddLink(link, record.distance, record.time);
-        }
-    }
-
+    RouteDescription described(*components.network, m_state->geometry, m_state->index, components.textDatabase.get(),
+                               joins, pairs, options, components.definition->Metric() == 0);
     RouteAnswer answer;
     answer.order = order;
     for (const StopJoin& join : joins) answer.joins.push_back(join.join);
-    std::vector<double> legStarts;
-    // One link's course at a time, in room the links share.
-    std::vector<LatLon> course;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const RouteSection& section = route.GetSection(i);
-        RouteLeg leg;
-        leg.distanceMetres = Metres(section.Distance());
-        leg.durationSeconds = section.Time() * kSecondsPerTenthOfMinute;
-        Extend(leg.line, pairs[i].from->access);
-        for (const std::uint32_t link : section.Path()) {
-            course.clear();
-            m_state->geometry.AppendShape(link, course);
-            Extend(leg.line, course);
-        }
-        Extend(leg.line, pairs[i].to->access);
-        legStarts.push_back(answer.distanceMetres);
+    answer.legs = described.TakeLegs();
+    for (const RouteLeg& leg : answer.legs) {
         answer.distanceMetres += leg.distanceMetres;
         answer.durationSeconds += leg.durationSeconds;
-        Extend(answer.line, leg.line);
-        answer.legs.push_back(std::move(leg));
+        AppendCourse(answer.line, leg.line);
     }
 
     // An answer must not depend on which routes this engine described
     // before: callers such as the service hand requests to any engine.
     m_engine.Components().textGenerator->ForgetEarlierRuns();
-    m_engine.MakeRouteText(route, answer.directions);
-    for (PlacedStep& placed : StepsOf(answer.directions, m_state->metresPerUnit, answer.line, answer.distanceMetres)) {
-        // A step belongs to the leg in which it begins.
-        std::size_t leg = 0;
-        while (leg + 1 < legStarts.size() && placed.startMetres >= legStarts[leg + 1]) ++leg;
-        answer.legs[leg].steps.push_back(std::move(placed.step));
-    }
+    m_engine.MakeRouteText(described.TextRoute(), answer.directions);
+    std::vector<std::vector<RouteStep>> steps =
+        StepsAlong(answer.directions, described.Pieces(), pairs.size(), described.PointNames());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
+        answer.legs[i].steps = std::move(steps[i]);
         const StopJoin& end = joins[i + 1];
-        if (!end.snapped && !end.arrivals.empty()) AddArrival(answer.legs[i], end.arrivals.front().place.name);
+        if (end.snapped) {
+            AddArrival(answer.legs[i], PointName(end.join));
+        } else if (!end.arrivals.empty()) {
+            AddArrival(answer.legs[i], end.arrivals.front().place.name);
+        }
     }
     return answer;
 }

@@ -47,25 +47,34 @@ struct QueryOptions {
     double snapLimitMetres = 1000.0;      ///< a point farther than this from every road is refused
 };
 
-/// One row of a route's directions.
+/// One manoeuvre of a route's directions and the stretch up to the next.
 struct RouteStep {
     std::string instruction;  ///< the directions column (Windows-1252)
     std::string road;         ///< the road column (Windows-1252)
+    /// Along the shapes of the links (and partial links) the step covers.
     double distanceMetres = 0.0;
+    /// The leg's time, shared among its links by their times and a partial
+    /// link's share of its link's by metres.
     double durationSeconds = 0.0;
-    LatLon position;  ///< where the step begins, on the route's line
+    /// Where the manoeuvre is: the vertex of the junction where the step's
+    /// first link begins, or the stop; the leg's end for the arrival.
+    LatLon position;
 };
 
 /// The route from one stop to the next.
 struct RouteLeg {
-    double distanceMetres = 0.0;
-    double durationSeconds = 0.0;
+    double distanceMetres = 0.0;   ///< the length of its line
+    double durationSeconds = 0.0;  ///< the engine's time, access legs included
+    /// From the manoeuvre at the first stop (the road a point lies on) to
+    /// "Arrive at" and the next stop's name (a point's longitude and
+    /// latitude).
     std::vector<RouteStep> steps;
     std::vector<LatLon> line;  ///< along the roads, from stop to stop
 };
 
-/// A route through stops. Distances and durations are the engine's own
-/// totals (route sections and access legs), turned into metres and seconds.
+/// A route through stops. Distances are the length of the route's line
+/// along the road shapes, partial links included; durations are the
+/// engine's own totals (route sections and access legs) in seconds.
 struct RouteAnswer {
     double distanceMetres = 0.0;
     double durationSeconds = 0.0;
@@ -77,8 +86,12 @@ struct RouteAnswer {
     /// The stops in visiting order, as indexes into the stops given (the
     /// identity for a route; the order chosen for a trip).
     std::vector<std::size_t> order;
-    /// The engine's directions table for the whole route, as the route
-    /// text operation writes it.
+    /// The engine's directions table, as the route text operation writes
+    /// it for the route described: the sections' links with, at a point on
+    /// the map, the whole link it lies on (so that the first and last
+    /// manoeuvres are told), from the junction before the point or to the
+    /// junction after it. Its numbers count those whole links; the steps
+    /// are measured on the shapes.
     RouteTextResult directions;
 };
 

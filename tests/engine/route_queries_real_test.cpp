@@ -191,6 +191,48 @@ TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDista
     }
 }
 
+// Routes between random points: the steps cover the whole line (each row of
+// the directions matched to its links), every step's metres measured on it,
+// and no placeholder of the route text among them.
+TEST_F(RouteQueriesRealTest, StepsBetweenRandomPointsAddUpToTheRouteLineAndNameNoPlaceholder) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::uint32_t> pickLink(1, network.LinkCount());
+    std::uniform_real_distribution<double> pickShare(0.0, 1.0);
+    int routed = 0;
+    for (int pair = 0; pair < 200; ++pair) {
+        const LatLon from = m_index->PointAlong(pickLink(random), pickShare(random));
+        const LatLon to = m_index->PointAlong(pickLink(random), pickShare(random));
+        RouteAnswer answer;
+        try {
+            answer = m_queries->Route({QueryStop::At(from), QueryStop::At(to)}, {});
+        } catch (const RouteQueries::xQuery&) {
+            continue;
+        }
+        ++routed;
+        SCOPED_TRACE(::testing::Message() << "pair " << pair);
+        double line = 0.0;
+        for (std::size_t i = 1; i < answer.line.size(); ++i)
+            line += LocalGrid::Distance(answer.line[i - 1], answer.line[i]);
+        double steps = 0.0;
+        for (const RouteStep& step : answer.legs.at(0).steps) {
+            steps += step.distanceMetres;
+            EXPECT_EQ(step.instruction.find("Unknown Node"), std::string::npos) << step.instruction;
+            EXPECT_EQ(step.instruction.find("Follow local signs"), std::string::npos) << step.instruction;
+            EXPECT_NE(step.road, "Uncl.");
+            EXPECT_FALSE(step.instruction.empty());
+        }
+        EXPECT_NEAR(answer.distanceMetres, line, 0.01 * line);
+        EXPECT_NEAR(steps, line, 0.01 * line);
+        // "Start" alone on a road without a name.
+        EXPECT_EQ(answer.legs[0].steps.front().instruction.rfind("Start", 0), 0u);
+        EXPECT_EQ(answer.legs[0].steps.back().instruction.rfind("Arrive at ", 0), 0u);
+    }
+    EXPECT_GT(routed, 150);
+}
+
 TEST_F(RouteQueriesRealTest, AnIsochroneFromAPlaceListsTheNodesOfTheEnginesOwn) {
     Open("andorra.osm.pbf");
     if (IsSkipped() || HasFatalFailure()) return;
@@ -287,7 +329,8 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         const Place ahead = PlaceAt(carriageway.toNode, "ahead");
         const Place behind = PlaceAt(network.FromNode(snapped.link), "behind");
         const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
-        EXPECT_DOUBLE_EQ(forward.distanceMetres, std::lround(carriageway.distance * (1.0 - snapped.fraction)) * 100.0);
+        // The rest of the carriageway's shape, which its tenths measure.
+        EXPECT_NEAR(forward.distanceMetres, carriageway.distance * (1.0 - snapped.fraction) * 100.0, 50.0);
         try {
             const RouteAnswer back = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(behind)}, {});
             EXPECT_GT(back.distanceMetres, forward.distanceMetres + carriageway.distance * snapped.fraction * 100.0);

@@ -160,8 +160,10 @@ TEST_F(RouteQueriesTest, TheTableAgreesWithRoutesBetweenTheSameStops) {
             ASSERT_TRUE(table.distancesMetres[s][d].has_value());
             if (s == d) continue;
             const RouteAnswer route = m_queries->Route({stops[s], stops[d]}, {});
-            EXPECT_DOUBLE_EQ(*table.distancesMetres[s][d], route.distanceMetres) << s << " to " << d;
             EXPECT_DOUBLE_EQ(*table.durationsSeconds[s][d], route.durationSeconds) << s << " to " << d;
+            // The table counts the network's tenths of a kilometre; the route
+            // measures its shapes: up to half a tenth at each of its three links.
+            EXPECT_NEAR(*table.distancesMetres[s][d], route.distanceMetres, 150.0) << s << " to " << d;
         }
     }
 }
@@ -246,6 +248,207 @@ TEST(RouteQueriesRoundaboutTest, PointsOnAnArmAndOnTheRingAreLeftAndReachedTheSh
         // Tenths of a kilometre at each partial link; a turn round the ring
         // would add more than a kilometre.
         EXPECT_NEAR(answer.distanceMetres, c.expected, 150.0);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+/// Builds the fixture's network and opens it.
+struct OpenFixture {
+    explicit OpenFixture(const ExtractFixture& fixture) {
+        build::ProgressBar quiet(nullptr, true);
+        definition = (dir.Path() / "steps.NET").string();
+        build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(fixture.Extract(), quiet), definition);
+        engine = std::make_unique<RouteingEngine>(definition);
+        queries = std::make_unique<RouteQueries>(*engine);
+    }
+    test::TempDir dir;
+    std::string definition;
+    std::unique_ptr<RouteingEngine> engine;
+    std::unique_ptr<RouteQueries> queries;
+};
+
+double LineMetres(const std::vector<LatLon>& line) {
+    double metres = 0.0;
+    for (std::size_t i = 1; i < line.size(); ++i) metres += LocalGrid::Distance(line[i - 1], line[i]);
+    return metres;
+}
+
+std::string PointText(LatLon point) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", point.lon, point.lat);
+    return text;
+}
+
+/// What every step of an answer must be: no placeholder of the route text,
+/// metres that add up to the leg's line, and a manoeuvre on that line.
+void ExpectSoundSteps(const RouteAnswer& answer) {
+    double total = 0.0;
+    for (const RouteLeg& leg : answer.legs) {
+        double metres = 0.0;
+        for (const RouteStep& step : leg.steps) {
+            SCOPED_TRACE(step.instruction);
+            EXPECT_EQ(step.instruction.find("Unknown Node"), std::string::npos);
+            EXPECT_EQ(step.instruction.find("Follow local signs"), std::string::npos);
+            EXPECT_EQ(step.instruction.find("Section "), std::string::npos);
+            EXPECT_NE(step.road, "Uncl.");
+            ASSERT_FALSE(step.instruction.empty());
+            EXPECT_NE(step.instruction.back(), ',');
+            const bool onLine = std::any_of(leg.line.begin(), leg.line.end(), [&](const LatLon& p) {
+                return p.lat == step.position.lat && p.lon == step.position.lon;
+            });
+            EXPECT_TRUE(onLine) << "a manoeuvre stands on a vertex of the leg's line";
+            metres += step.distanceMetres;
+        }
+        EXPECT_NEAR(metres, LineMetres(leg.line), 0.01 * LineMetres(leg.line) + 0.5);
+        EXPECT_NEAR(leg.distanceMetres, LineMetres(leg.line), 0.01 * LineMetres(leg.line) + 0.5);
+        total += leg.distanceMetres;
+    }
+    EXPECT_NEAR(answer.distanceMetres, LineMetres(answer.line), 0.01 * LineMetres(answer.line) + 0.5);
+    EXPECT_NEAR(answer.distanceMetres, total, 1e-6);
+}
+
+std::vector<std::string> Instructions(const RouteAnswer& answer) {
+    std::vector<std::string> texts;
+    for (const RouteLeg& leg : answer.legs) {
+        for (const RouteStep& step : leg.steps) texts.push_back(step.instruction);
+    }
+    return texts;
+}
+
+/// Four streets meet at J, each 1.28 km long (grid steps of 20 east, about
+/// 11.6 north and south). Points on them stand 0.2 grid steps off the road.
+///
+///                 North Street (way 2)
+///                        N
+///                        |
+///   W ------------------ J ------------------ E
+///      West Street (1)   |    East Street (4)
+///                        S
+///                 South Street (way 3)
+TEST(RouteQueriesStepsTest, ARouteBetweenPointsStartsOnTheStopsRoadAndEndsWithItsArrival) {
+    ExtractFixture fixture;
+    fixture.Node(1, -20, 0);
+    fixture.Node(2, 0, 0);  // J
+    fixture.Node(3, 20, 0);
+    fixture.Node(4, 0, 11.6);
+    fixture.Node(5, 0, -11.6);
+    fixture.Way(1, {1, 2}, test::Street("West Street"));
+    fixture.Way(4, {2, 3}, test::Street("East Street"));
+    fixture.Way(2, {2, 4}, test::Street("North Street"));
+    fixture.Way(3, {5, 2}, test::Street("South Street"));
+    fixture.Place(50, 0, 11.8, "village", "Northby");
+    const OpenFixture open(fixture);
+    int unique = 0;
+    const Place northby = *open.engine->Gazetteer()->FindEntry("Northby", &unique);
+
+    const LatLon onSouth = At(0.2, -6), onWest = At(-10, 0.2), onEast = At(10, 0.2), onWestNearJ = At(-3, 0.2);
+    struct Case {
+        const char* name;
+        std::vector<QueryStop> stops;
+        std::vector<std::string> instructions;  // the first ones, then the last ones
+        std::size_t last;                       // how many of them are the last ones
+    };
+    const Case cases[] = {
+        {"a turn between two points",
+         {QueryStop::At(onSouth), QueryStop::At(onWest)},
+         {"Start on South Street", "Turn left onto West Street", "@"},
+         2},
+        {"straight on", {QueryStop::At(onWest), QueryStop::At(onEast)}, {"Start on West Street", "@"}, 1},
+        {"along one street", {QueryStop::At(onWest), QueryStop::At(onWestNearJ)}, {"Start on West Street", "@"}, 1},
+        {"to a place",
+         {QueryStop::At(onEast), QueryStop::AtPlace(northby)},
+         {"Start on East Street", "Turn right onto North Street", "Arrive at Northby"},
+         2},
+        {"from a place", {QueryStop::AtPlace(northby), QueryStop::At(onSouth)}, {"@"}, 1},
+        {"over a stop on the way",
+         {QueryStop::At(onSouth), QueryStop::At(onWestNearJ), QueryStop::At(onWest)},
+         {"Start on South Street", "Turn left onto West Street", "@", "Continue on West Street", "@"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouteAnswer answer = open.queries->Route(c.stops, {});
+        ExpectSoundSteps(answer);
+        const std::vector<std::string> texts = Instructions(answer);
+        // "@": the arrival at the next point, where it meets the road.
+        std::vector<std::string> expected = c.instructions;
+        std::size_t stop = 1;
+        for (std::string& text : expected) {
+            if (text == "@") text = "Arrive at " + PointText(answer.joins.at(stop));
+            if (text.rfind("Arrive at ", 0) == 0) ++stop;
+        }
+        ASSERT_GE(texts.size(), expected.size()) << ::testing::PrintToString(texts);
+        const std::size_t first = expected.size() - c.last;
+        for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(texts[i], expected[i]) << i;
+        for (std::size_t i = 0; i < c.last; ++i) {
+            EXPECT_EQ(texts[texts.size() - c.last + i], expected[first + i]) << first + i;
+        }
+        // The first step begins where the first stop meets the road.
+        EXPECT_EQ(answer.legs.front().steps.front().position.lat, answer.line.front().lat);
+        EXPECT_EQ(answer.legs.front().steps.front().position.lon, answer.line.front().lon);
+    }
+}
+
+// The second step's manoeuvre is at J: its metres are the rest of South
+// Street from the point, then West Street's to the point, as the shapes
+// measure them (the network's tenths would say 0.6 and 0.6 km).
+TEST(RouteQueriesStepsTest, StepsMeasureTheirStretchesOnTheShapesAndBeginAtTheJunction) {
+    ExtractFixture fixture;
+    fixture.Node(1, -20, 0);
+    fixture.Node(2, 0, 0);
+    fixture.Node(5, 0, -11.6);
+    fixture.Way(1, {1, 2}, test::Street("West Street"));
+    fixture.Way(3, {5, 2}, test::Street("South Street"));
+    const OpenFixture open(fixture);
+    const RouteAnswer answer = open.queries->Route({QueryStop::At(At(0, -5.7)), QueryStop::At(At(-9.3, 0))}, {});
+    const std::vector<RouteStep>& steps = answer.legs.at(0).steps;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_NEAR(steps[0].distanceMetres, LocalGrid::Distance(At(0, -5.7), At(0, 0)), 1.0);
+    EXPECT_NEAR(steps[1].distanceMetres, LocalGrid::Distance(At(0, 0), At(-9.3, 0)), 1.0);
+    EXPECT_NEAR(LocalGrid::Distance(steps[1].position, At(0, 0)), 0.0, 0.5);
+    EXPECT_DOUBLE_EQ(steps[2].distanceMetres, 0.0);
+    // The leg's time is the engine's, shared by the steps along the shape
+    // (each street's time is whole tenths of a minute).
+    EXPECT_NEAR(steps[0].durationSeconds + steps[1].durationSeconds, answer.legs[0].durationSeconds, 1e-6);
+    EXPECT_NEAR(steps[0].durationSeconds / steps[1].durationSeconds, steps[0].distanceMetres / steps[1].distanceMetres,
+                0.05);
+}
+
+// A point on an arm of the roundabout reached over the ring: the last
+// manoeuvre is the numbered exit onto the stop's road.
+TEST(RouteQueriesStepsTest, ARouteThatLeavesARoundaboutTowardsTheStopKeepsItsExitNumber) {
+    const OpenFixture open(test::FourArmRoundabout());
+    struct Case {
+        const char* name;
+        LatLon from, to;
+        const char* firstManoeuvre;
+        const char* lastManoeuvre;
+    };
+    // From the ring between the west and the south arm, every way round
+    // from an entry behind the point passes it: South Road is the first
+    // exit the driver meets.
+    const LatLon onRing = At(-1.4, -0.4);
+    const Case cases[] = {
+        {"first exit", At(0.2, 4), At(-6, 0.2), "Start on North Road", "Take the 1st exit onto West Road"},
+        {"second exit", At(0.2, 4), At(0.2, -4), "Start on North Road", "Take the 2nd exit onto South Road"},
+        {"third exit", At(0.2, 4), At(6, 0.2), "Start on North Road", "Take the 3rd exit onto East Road"},
+        {"from the ring", onRing, At(0.2, -4), "Start on Circus", "Take the 1st exit onto South Road"},
+        {"from the ring on round", onRing, At(0.2, 4), "Start on Circus", "Take the 3rd exit onto North Road"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouteAnswer answer = open.queries->Route({QueryStop::At(c.from), QueryStop::At(c.to)}, {});
+        ExpectSoundSteps(answer);
+        const std::vector<std::string> texts = Instructions(answer);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts.front(), c.firstManoeuvre);
+        EXPECT_EQ(texts[texts.size() - 2], c.lastManoeuvre) << ::testing::PrintToString(texts);
+        EXPECT_EQ(texts.back().rfind("Arrive at ", 0), 0u);
     }
 }
 

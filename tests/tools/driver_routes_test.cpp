@@ -279,8 +279,8 @@ TEST(PlaceAttachmentTest, APlaceBesideAOneWayLoopIsReachedDirectly) {
 // The last instruction of each section names the place it ends at, on the
 // network (West, Middle) or off it (Hill, 330 m from its road, whose last
 // road row is the access leg): in the table before the section's totals,
-// and as the last step of the leg before them in the JSON answer. A point
-// on the map is no place and gets no such row.
+// and as the last step of the leg in the JSON answer, whose legs carry
+// their totals. A point on the map is arrived at where it meets the road.
 TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
     ExtractFixture f;
     f.Node(1, 0, 0);
@@ -298,10 +298,12 @@ TEST(ArrivalTest, EachSectionEndsByNamingItsPlace) {
         << table;
     const std::string json = built.Json({"West", "Middle"});
     EXPECT_TRUE(json.find("\"instruction\":\"Arrive at Middle\"") != std::string::npos) << json;
-    EXPECT_TRUE(std::regex_search(json, std::regex("Arrive at Middle[^}]*\\},\\{[^}]*\"instruction\":\"Section time")))
-        << json;
+    EXPECT_TRUE(std::regex_search(json, std::regex("Arrive at Middle[^}]*\\}\\]"))) << json;
+    EXPECT_EQ(json.find("Section time"), std::string::npos) << json;
     const std::string toPoint = built.Json({"West", "11.02,55.0"});
-    EXPECT_EQ(toPoint.find("Arrive at"), std::string::npos) << toPoint;
+    EXPECT_TRUE(
+        std::regex_search(toPoint, std::regex("\"instruction\":\"Arrive at 11\\.020000,55\\.000000\"[^}]*\\}\\]")))
+        << toPoint;
 }
 
 /// The steps of a route's JSON answer as "distance instruction", from the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tarvo/engine/route_queries.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/lookup/display_text.h"
@@ -69,6 +70,43 @@ void PrintDirections(const RouteTextResult& result, std::FILE* out, const std::v
         }
         PrintRow(out, Number(line.distanceSoFar), Number(line.legDistance), HoursAndMinutes(line.timeSoFar),
                  HoursAndMinutes(line.legTime), codepage::FromWindows1252(line.road), text);
+    }
+}
+
+void PrintSteps(const RouteAnswer& answer, std::FILE* out, double unitMetres) {
+    using codepage::FromWindows1252;
+    for (const HeaderRow& row : answer.directions.headerRows) {
+        if (row.headingFlag != 0) {
+            PrintRow(out, FromWindows1252(row.distanceSoFarText), FromWindows1252(row.legDistanceText),
+                     FromWindows1252(row.timeSoFarText), FromWindows1252(row.legTimeText), FromWindows1252(row.road),
+                     FromWindows1252(row.directions));
+        } else if (!row.text.empty()) {
+            // A point's label ends in the separator of a region it has not.
+            std::string text = FromWindows1252(row.text);
+            while (!text.empty() && (text.back() == ' ' || text.back() == ',')) text.pop_back();
+            std::fprintf(out, "%s\n", text.c_str());
+        }
+    }
+    double metres = 0.0, seconds = 0.0;  // so far
+    for (const RouteLeg& leg : answer.legs) {
+        double legSeconds = 0.0;
+        for (const RouteStep& step : leg.steps) {
+            const std::string road = FromWindows1252(step.road), text = FromWindows1252(step.instruction);
+            if (step.distanceMetres == 0.0 && step.durationSeconds == 0.0) {
+                PrintRow(out, "", "", "", "", road, text);
+                continue;
+            }
+            metres += step.distanceMetres;
+            seconds += step.durationSeconds;
+            legSeconds += step.durationSeconds;
+            PrintRow(out, Number(static_cast<float>(metres / unitMetres)),
+                     Number(static_cast<float>(step.distanceMetres / unitMetres)),
+                     HoursAndMinutes(static_cast<float>(seconds / 6.0)),
+                     HoursAndMinutes(static_cast<float>(step.durationSeconds / 6.0)), road, text);
+        }
+        PrintRow(out, "", "", "", "", "",
+                 "Section time " + HoursAndMinutes(static_cast<float>(leg.durationSeconds / 6.0)) + ", Total time " +
+                     HoursAndMinutes(static_cast<float>(seconds / 6.0)));
     }
 }
 

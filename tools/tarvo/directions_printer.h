@@ -6,6 +6,7 @@
 
 namespace tarvo {
 class RouteTextResult;
+struct RouteAnswer;
 }
 
 namespace tarvo::cli {
@@ -18,6 +19,12 @@ namespace tarvo::cli {
 /// last row but says nothing of a place on a node, and no link's text can:
 /// a link does not know that it ends a route.
 void PrintDirections(const RouteTextResult& result, std::FILE* out, const std::vector<std::string>& arrivals = {});
+
+/// Prints a route of the queries as the directions table does, from its
+/// steps: the table's start row and headings, one row per step with its
+/// distance (`unitMetres` metres to the unit the headings name) and time,
+/// and each leg's totals after its arrival.
+void PrintSteps(const RouteAnswer& answer, std::FILE* out, double unitMetres);
 
 /// A time in tenths of a minute as hours and minutes ("1:05").
 std::string HoursAndMinutes(float tenthsOfMinute);

@@ -175,12 +175,7 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
     });
     if (m_json.Wanted()) m_json.WriteText(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
     if (!m_json.OnStandardOutput()) {
-        std::vector<std::string> arrivals;
-        for (std::size_t i = 1; i < answer.order.size(); ++i) {
-            const QueryStop& stop = query[answer.order[i]];
-            arrivals.push_back(stop.place ? stop.place->name : std::string());
-        }
-        PrintDirections(answer.directions, stdout, arrivals);
+        PrintSteps(answer, stdout, NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1609.344 : 1000.0);
     }
     if (m_drawing.Wanted()) {
         Drawing drawing;

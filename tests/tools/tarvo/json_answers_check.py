@@ -2,8 +2,10 @@
 """Runs every tarvo command that answers in JSON on one network and checks
 each answer against its schema in docs/schemas, that every position lies in
 the extract's bounding box, that --json FILE writes what --format json
-prints, that a failure prints no JSON, and that isochrone polygons cover the
-nodes reached and leave out the nodes well beyond the limit.
+prints, that a failure prints no JSON, that a route's distances are its
+line's length and its steps' metres add up to it, and that isochrone
+polygons cover the nodes reached and leave out the nodes well beyond the
+limit.
 
 Usage: json_answers_check.py TARVO SCHEMAS NETWORK WEST,SOUTH,EAST,NORTH CASES [TARVO_BUILD]
 CASES names the places and points to use: sample or andorra. A NETWORK
@@ -11,6 +13,7 @@ ending in .osm.pbf is an extract, built first with TARVO_BUILD.
 Exit status 0 when every check holds, 77 when the network is not there.
 """
 import json
+import math
 import os
 import subprocess
 import sys
@@ -34,6 +37,7 @@ CASES = {
     "sample": {
         "places": ["Br", "2"],
         "route": ["Aldmoor", "Eastholt"],
+        "point_route": ["20.0201,10.0422", "Eastholt"],
         "trip": ["Aldmoor", "Eastholt", "Fellgate", "Dunmere"],
         "chart": ["Aldmoor", "Fellgate", "Eastholt"],
         "isochrone": "Brackwater",
@@ -44,6 +48,7 @@ CASES = {
     "andorra": {
         "places": ["Sant", "5"],
         "route": ["Sant Julià", "Encamp"],
+        "point_route": ["1.5200,42.5038", "1.5801,42.5345"],
         "trip": ["Sant Julià", "Canillo", "Ordino", "Encamp"],
         "chart": ["Sant Julià", "Encamp", "Ordino", "Canillo"],
         "isochrone": "Andorra la Vella",
@@ -183,6 +188,36 @@ def covered(polygons, point):
     return False
 
 
+def line_metres(coordinates):
+    """A line's length on the sphere, in metres."""
+    total = 0.0
+    for (lon1, lat1), (lon2, lat2) in zip(coordinates, coordinates[1:]):
+        a = (math.sin(math.radians(lat2 - lat1) / 2) ** 2 + math.cos(math.radians(lat1)) * math.cos(
+            math.radians(lat2)) * math.sin(math.radians(lon2 - lon1) / 2) ** 2)
+        total += 2 * 6371008.8 * math.asin(math.sqrt(a))
+    return total
+
+
+def check_route_metres(shown, route):
+    """The route's and each leg's distance is its line's length, which its
+    steps' metres add up to: within 1 %, or a metre on a short line."""
+    def near(a, b):
+        return abs(a - b) <= max(0.01 * b, 1.0)
+
+    if route is None:
+        return
+    if not near(route["distance"], line_metres(route["geometry"]["coordinates"])):
+        fail(f"{shown}: distance {route['distance']} m, but the line is "
+             f"{line_metres(route['geometry']['coordinates']):.1f} m")
+    for i, leg in enumerate(route["legs"]):
+        line = line_metres(leg["geometry"]["coordinates"])
+        steps = sum(step["distance"] for step in leg["steps"])
+        if not near(leg["distance"], line) or not near(steps, line):
+            fail(f"{shown}: leg {i}: distance {leg['distance']} m, steps {steps:.1f} m, line {line:.1f} m")
+        if not leg["steps"] or not leg["steps"][-1]["instruction"].startswith("Arrive at "):
+            fail(f"{shown}: leg {i} does not end with its arrival")
+
+
 def check_isochrone(tarvo, network, case, schema, box):
     place = case["isochrone"]
     limits = case["limits"]
@@ -255,8 +290,10 @@ def check(tarvo, schemas, network, box, case_name):
             return json.load(f)
 
     answer(tarvo, ["places", network] + case["places"], schema("places"), box)
-    answer(tarvo, ["route", network] + case["route"], schema("route"), box)
-    answer(tarvo, ["optimise", network] + case["trip"], schema("trip"), box)
+    for stops in (case["route"], case["point_route"]):
+        check_route_metres("route " + " ".join(stops), answer(tarvo, ["route", network] + stops, schema("route"), box))
+    trip = answer(tarvo, ["optimise", network] + case["trip"], schema("trip"), box)
+    check_route_metres("optimise", trip and trip["route"])
     with tempfile.TemporaryDirectory() as folder:
         table = answer(tarvo, ["chart", network, os.path.join(folder, "c.csv")] + case["chart"], schema("table"), box)
     if table is not None:

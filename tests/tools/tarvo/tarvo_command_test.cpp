@@ -312,6 +312,27 @@ TEST_F(FixtureNetworkTest, NamesAreFoundAsUsersTypeThem) {
     });
 }
 
+// A route between points is printed from its steps: it starts on the road
+// of the first point, is measured in the network's unit, and ends each leg
+// with its arrival and totals; the route text's access legs never show.
+TEST_F(FixtureNetworkTest, ARouteBetweenPointsIsPrintedFromItsSteps) {
+    const TempDir dir;
+    const Outcome outcome = RunTarvo({"route", s_network, "11.005,55.0001", "11.025,55.0001"}, dir);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(std::regex_search(outcome.out, std::regex("^From: 11\\.005000,55\\.000000\n"))) << outcome.out;
+    // 15 grid steps of 64 m along N1 and 5 on N9, which goes on ahead:
+    // 1.28 km, all in the first step.
+    EXPECT_TRUE(std::regex_search(outcome.out,
+                                  std::regex("Directions\n +1\\.3 +1\\.3 +0:0[0-9] +0:0[0-9] [^\n]*Start on N1\n")))
+        << outcome.out;
+    EXPECT_TRUE(std::regex_search(
+        outcome.out,
+        std::regex("\n +Arrive at 11\\.025000,55\\.000000\n +Section time 0:0[0-9], Total time 0:0[0-9]\n$")))
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("Uncl."), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("Follow local signs"), std::string::npos) << outcome.out;
+}
+
 TEST_F(FixtureNetworkTest, AvoidedRoadTakenAnywayIsReported) {
     CheckAll({
         // N9 is the only way to Vilatorta.
