@@ -12,6 +12,7 @@
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
+#include "tarvo/network/road_pieces.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
@@ -40,20 +41,22 @@ void Extend(std::vector<LatLon>& line, const std::vector<LatLon>& course) {
 }  // namespace
 
 /// What the queries keep of the open network: where it lies, the index of
-/// its roads, and its unit.
+/// its roads, its pieces, and its unit.
 struct RouteQueries::State {
     State(const EngineComponents& components)
         : path(components.networkPath),
           geometry(*components.network, components.networkPath),
           index(geometry),
-          joiner(*components.network, geometry, index),
-          metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0) {}
+          pieces(*components.network),
+          metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
+          joiner(*components.network, geometry, index, pieces, metresPerUnit) {}
 
     std::string path;
     NetworkGeometry geometry;
     LinkIndex index;
-    StopJoiner joiner;
+    RoadPieces pieces;
     double metresPerUnit;
+    StopJoiner joiner;
 };
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
@@ -89,7 +92,7 @@ SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
     Refresh();
     const StopJoin join = m_state->joiner.Join(QueryStop::At(point), limitMetres);
     const LinkPoint& at = *join.snapped;
-    SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}};
+    SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}, join.mainPart};
     RoadEntry entry;
     const std::uint16_t road = m_engine.Components().network->Link(at.link).road;
     if (road != 0 && m_engine.Components().roads->GetEntry(road, entry)) snapped.road = entry.Name();
@@ -130,7 +133,8 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
-        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
+        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
+                        m_state->metresPerUnit);
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
@@ -151,7 +155,7 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
 RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
                                        const RouteOptions& options) {
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options);
+    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size(); ++i) {
         std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
@@ -190,7 +194,7 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const RouteSection& section = route.GetSection(i);
         RouteLeg leg;
-        leg.distanceMetres = Metres(section.Distance());
+        leg.distanceMetres = pairs[i].metres;
         leg.durationSeconds = section.Time() * kSecondsPerTenthOfMinute;
         Extend(leg.line, pairs[i].from->access);
         for (const std::uint32_t link : section.Path()) {
@@ -237,12 +241,13 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     TableAnswer answer;
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
-    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
+    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
+                        m_state->metresPerUnit);
     for (const StopJoin& source : from) {
         std::vector<std::optional<double>> durations, distances;
         for (const std::optional<JoinPair>& pair : costs.From(source, targets)) {
             durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
-            distances.push_back(pair ? std::optional<double>(Metres(pair->distance)) : std::nullopt);
+            distances.push_back(pair ? std::optional<double>(pair->metres) : std::nullopt);
         }
         answer.durationsSeconds.push_back(std::move(durations));
         answer.distancesMetres.push_back(std::move(distances));
@@ -284,18 +289,18 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
         const TreeBuild::ScopedOptions inForce(tree, options.get());
         for (const JoinCandidate& departure : join.departures) {
             const Place& place = departure.place;
-            // A point's partial link counts; a place's access leg does not,
-            // so that a place reaches the nodes the engine's own isochrone
-            // lists.
-            const double access = join.snapped ? (byDistance ? place.accessDistance : place.accessTime) : 0.0;
+            // A point's tree grows after its partial link, whose cost its
+            // labels hold; a place's access leg does not count, so that a
+            // place reaches the nodes the engine's own isochrone lists.
             tree.SetPendingTarget(0);
             tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
-            if (!tree.Build(place.node)) continue;
+            const bool built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
+                                                   : tree.Build(place.node);
+            if (!built) continue;
             for (std::uint32_t link = 1; link <= linkCount; ++link) {
                 if (tree.Label(link) <= 0) continue;
-                const std::uint32_t pred = tree.Pred(link);
-                const double in = access + (pred == 0 ? 0.0 : tree.Label(pred));
-                const double out = access + tree.Label(link);
+                const double out = tree.Label(link);
+                const double in = out - (tree.LinkCost(link) & ~TreeBuild::BAN_MARK);
                 if (left[link] < 0.0 || out < left[link]) {
                     entered[link] = in;
                     left[link] = out;

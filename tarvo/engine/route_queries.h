@@ -28,6 +28,12 @@ struct SnappedPoint {
     /// The road as the directions' road column shows it: its number, else
     /// its name, up to 8 characters (Windows-1252); empty for a road without.
     std::string road;
+    /// Whether the road lies on the network's main part, from which it can be
+    /// reached and to which it leads. A point joins a small piece (a road cut
+    /// off at the extract's edge, a one-way trap) only when every road of
+    /// the main part lies more than four times as far and more than 150 m
+    /// away (or beyond the limit); routes from such a road seldom exist.
+    bool mainPart = true;
 };
 
 /// A stop of a query: a place of the gazetteer, or a point on the map that
@@ -65,7 +71,9 @@ struct RouteLeg {
 };
 
 /// A route through stops. Distances and durations are the engine's own
-/// totals (route sections and access legs), turned into metres and seconds.
+/// totals (route sections and access legs), turned into metres and seconds;
+/// the partial links at points count their share of the link's metres
+/// unrounded.
 struct RouteAnswer {
     double distanceMetres = 0.0;
     double durationSeconds = 0.0;

@@ -73,8 +73,11 @@ protected:
     /// arriving, when reaching it): a node and the time of the partial link.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Ends(const LinkPoint& point, bool arriving) {
         const BuiltNetwork& network = Network();
+        // A partial link's time: its share rounded, at least one tenth of a
+        // link that takes any.
         const auto share = [](std::uint16_t time, double part) {
-            return static_cast<std::uint32_t>(std::lround(time * part));
+            const auto rounded = static_cast<std::uint32_t>(std::lround(time * part));
+            return time == 0 ? 0 : std::max<std::uint32_t>(1, rounded);
         };
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
         // Every link whose course passes the point (ways round a ring share
@@ -103,7 +106,7 @@ protected:
     std::unique_ptr<LinkIndex> m_index;
 };
 
-TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRoadsEndsPlusThePartialLinks) {
+TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsNoCheaperThanTheRoutesBetweenTheirRoadsEndsPlusThePartialLinks) {
     Open("andorra.osm.pbf");
     if (IsSkipped() || HasFatalFailure()) return;
     const BuiltNetwork& network = Network();
@@ -118,7 +121,7 @@ TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRo
             return m_index->Nearest(m_index->PointAlong(link, share), 1.0).value();
         }
     };
-    int checked = 0;
+    int checked = 0, same = 0;
     for (int pair = 0; pair < 40; ++pair) {
         const LinkPoint from = randomPoint();
         const LinkPoint to = randomPoint();
@@ -135,11 +138,22 @@ TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRo
                          RouteQueries::xQuery);
             continue;
         }
-        const RouteAnswer answer = m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
-        EXPECT_DOUBLE_EQ(answer.durationSeconds, best * 6.0) << "pair " << pair;
+        // The routes between the nodes ignore the turn rules where the
+        // partial links meet them (no U-turn back, no banned turn): the
+        // point's route is never cheaper, and mostly the same.
+        try {
+            const RouteAnswer answer =
+                m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
+            EXPECT_GE(answer.durationSeconds, best * 6.0) << "pair " << pair;
+            if (answer.durationSeconds == best * 6.0) ++same;
+        } catch (const RouteQueries::xQuery& e) {
+            // A dead end whose only way out is the U-turn the rule forbids.
+            EXPECT_EQ(e.GetKind(), RouteQueries::xQuery::Kind::NoRoute) << "pair " << pair;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 30);
+    EXPECT_GT(same, checked * 3 / 4);
 }
 
 TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDistance) {
@@ -277,7 +291,7 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         const Place ahead = PlaceAt(carriageway.toNode, "ahead");
         const Place behind = PlaceAt(network.FromNode(snapped.link), "behind");
         const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
-        EXPECT_DOUBLE_EQ(forward.distanceMetres, std::lround(carriageway.distance * (1.0 - snapped.fraction)) * 100.0);
+        EXPECT_NEAR(forward.distanceMetres, carriageway.distance * (1.0 - snapped.fraction) * 100.0, 1e-6);
         try {
             const RouteAnswer back = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(behind)}, {});
             EXPECT_GT(back.distanceMetres, forward.distanceMetres + carriageway.distance * snapped.fraction * 100.0);
