@@ -28,8 +28,9 @@ std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, 
     arriving.node = leaving.node;
     arriving.accessDistance = 0;
     arriving.accessTime = 0;
-    const double metres = record.distance * m_metresPerUnit / 10.0 * share;
-    m_alongTheRoad.push_back({leaving, m_index.Stretch(link, departure.fraction, arrival.fraction), link, departure.fraction, metres});
+    std::vector<LatLon> stretch = m_index.Stretch(link, departure.fraction, arrival.fraction);
+    const double metres = CourseMetres(stretch);
+    m_alongTheRoad.push_back({leaving, std::move(stretch), link, departure.fraction, metres});
     const JoinCandidate* from = &m_alongTheRoad.back();
     m_alongTheRoad.push_back({arriving, {}, link, arrival.fraction, 0.0});
     return JoinPair{from, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime, metres, {}};

@@ -197,6 +197,11 @@ RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const
         leg.distanceMetres = pairs[i].metres;
         leg.durationSeconds = section.Time() * kSecondsPerTenthOfMinute;
         Extend(leg.line, pairs[i].from->access);
+        if (pairs[i].from->link != 0) leg.links.push_back(pairs[i].from->link);
+        leg.links.insert(leg.links.end(), section.Path().begin(), section.Path().end());
+        // Two points on one link, the second ahead, drive it once.
+        const bool alongOneLink = section.Path().empty() && pairs[i].to->link == pairs[i].from->link;
+        if (pairs[i].to->link != 0 && !alongOneLink) leg.links.push_back(pairs[i].to->link);
         for (const std::uint32_t link : section.Path()) {
             course.clear();
             m_state->geometry.AppendShape(link, course);

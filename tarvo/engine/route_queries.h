@@ -68,12 +68,14 @@ struct RouteLeg {
     double durationSeconds = 0.0;
     std::vector<RouteStep> steps;
     std::vector<LatLon> line;  ///< along the roads, from stop to stop
+    /// The links driven, in order: a point's partial link first and last,
+    /// the whole links between.
+    std::vector<std::uint32_t> links;
 };
 
 /// A route through stops. Distances and durations are the engine's own
 /// totals (route sections and access legs), turned into metres and seconds;
-/// the partial links at points count their share of the link's metres
-/// unrounded.
+/// the partial links at points count their metres along their course.
 struct RouteAnswer {
     double distanceMetres = 0.0;
     double durationSeconds = 0.0;

@@ -25,6 +25,12 @@ constexpr double kSmallPieceMetres = 150.0;
 
 }  // namespace
 
+double CourseMetres(const std::vector<LatLon>& course) {
+    double metres = 0.0;
+    for (std::size_t i = 1; i < course.size(); ++i) metres += LocalGrid::Distance(course[i - 1], course[i]);
+    return metres;
+}
+
 std::uint16_t ShareOfLink(std::uint16_t whole, double share) {
     const double part = static_cast<double>(whole) * std::clamp(share, 0.0, 1.0);
     // A part of a road is never free: a route over it, however short, has a
@@ -81,8 +87,7 @@ JoinCandidate StopJoiner::PartialLink(const LinkPoint& at, std::uint32_t link, s
     const LinkRecord& record = m_network.Link(link);
     place.accessDistance = ShareOfLink(record.distance, share);
     place.accessTime = ShareOfLink(record.time, share);
-    const double metres = record.distance * m_metresPerUnit / 10.0 * std::clamp(share, 0.0, 1.0);
-    return {place, std::move(course), link, fraction, metres};
+    return {place, course, link, fraction, CourseMetres(course)};
 }
 
 std::optional<LinkPoint> StopJoiner::Snap(LatLon point, double snapLimitMetres, bool& mainPart) const {

@@ -23,8 +23,8 @@ struct JoinCandidate {
     std::vector<LatLon> access;
     std::uint32_t link = 0;  ///< the link the access leg lies on; 0 for a place's own leg
     double fraction = 0.0;   ///< where the point lies along that link, from its start (0) to its end (1)
-    /// The access leg's length in metres, unrounded (the place's tenths are
-    /// rounded to the network's tenths).
+    /// The access leg's length in metres: along its course for a point (the
+    /// place's tenths are rounded), the place's own tenths for a place.
     double metres = 0.0;
 };
 
@@ -43,6 +43,9 @@ struct StopJoin {
     /// road of the main part lies much farther away.
     bool mainPart = true;
 };
+
+/// The length of a course in metres.
+double CourseMetres(const std::vector<LatLon>& course);
 
 /// A share of a link's distance or time, in the same tenths: rounded, but
 /// at least one tenth for any part of a link.
