@@ -114,7 +114,7 @@ RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const Query
     const std::vector<StopJoin> joins = Join(stops, query);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return RouteThrough(joins, order, *options);
+    return RouteThrough(joins, order, *options, query.snapLimitMetres);
 }
 
 RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
@@ -149,20 +149,37 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     std::vector<StopJoin> ordered;
     for (const std::size_t stop : order) ordered.push_back(joins[stop]);
-    return RouteThrough(ordered, order, *options);
+    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres);
 }
 
-RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
-                                       const RouteOptions& options) {
+RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
+                                       const RouteOptions& options, double snapLimitMetres) {
     EngineComponents& components = m_engine.Components();
     JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
     std::vector<JoinPair> pairs;
-    for (std::size_t i = 0; i + 1 < joins.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < joins.size();) {
         std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
-        if (!pair)
+        if (pair) {
+            pairs.push_back(std::move(*pair));
+            ++i;
+            continue;
+        }
+        // A point on a small piece of the network that leads nowhere it must
+        // go joins the main part's nearest road instead, and the pairs
+        // (which point into the joins) are found again.
+        bool rejoined = false;
+        for (const std::size_t k : {i, i + 1}) {
+            if (joins[k].mainPart) continue;
+            std::optional<StopJoin> main = m_state->joiner.JoinMainPart(QueryStop::At(joins[k].asked), snapLimitMetres);
+            if (!main) continue;
+            joins[k] = std::move(*main);
+            rejoined = true;
+        }
+        if (!rejoined)
             throw xQuery(Kind::NoRoute, "no route is possible between stops " + std::to_string(order[i] + 1) + " and " +
                                             std::to_string(order[i + 1] + 1));
-        pairs.push_back(std::move(*pair));
+        pairs.clear();
+        i = 0;
     }
 
     tarvo::Route route;

@@ -160,8 +160,8 @@ private:
     void Refresh();
     std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
     std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const;
-    RouteAnswer RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
-                             const RouteOptions& options);
+    RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
+                             const RouteOptions& options, double snapLimitMetres);
     double Metres(std::uint32_t tenths) const;
 
     RouteingEngine& m_engine;

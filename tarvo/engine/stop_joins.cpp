@@ -90,24 +90,35 @@ JoinCandidate StopJoiner::PartialLink(const LinkPoint& at, std::uint32_t link, s
     return {place, course, link, fraction, CourseMetres(course)};
 }
 
+bool StopJoiner::OnMainPart(std::uint32_t link) const {
+    // A driver from the main part can drive the road, and from the road
+    // drive on into it, in one of its directions at least.
+    const std::uint32_t other = m_index.OtherWay(link);
+    const bool reached = m_pieces.ReachedFromMainPart(link) || (other != 0 && m_pieces.ReachedFromMainPart(other));
+    const bool leads = m_pieces.LeadsToMainPart(link) || (other != 0 && m_pieces.LeadsToMainPart(other));
+    return reached && leads;
+}
+
 std::optional<LinkPoint> StopJoiner::Snap(LatLon point, double snapLimitMetres, bool& mainPart) const {
     mainPart = true;
     const std::optional<LinkPoint> nearest = m_index.Nearest(point, snapLimitMetres);
-    if (!nearest) return nearest;
-    // A road of the main part: a driver from it can drive the road, and
-    // from the road drive on into it, in one of its directions at least.
-    const auto onMainPart = [&](std::uint32_t link) {
-        const std::uint32_t other = m_index.OtherWay(link);
-        const bool reached = m_pieces.ReachedFromMainPart(link) || (other != 0 && m_pieces.ReachedFromMainPart(other));
-        const bool leads = m_pieces.LeadsToMainPart(link) || (other != 0 && m_pieces.LeadsToMainPart(other));
-        return reached && leads;
-    };
-    if (onMainPart(nearest->link)) return nearest;
+    if (!nearest || OnMainPart(nearest->link)) return nearest;
     const double farEnough = std::max(kSmallPieceMetres, kSmallPieceFactor * nearest->metres);
-    const std::optional<LinkPoint> main = m_index.Nearest(point, std::min(snapLimitMetres, farEnough), onMainPart);
+    const std::optional<LinkPoint> main = m_index.Nearest(point, std::min(snapLimitMetres, farEnough),
+                                                          [this](std::uint32_t link) { return OnMainPart(link); });
     if (main) return main;
     mainPart = false;
     return nearest;
+}
+
+std::optional<StopJoin> StopJoiner::JoinMainPart(const QueryStop& stop, double snapLimitMetres) const {
+    if (stop.place) return std::nullopt;
+    const std::optional<LinkPoint> at =
+        m_index.Nearest(stop.point, snapLimitMetres, [this](std::uint32_t link) { return OnMainPart(link); });
+    if (!at) return std::nullopt;
+    StopJoin join = JoinAt(*at, true);
+    join.asked = stop.point;
+    return join;
 }
 
 StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres) const {
@@ -118,19 +129,25 @@ StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres) const {
         std::snprintf(text, sizeof text, "no road within %.0f m of %s", snapLimitMetres, PointName(point).c_str());
         throw RouteQueries::xQuery(RouteQueries::xQuery::Kind::NoRoadNearby, text);
     }
+    StopJoin join = JoinAt(*at, mainPart);
+    join.asked = point;
+    return join;
+}
+
+StopJoin StopJoiner::JoinAt(const LinkPoint& at, bool mainPart) const {
     StopJoin join;
-    join.join = at->position;
+    join.join = at.position;
     join.snapped = at;
     join.mainPart = mainPart;
     // A point at a junction is a stop at that node: every road of it may
     // be taken, and arriving it counts however it is reached.
-    for (const std::uint32_t node : {m_network.FromNode(at->link), m_network.Link(at->link).toNode}) {
-        if (LocalGrid::Distance(m_geometry.Position(node), at->position) > kAtNode) continue;
+    for (const std::uint32_t node : {m_network.FromNode(at.link), m_network.Link(at.link).toNode}) {
+        if (LocalGrid::Distance(m_geometry.Position(node), at.position) > kAtNode) continue;
         Place place;
-        place.name = PointName(at->position);
+        place.name = PointName(at.position);
         place.flags = Place::kOffNetwork;
         place.node = node;
-        const GridPoint grid = m_geometry.Grid().ToGrid(at->position);
+        const GridPoint grid = m_geometry.Grid().ToGrid(at.position);
         place.easting = grid.easting;
         place.northing = grid.northing;
         const LatLon position = m_geometry.Position(node);
@@ -142,7 +159,7 @@ StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres) const {
     // road is two-way, from B (or a node of its own at B's place) to A over
     // the same course. The point is left along a link to its far end and
     // reached along a link from its start.
-    for (const LinkPoint& on : m_index.SharingCourse(*at)) {
+    for (const LinkPoint& on : m_index.SharingCourse(at)) {
         const std::uint32_t link = on.link;
         const std::uint32_t a = m_network.FromNode(link);
         const std::uint32_t b = m_network.Link(link).toNode;

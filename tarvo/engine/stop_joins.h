@@ -36,6 +36,7 @@ struct JoinCandidate {
 struct StopJoin {
     std::vector<JoinCandidate> departures;
     std::vector<JoinCandidate> arrivals;
+    LatLon asked;                      ///< the point given, for a point
     LatLon join;                       ///< the snapped point, or the place's node
     std::optional<LinkPoint> snapped;  ///< for a point
     /// For a point: whether its road belongs to the main part of the network
@@ -56,7 +57,8 @@ std::uint16_t ShareOfLink(std::uint16_t whole, double share);
 /// (RoadPieces) and a road of the main part lies within four times its
 /// distance or within 150 m (and within the snap limit): a point then
 /// joins a small piece only when it is much nearer to it than to any road
-/// that leads anywhere.
+/// that leads anywhere, and a route that finds no way from or to the piece
+/// tries the main part's nearest road within the limit instead.
 class StopJoiner {
 public:
     /// Borrows everything, which must outlive the joiner.
@@ -68,6 +70,10 @@ public:
     ///         limit; xQuery(BadRequest) for a place that is not on the
     ///         network.
     StopJoin Join(const QueryStop& stop, double snapLimitMetres) const;
+    /// A point joined to the nearest road of the main part within the limit,
+    /// for when the small piece it joined leads nowhere it must go; nothing
+    /// for a place or when no such road is within the limit.
+    std::optional<StopJoin> JoinMainPart(const QueryStop& stop, double snapLimitMetres) const;
 
 private:
     StopJoin JoinPlace(const Place& place) const;
@@ -75,6 +81,10 @@ private:
     /// The road the point joins: the nearest, unless it lies on a small
     /// piece of the network and a road of the main part is not much farther.
     std::optional<LinkPoint> Snap(LatLon point, double snapLimitMetres, bool& mainPart) const;
+    /// Whether a road (an indexed link and its other way) is of the main part.
+    bool OnMainPart(std::uint32_t link) const;
+    /// The join of a point at a point of a road.
+    StopJoin JoinAt(const LinkPoint& at, bool mainPart) const;
     /// The candidate for the part of a link between the point and one end:
     /// a place at that end whose access leg is that part.
     JoinCandidate PartialLink(const LinkPoint& at, std::uint32_t link, std::uint32_t node, double share,

@@ -74,5 +74,26 @@ TEST(StopJoinsTest, APointJoinsASmallPieceOnlyWhenTheMainPartIsMuchFarther) {
     EXPECT_FALSE(net.Queries().Nearest(At(10, 8.9), 500.0).mainPart);
 }
 
+// The far stub leads nowhere: a route from or to a point beside it joins
+// the street instead, where the limit reaches it, and is refused where not.
+TEST(StopJoinsTest, ARouteFromASmallPieceThatLeadsNowhereStartsOnTheMainPart) {
+    test::QueryNetwork net(BlockWithStubs());
+    const LatLon beside = At(10, 8.9), street = At(10, 1.1);
+    for (const bool outwards : {true, false}) {
+        SCOPED_TRACE(outwards ? "from the stub" : "to the stub");
+        const RouteAnswer answer = outwards ? net.Route(beside, street) : net.Route(street, beside);
+        const LatLon joined = answer.joins[outwards ? 0 : 1];
+        EXPECT_NEAR(LocalGrid::Distance(joined, At(10, 1)), 0.0, 1.0);
+    }
+    QueryOptions near;
+    near.snapLimitMetres = 500.0;
+    try {
+        net.Queries().Route({QueryStop::At(beside), QueryStop::At(street)}, near);
+        ADD_FAILURE() << "routed from a piece that leads nowhere";
+    } catch (const RouteQueries::xQuery& e) {
+        EXPECT_EQ(e.GetKind(), RouteQueries::xQuery::Kind::NoRoute);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
