@@ -1,6 +1,7 @@
 #include "tarvo/network/road_pieces.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_records.h"
