@@ -265,9 +265,24 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
     JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
                         m_state->metresPerUnit);
-    for (const StopJoin& source : from) {
+    // As in a route, a point on a small piece that leads nowhere it must go
+    // joins the main part's nearest road instead.
+    const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
+        std::vector<std::optional<StopJoin>> main(joins.size());
+        for (std::size_t i = 0; i < joins.size(); ++i) {
+            if (!joins[i].mainPart)
+                main[i] = m_state->joiner.JoinMainPart(QueryStop::At(joins[i].asked), query.snapLimitMetres);
+        }
+        return main;
+    };
+    const std::vector<std::optional<StopJoin>> fromMain = onMainPart(from), toMain = onMainPart(to);
+    for (std::size_t s = 0; s < from.size(); ++s) {
         std::vector<std::optional<double>> durations, distances;
-        for (const std::optional<JoinPair>& pair : costs.From(source, targets)) {
+        std::vector<std::optional<JoinPair>> row = costs.From(from[s], targets);
+        for (std::size_t d = 0; d < to.size(); ++d) {
+            if (!row[d] && (fromMain[s] || toMain[d]))
+                row[d] = costs.Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
+            const std::optional<JoinPair>& pair = row[d];
             durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
             distances.push_back(pair ? std::optional<double>(pair->metres) : std::nullopt);
         }

@@ -74,9 +74,10 @@ TEST(StopJoinsTest, APointJoinsASmallPieceOnlyWhenTheMainPartIsMuchFarther) {
     EXPECT_FALSE(net.Queries().Nearest(At(10, 8.9), 500.0).mainPart);
 }
 
-// The far stub leads nowhere: a route from or to a point beside it joins
-// the street instead, where the limit reaches it, and is refused where not.
-TEST(StopJoinsTest, ARouteFromASmallPieceThatLeadsNowhereStartsOnTheMainPart) {
+// The far stub leads nowhere: a route or a table from or to a point beside
+// it joins the street instead, where the limit reaches it, and is refused
+// where not.
+TEST(StopJoinsTest, AWayFromASmallPieceThatLeadsNowhereStartsOnTheMainPart) {
     test::QueryNetwork net(BlockWithStubs());
     const LatLon beside = At(10, 8.9), street = At(10, 1.1);
     for (const bool outwards : {true, false}) {
@@ -84,6 +85,13 @@ TEST(StopJoinsTest, ARouteFromASmallPieceThatLeadsNowhereStartsOnTheMainPart) {
         const RouteAnswer answer = outwards ? net.Route(beside, street) : net.Route(street, beside);
         const LatLon joined = answer.joins[outwards ? 0 : 1];
         EXPECT_NEAR(LocalGrid::Distance(joined, At(10, 1)), 0.0, 1.0);
+        // A table's cell is that route's.
+        const std::vector<QueryStop> a{QueryStop::At(outwards ? beside : street)};
+        const std::vector<QueryStop> b{QueryStop::At(outwards ? street : beside)};
+        const TableAnswer table = net.Queries().Table(a, b, {});
+        ASSERT_TRUE(table.distancesMetres[0][0].has_value());
+        EXPECT_DOUBLE_EQ(*table.distancesMetres[0][0], answer.distanceMetres);
+        EXPECT_DOUBLE_EQ(*table.durationsSeconds[0][0], answer.durationSeconds);
     }
     QueryOptions near;
     near.snapLimitMetres = 500.0;
