@@ -264,7 +264,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
     JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                        m_state->metresPerUnit);
+                    m_state->metresPerUnit);
     // As in a route, a point on a small piece that leads nowhere it must go
     // joins the main part's nearest road instead.
     const auto onMainPart = [&](const std::vector<StopJoin>& joins) {

@@ -36,9 +36,7 @@ private:
     static constexpr std::uint8_t kLeads = 1;
     static constexpr std::uint8_t kReached = 2;
 
-    bool Has(std::uint32_t link, std::uint8_t bit) const {
-        return link < m_marks.size() && (m_marks[link] & bit) != 0;
-    }
+    bool Has(std::uint32_t link, std::uint8_t bit) const { return link < m_marks.size() && (m_marks[link] & bit) != 0; }
 
     /// kLeads and kReached by link number.
     std::vector<std::uint8_t> m_marks;

@@ -235,8 +235,7 @@ bool TreeBuild::BuildAfter(std::uint32_t link, double share) {
     const std::int32_t cost = m_links[link].cost;
     const double whole = cost < 0 ? -static_cast<double>(cost) : static_cast<double>(cost & ~BAN_MARK);
     const auto start = static_cast<std::int64_t>(std::lround(whole * std::clamp(share, 0.0, 1.0)));
-    HorizonBound bound(m_horizon, m_horizonLinks, m_horizonBest, m_inHorizon, m_inHorizonLinks,
-                       m_links[link].toNode);
+    HorizonBound bound(m_horizon, m_horizonLinks, m_horizonBest, m_inHorizon, m_inHorizonLinks, m_links[link].toNode);
     Search<true>(m_links[link].toNode, link, start, bound, limit);
     ClearHorizon();
     return true;

@@ -103,7 +103,8 @@ TEST(JoinCostsTest, AStopAheadOnARingIsReachedAlongTheRing) {
         double metres;
     };
     const Case cases[] = {
-        {"between two ring points", on(p1, p2, 0.25), on(p1, p2, 0.75), PathMetres({on(p1, p2, 0.25), on(p1, p2, 0.75)})},
+        {"between two ring points", on(p1, p2, 0.25), on(p1, p2, 0.75),
+         PathMetres({on(p1, p2, 0.25), on(p1, p2, 0.75)})},
         {"past a ring point", on(p1, p2, 0.75), on(p2, p3, 0.25), PathMetres({on(p1, p2, 0.75), p2, on(p2, p3, 0.25)})},
         {"past an arm", on(p8, p1, 0.5), on(p1, p2, 0.25), PathMetres({on(p8, p1, 0.5), p1, on(p1, p2, 0.25)})},
     };

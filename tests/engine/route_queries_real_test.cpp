@@ -162,8 +162,7 @@ TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsNoCheaperThanTheRoutesBetweenT
         // partial links meet them (no U-turn back, no banned turn): the
         // point's route is never cheaper, and mostly the same.
         try {
-            const RouteAnswer answer =
-                m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
+            const RouteAnswer answer = m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
             EXPECT_GE(answer.durationSeconds, best * 6.0) << "pair " << pair;
             if (answer.durationSeconds == best * 6.0) ++same;
         } catch (const RouteQueries::xQuery& e) {

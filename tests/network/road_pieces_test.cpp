@@ -57,12 +57,9 @@ TEST_F(RoadPiecesTest, EachLinkLeadsToTheMainPartOrIsReachedFromItAsTheTurnRules
         bool leads, reached;
     };
     const Case cases[] = {
-        {"the triangle", 1, 2, kRoad, true, true},
-        {"the triangle backwards", 3, 2, kRoad, true, true},
-        {"into the cul-de-sac", 2, 6, kSpur, false, true},
-        {"out of the cul-de-sac", 6, 2, kSpur, true, false},
-        {"into the dead end", 3, 4, kTrap, false, true},
-        {"from the node no road reaches", 5, 1, kEntry, true, false},
+        {"the triangle", 1, 2, kRoad, true, true},         {"the triangle backwards", 3, 2, kRoad, true, true},
+        {"into the cul-de-sac", 2, 6, kSpur, false, true}, {"out of the cul-de-sac", 6, 2, kSpur, true, false},
+        {"into the dead end", 3, 4, kTrap, false, true},   {"from the node no road reaches", 5, 1, kEntry, true, false},
     };
     for (const bool banned : {false, true}) {
         NetworkDescription description = Triangle();
