@@ -143,14 +143,15 @@ StopJoin StopJoiner::JoinAt(const LinkPoint& at, bool mainPart) const {
     // be taken, and arriving it counts however it is reached.
     for (const std::uint32_t node : {m_network.FromNode(at.link), m_network.Link(at.link).toNode}) {
         if (LocalGrid::Distance(m_geometry.Position(node), at.position) > kAtNode) continue;
+        // Placed at the node itself: two points there are one place.
+        const LatLon position = m_geometry.Position(node);
         Place place;
         place.name = PointName(at.position);
         place.flags = Place::kOffNetwork;
         place.node = node;
-        const GridPoint grid = m_geometry.Grid().ToGrid(at.position);
+        const GridPoint grid = m_geometry.Grid().ToGrid(position);
         place.easting = grid.easting;
         place.northing = grid.northing;
-        const LatLon position = m_geometry.Position(node);
         join.departures.push_back({place, {position}, 0, 0.0, 0.0});
         join.arrivals.push_back({place, {position}, 0, 0.0, 0.0});
         return join;

@@ -198,6 +198,7 @@ TEST(JoinCostsTest, TwoClosePointsAreARouteOfTheirRealDistance) {
         {"either side of a junction, back", east, west},
         {"on one link", a, b},
         {"on one link, back", b, a},
+        {"at one junction", At(5, 0), At(5 + 0.2 / 63.8, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +206,9 @@ TEST(JoinCostsTest, TwoClosePointsAreARouteOfTheirRealDistance) {
         const double metres = PathMetres({c.from, c.to});
         EXPECT_NEAR(LineMetres(answer.line), metres, 1.0);
         EXPECT_NEAR(answer.distanceMetres, metres, 1.0);
-        EXPECT_GT(answer.durationSeconds, 0.0);
+        if (metres > 1.0) {
+            EXPECT_GT(answer.durationSeconds, 0.0);
+        }
         EXPECT_FALSE(test::DirectionsSay(answer, "No route possible"));
     }
 }
