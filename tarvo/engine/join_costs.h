@@ -21,6 +21,8 @@ struct JoinPair {
     const JoinCandidate* to = nullptr;
     std::uint32_t distance = 0;
     std::uint32_t time = 0;
+    /// The distance in metres, with the access legs unrounded.
+    double metres = 0.0;
     /// The links of the tree's way from the departure's node to the
     /// arrival's, in travel order; kept only by JoinCosts::Between.
     std::vector<std::uint32_t> links;
@@ -30,14 +32,18 @@ struct JoinPair {
 
 /// Least costs between stops with the engine's tree: one tree from each
 /// departure of the source, grown until every arrival of every destination
-/// has its least-cost way, and read at each of them. Two
-/// points on one road, the second ahead of the first in a direction the road
-/// may be driven, are also joined along the road between them.
+/// has its least-cost way, and read at each of them. A departure from a
+/// point grows its tree after the partial link it leaves by
+/// (TreeBuild::BuildAfter), and an arrival at a point is read where the tree
+/// enters the link the point lies on: the turn rules at both ends apply as
+/// on any link. Two points on one link, the second ahead of the first, are
+/// also joined along the link between them.
 class JoinCosts {
 public:
-    /// Borrows the network, the tree and the options, which must outlive the
-    /// object.
-    JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options);
+    /// Borrows the network, the index, the tree and the options, which must
+    /// outlive the object; the network's unit in metres.
+    JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
+              double metresPerUnit);
 
     /// For each destination, the cheapest pair; nothing where none of its
     /// arrivals is reached.
@@ -50,19 +56,23 @@ private:
     /// From, keeping each best pair's links when asked to.
     std::vector<std::optional<JoinPair>> Best(const StopJoin& source, const std::vector<const StopJoin*>& destinations,
                                               bool keepLinks);
-    /// The links of the tree's way into the node, in travel order.
-    std::vector<std::uint32_t> WayInto(std::uint32_t node);
-    /// The way along the road from one point to another on the same road,
-    /// when it may be driven: a place on the node ahead with the stretch
-    /// between the points as its access leg, to a place on that node with
-    /// none, which the engine costs as the access legs alone.
-    std::optional<JoinPair> AlongTheRoad(const StopJoin& source, const StopJoin& destination);
+    /// The links of the tree's way ending with `last`, in travel order.
+    std::vector<std::uint32_t> WayEndingWith(std::uint32_t last) const;
+    /// The pair of a departure and an arrival whose way on the tree ends
+    /// with `last` (0 for none: the two meet at one node).
+    JoinPair PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival, std::uint32_t last) const;
+    /// The way along a link from one point to another on it, ahead: a place
+    /// on the link's far end with the stretch between the points as its
+    /// access leg, to a place on that node with none, which the engine
+    /// costs as the access legs alone.
+    std::optional<JoinPair> AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival);
 
     const BuiltNetwork& m_network;
     const LinkIndex& m_index;
     std::deque<JoinCandidate> m_alongTheRoad;  ///< the candidates of AlongTheRoad, kept while pairs point at them
     TreeBuild& m_tree;
     const RouteOptions& m_options;
+    double m_metresPerUnit;
 };
 
 }  // namespace tarvo

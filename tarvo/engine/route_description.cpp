@@ -25,19 +25,6 @@ constexpr double kAtTheJunctionMetres = 1.0;
 /// distance to the next link's line instead of writing a line of its own.
 constexpr std::uint16_t kFoldingJunction = 0x0100;
 
-/// A course's length in metres, measured as MeasuredLine measures a line,
-/// without keeping the distance to each point.
-double CourseMetres(const std::vector<LatLon>& course) {
-    double metres = 0.0;
-    double cosLatBefore = course.empty() ? 0.0 : LocalGrid::CosLatitude(course.front());
-    for (std::size_t i = 1; i < course.size(); ++i) {
-        const double cosLat = LocalGrid::CosLatitude(course[i]);
-        metres += LocalGrid::Distance(course[i - 1], course[i], cosLatBefore, cosLat);
-        cosLatBefore = cosLat;
-    }
-    return metres;
-}
-
 bool SameLine(const std::vector<LatLon>& a, const std::vector<LatLon>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const LatLon& p, const LatLon& q) {
                return p.lat == q.lat && p.lon == q.lon;
@@ -159,6 +146,12 @@ RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeo
             m_pieces[k].seconds = seconds > 0.0 ? m_pieces[k].seconds * leg.durationSeconds / seconds : 0.0;
         }
         leg.distanceMetres = CourseMetres(leg.line);
+        // The links driven: a point's partial link first and last (once for
+        // two points on one link), the whole links between.
+        if (pair.from->link != 0) leg.links.push_back(pair.from->link);
+        leg.links.insert(leg.links.end(), pair.links.begin(), pair.links.end());
+        const bool alongOneLink = pair.links.empty() && pair.to->link == pair.from->link;
+        if (pair.to->link != 0 && !alongOneLink) leg.links.push_back(pair.to->link);
         m_legs.push_back(std::move(leg));
     }
 }

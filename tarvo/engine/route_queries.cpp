@@ -13,6 +13,7 @@
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
+#include "tarvo/network/road_pieces.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
@@ -33,20 +34,22 @@ constexpr double kLargestTenths = 65535.0;
 }  // namespace
 
 /// What the queries keep of the open network: where it lies, the index of
-/// its roads, and its unit.
+/// its roads, its pieces, and its unit.
 struct RouteQueries::State {
     State(const EngineComponents& components)
         : path(components.networkPath),
           geometry(*components.network, components.networkPath),
           index(geometry),
-          joiner(*components.network, geometry, index),
-          metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0) {}
+          pieces(*components.network),
+          metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
+          joiner(*components.network, geometry, index, pieces, metresPerUnit) {}
 
     std::string path;
     NetworkGeometry geometry;
     LinkIndex index;
-    StopJoiner joiner;
+    RoadPieces pieces;
     double metresPerUnit;
+    StopJoiner joiner;
 };
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
@@ -82,7 +85,7 @@ SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
     Refresh();
     const StopJoin join = m_state->joiner.Join(QueryStop::At(point), limitMetres);
     const LinkPoint& at = *join.snapped;
-    SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}};
+    SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}, join.mainPart};
     RoadEntry entry;
     const std::uint16_t road = m_engine.Components().network->Link(at.link).road;
     if (road != 0 && m_engine.Components().roads->GetEntry(road, entry)) snapped.road = entry.Name();
@@ -104,7 +107,7 @@ RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const Query
     const std::vector<StopJoin> joins = Join(stops, query);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return RouteThrough(joins, order, *options);
+    return RouteThrough(joins, order, *options, query.snapLimitMetres);
 }
 
 RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
@@ -123,7 +126,8 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
-        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
+        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
+                        m_state->metresPerUnit);
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
@@ -138,20 +142,37 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     std::vector<StopJoin> ordered;
     for (const std::size_t stop : order) ordered.push_back(joins[stop]);
-    return RouteThrough(ordered, order, *options);
+    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres);
 }
 
-RouteAnswer RouteQueries::RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
-                                       const RouteOptions& options) {
+RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
+                                       const RouteOptions& options, double snapLimitMetres) {
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options);
+    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
     std::vector<JoinPair> pairs;
-    for (std::size_t i = 0; i + 1 < joins.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < joins.size();) {
         std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
-        if (!pair)
+        if (pair) {
+            pairs.push_back(std::move(*pair));
+            ++i;
+            continue;
+        }
+        // A point on a small piece of the network that leads nowhere it must
+        // go joins the main part's nearest road instead, and the pairs
+        // (which point into the joins) are found again.
+        bool rejoined = false;
+        for (const std::size_t k : {i, i + 1}) {
+            if (joins[k].mainPart) continue;
+            std::optional<StopJoin> main = m_state->joiner.JoinMainPart(QueryStop::At(joins[k].asked), snapLimitMetres);
+            if (!main) continue;
+            joins[k] = std::move(*main);
+            rejoined = true;
+        }
+        if (!rejoined)
             throw xQuery(Kind::NoRoute, "no route is possible between stops " + std::to_string(order[i] + 1) + " and " +
                                             std::to_string(order[i + 1] + 1));
-        pairs.push_back(std::move(*pair));
+        pairs.clear();
+        i = 0;
     }
 
     RouteDescription described(*components.network, m_state->geometry, m_state->index, components.textDatabase.get(),
@@ -198,12 +219,28 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     TableAnswer answer;
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
-    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options);
-    for (const StopJoin& source : from) {
+    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
+                    m_state->metresPerUnit);
+    // As in a route, a point on a small piece that leads nowhere it must go
+    // joins the main part's nearest road instead.
+    const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
+        std::vector<std::optional<StopJoin>> main(joins.size());
+        for (std::size_t i = 0; i < joins.size(); ++i) {
+            if (!joins[i].mainPart)
+                main[i] = m_state->joiner.JoinMainPart(QueryStop::At(joins[i].asked), query.snapLimitMetres);
+        }
+        return main;
+    };
+    const std::vector<std::optional<StopJoin>> fromMain = onMainPart(from), toMain = onMainPart(to);
+    for (std::size_t s = 0; s < from.size(); ++s) {
         std::vector<std::optional<double>> durations, distances;
-        for (const std::optional<JoinPair>& pair : costs.From(source, targets)) {
+        std::vector<std::optional<JoinPair>> row = costs.From(from[s], targets);
+        for (std::size_t d = 0; d < to.size(); ++d) {
+            if (!row[d] && (fromMain[s] || toMain[d]))
+                row[d] = costs.Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
+            const std::optional<JoinPair>& pair = row[d];
             durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
-            distances.push_back(pair ? std::optional<double>(Metres(pair->distance)) : std::nullopt);
+            distances.push_back(pair ? std::optional<double>(pair->metres) : std::nullopt);
         }
         answer.durationsSeconds.push_back(std::move(durations));
         answer.distancesMetres.push_back(std::move(distances));
@@ -245,18 +282,18 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
         const TreeBuild::ScopedOptions inForce(tree, options.get());
         for (const JoinCandidate& departure : join.departures) {
             const Place& place = departure.place;
-            // A point's partial link counts; a place's access leg does not,
-            // so that a place reaches the nodes the engine's own isochrone
-            // lists.
-            const double access = join.snapped ? (byDistance ? place.accessDistance : place.accessTime) : 0.0;
+            // A point's tree grows after its partial link, whose cost its
+            // labels hold; a place's access leg does not count, so that a
+            // place reaches the nodes the engine's own isochrone lists.
             tree.SetPendingTarget(0);
             tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
-            if (!tree.Build(place.node)) continue;
+            const bool built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
+                                                   : tree.Build(place.node);
+            if (!built) continue;
             for (std::uint32_t link = 1; link <= linkCount; ++link) {
                 if (tree.Label(link) <= 0) continue;
-                const std::uint32_t pred = tree.Pred(link);
-                const double in = access + (pred == 0 ? 0.0 : tree.Label(pred));
-                const double out = access + tree.Label(link);
+                const double out = tree.Label(link);
+                const double in = out - (tree.LinkCost(link) & ~TreeBuild::BAN_MARK);
                 if (left[link] < 0.0 || out < left[link]) {
                     entered[link] = in;
                     left[link] = out;

@@ -28,6 +28,12 @@ struct SnappedPoint {
     /// The road as the directions' road column shows it: its number, else
     /// its name, up to 8 characters (Windows-1252); empty for a road without.
     std::string road;
+    /// Whether the road lies on the network's main part, from which it can be
+    /// reached and to which it leads. A point joins a small piece (a road cut
+    /// off at the extract's edge, a one-way trap) only when every road of
+    /// the main part lies more than four times as far and more than 150 m
+    /// away (or beyond the limit); routes from such a road seldom exist.
+    bool mainPart = true;
 };
 
 /// A stop of a query: a place of the gazetteer, or a point on the map that
@@ -70,6 +76,9 @@ struct RouteLeg {
     /// latitude).
     std::vector<RouteStep> steps;
     std::vector<LatLon> line;  ///< along the roads, from stop to stop
+    /// The links driven, in order: a point's partial link first and last,
+    /// the whole links between.
+    std::vector<std::uint32_t> links;
 };
 
 /// A route through stops. Distances are the length of the route's line
@@ -163,8 +172,8 @@ private:
     void Refresh();
     std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
     std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const;
-    RouteAnswer RouteThrough(const std::vector<StopJoin>& joins, const std::vector<std::size_t>& order,
-                             const RouteOptions& options);
+    RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
+                             const RouteOptions& options, double snapLimitMetres);
     double Metres(std::uint32_t tenths) const;
 
     RouteingEngine& m_engine;

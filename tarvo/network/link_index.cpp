@@ -192,6 +192,19 @@ std::optional<LinkPoint> LinkIndex::Nearest(LatLon point, double limitMetres) co
     return nearest;
 }
 
+std::optional<LinkPoint> LinkIndex::Nearest(LatLon point, double limitMetres,
+                                            const std::function<bool(std::uint32_t link)>& wanted) const {
+    const Flat flat = m_tree->projection.ToFlat(point);
+    std::vector<Entry> found;
+    m_tree->rtree.query(
+        bgi::nearest(flat, 1) && bgi::satisfies([&](const Entry& entry) { return wanted(entry.second.first); }),
+        std::back_inserter(found));
+    if (found.empty()) return std::nullopt;
+    const LinkPoint nearest = m_tree->PointOn(m_geometry, flat, found.front());
+    if (!(nearest.metres <= limitMetres)) return std::nullopt;
+    return nearest;
+}
+
 std::vector<LinkPoint> LinkIndex::SharingCourse(const LinkPoint& at) const {
     // Within a few centimetres: the courses were drawn from the same points.
     constexpr double kSame = 0.05;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -37,6 +38,10 @@ public:
     /// The nearest point of any link, or nothing when it lies farther than
     /// the limit (or the network has no links).
     std::optional<LinkPoint> Nearest(LatLon point, double limitMetres) const;
+    /// The nearest point of an indexed link that `wanted` accepts, within
+    /// the limit.
+    std::optional<LinkPoint> Nearest(LatLon point, double limitMetres,
+                                     const std::function<bool(std::uint32_t link)>& wanted) const;
 
     /// The point `at` (found by Nearest) on every indexed link whose course
     /// passes through it between the link's ends, `at` first: where links

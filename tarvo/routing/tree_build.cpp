@@ -1,6 +1,7 @@
 #include "tarvo/routing/tree_build.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "tarvo/network/built_network.h"
@@ -18,46 +19,64 @@ constexpr std::int64_t kLargestCost = 0x7FFFFFFE;
 struct TargetBound {
     std::uint32_t target;
 
-    void Reached(std::uint32_t node, std::int64_t cost, std::int64_t& bound) const {
+    void Reached(std::uint32_t, std::uint32_t node, std::int64_t cost, std::int64_t& bound) const {
         if (target != 0 && node == target) bound = cost;
     }
+    /// The links out of the start bound nothing.
+    void ReachedAtStart(std::uint32_t, std::uint32_t, std::int64_t, std::int64_t&) const {}
 };
 
-/// Several nodes: the bound stays until each has a way, then falls to the
-/// dearest of their best ways. A way into a node is found at most at the
-/// bound, so every node's best way is found exactly as without it. Keeps
-/// the best costs in the tree's own room, so that a Build allocates nothing.
+/// Several nodes and links: the bound stays until each has a way, then falls
+/// to the dearest of their best ways (into a node, or along a link to its
+/// far end). A way is found at most at the bound, so every node's and
+/// link's best way is found exactly as without it. Keeps the best costs in
+/// the tree's own room, so that a Build allocates nothing.
 class HorizonBound {
 public:
-    HorizonBound(const std::vector<std::uint32_t>& nodes, std::vector<std::int64_t>& best,
-                 const std::vector<std::uint8_t>& marked, std::uint32_t start)
-        : m_nodes(nodes), m_best(best), m_marked(marked) {
+    HorizonBound(const std::vector<std::uint32_t>& nodes, const std::vector<std::uint32_t>& links,
+                 std::vector<std::int64_t>& best, const std::vector<std::uint8_t>& markedNodes,
+                 const std::vector<std::uint8_t>& markedLinks, std::uint32_t start)
+        : m_nodes(nodes), m_links(links), m_best(best), m_markedNodes(markedNodes), m_markedLinks(markedLinks) {
         // The start is never reached (no link into it is labelled); it
         // counts as reached at no cost.
         for (std::size_t i = 0; i < m_nodes.size(); ++i) {
             m_best[i] = m_nodes[i] == start ? 0 : kUnreached;
             if (m_nodes[i] != start) ++m_unreached;
         }
+        for (std::size_t i = 0; i < m_links.size(); ++i) m_best[m_nodes.size() + i] = kUnreached;
+        m_unreached += m_links.size();
     }
 
-    void Reached(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
-        if (m_marked[node] != 0) Improve(node, cost, bound);
+    void Reached(std::uint32_t link, std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
+        if (m_markedNodes[node] != 0) {
+            const auto at = std::find(m_nodes.begin(), m_nodes.end(), node);
+            Improve(static_cast<std::size_t>(at - m_nodes.begin()), cost, bound);
+        }
+        if (m_markedLinks[link] != 0) {
+            const auto at = std::find(m_links.begin(), m_links.end(), link);
+            Improve(m_nodes.size() + static_cast<std::size_t>(at - m_links.begin()), cost, bound);
+        }
+    }
+
+    /// A link out of the start is a way into its far end like any other.
+    void ReachedAtStart(std::uint32_t link, std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
+        Reached(link, node, cost, bound);
     }
 
 private:
     static constexpr std::int64_t kUnreached = -1;
 
-    void Improve(std::uint32_t node, std::int64_t cost, std::int64_t& bound) {
-        const std::size_t i =
-            static_cast<std::size_t>(std::find(m_nodes.begin(), m_nodes.end(), node) - m_nodes.begin());
+    void Improve(std::size_t i, std::int64_t cost, std::int64_t& bound) {
         if (m_best[i] == kUnreached) --m_unreached;
         if (m_best[i] == kUnreached || cost < m_best[i]) m_best[i] = cost;
         if (m_unreached == 0) bound = *std::max_element(m_best.begin(), m_best.end());
     }
 
     const std::vector<std::uint32_t>& m_nodes;
+    const std::vector<std::uint32_t>& m_links;
     std::vector<std::int64_t>& m_best;
-    const std::vector<std::uint8_t>& m_marked;
+    const std::vector<std::uint8_t>& m_markedNodes;
+    const std::vector<std::uint8_t>& m_markedLinks;
     std::size_t m_unreached = 0;
 };
 
@@ -72,6 +91,7 @@ TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
         for (std::size_t l = 0; l < entries; ++l) m_links[l] = SearchLink{network.Link(l).toNode, 0};
         m_workArea.assign(entries, 0);
         m_inHorizon.assign(static_cast<std::size_t>(network.NodeCount()) + 1, 0);
+        m_inHorizonLinks.assign(entries, 0);
         m_valid = IndexLinks();
     } catch (const std::bad_alloc&) {
         m_valid = false;
@@ -81,6 +101,7 @@ TreeBuild::TreeBuild(const BuiltNetwork& network, const RouteOptions& options)
         m_links = {};
         m_workArea = {};
         m_inHorizon = {};
+        m_inHorizonLinks = {};
         m_incomingStart = {};
         m_incoming = {};
         m_bannedTurnLinks = {};
@@ -128,7 +149,9 @@ bool TreeBuild::IndexLinks() {
 
 TreeBuild::~TreeBuild() = default;
 
-void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept {
+void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept { SetPendingHorizon(nodes, {}); }
+
+void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes, std::span<const std::uint32_t> links) noexcept {
     ClearHorizon();
     if (!m_valid) return;
     try {
@@ -137,7 +160,13 @@ void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept
             m_horizon.push_back(node);
             m_inHorizon[node] = 1;
         }
-        m_horizonBest.resize(m_horizon.size());
+        for (const std::uint32_t link : links) {
+            if (link == 0 || link > m_network.LinkCount() || m_links[link].toNode == 0 || m_inHorizonLinks[link] != 0)
+                continue;
+            m_horizonLinks.push_back(link);
+            m_inHorizonLinks[link] = 1;
+        }
+        m_horizonBest.resize(m_horizon.size() + m_horizonLinks.size());
     } catch (const std::bad_alloc&) {
         ClearHorizon();
     }
@@ -145,7 +174,9 @@ void TreeBuild::SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept
 
 void TreeBuild::ClearHorizon() noexcept {
     for (const std::uint32_t node : m_horizon) m_inHorizon[node] = 0;
+    for (const std::uint32_t link : m_horizonLinks) m_inHorizonLinks[link] = 0;
     m_horizon.clear();
+    m_horizonLinks.clear();
 }
 
 bool TreeBuild::Build(std::uint32_t startNode) {
@@ -160,12 +191,12 @@ bool TreeBuild::Build(std::uint32_t startNode) {
         ClearHorizon();
         return false;
     }
-    if (m_pendingTarget == 0 && !m_horizon.empty()) {
+    if (m_pendingTarget == 0 && !(m_horizon.empty() && m_horizonLinks.empty())) {
         if (m_pendingLimit != 0) limit = m_pendingLimit;
         m_pendingLimit = 0;
         PrepareLinkCosts();
-        HorizonBound bound(m_horizon, m_horizonBest, m_inHorizon, startNode);
-        Search(startNode, bound, limit);
+        HorizonBound bound(m_horizon, m_horizonLinks, m_horizonBest, m_inHorizon, m_inHorizonLinks, startNode);
+        Search<false>(startNode, 0, 0, bound, limit);
         ClearHorizon();
         return true;
     }
@@ -181,14 +212,38 @@ bool TreeBuild::Build(std::uint32_t startNode) {
         }
         if (pass == 0) PrepareLinkCosts();
         TargetBound bound{target};
-        Search(startNode, bound, limit);
+        Search<false>(startNode, 0, 0, bound, limit);
         if (target == 0 || BestLinkInto(target) != 0 || pass == 1) return true;
         if (m_avoidedLinks == 0 || ReopenAvoided(Avoided) == 0) return false;
     }
 }
 
-template <class Bound>
-void TreeBuild::Search(std::uint32_t start, Bound& reach, std::int64_t& limit) {
+bool TreeBuild::BuildAfter(std::uint32_t link, double share) {
+    const bool usable = m_valid && link != 0 && link <= m_network.LinkCount() && m_links[link].toNode != 0 &&
+                        m_links[link].toNode <= m_network.NodeCount();
+    m_pendingTarget = 0;
+    if (!usable) {
+        m_pendingLimit = 0;
+        ClearHorizon();
+        return false;
+    }
+    std::int64_t limit = m_pendingLimit != 0 ? m_pendingLimit : kNoLimit;
+    m_pendingLimit = 0;
+    PrepareLinkCosts();
+    // A link the options close is still driven from a stop on it, at its
+    // base cost.
+    const std::int32_t cost = m_links[link].cost;
+    const double whole = cost < 0 ? -static_cast<double>(cost) : static_cast<double>(cost & ~BAN_MARK);
+    const auto start = static_cast<std::int64_t>(std::lround(whole * std::clamp(share, 0.0, 1.0)));
+    HorizonBound bound(m_horizon, m_horizonLinks, m_horizonBest, m_inHorizon, m_inHorizonLinks, m_links[link].toNode);
+    Search<true>(m_links[link].toNode, link, start, bound, limit);
+    ClearHorizon();
+    return true;
+}
+
+template <bool kAfterLink, class Bound>
+void TreeBuild::Search(std::uint32_t start, std::uint32_t arrivedBy, std::int64_t arrivalCost, Bound& reach,
+                       std::int64_t& limit) {
     std::fill(m_labels.begin(), m_labels.end(), LinkLabel{UNREACHED, 0});
 
     const LinkRecord* records = &m_network.Link(0);
@@ -217,34 +272,21 @@ void TreeBuild::Search(std::uint32_t start, Bound& reach, std::int64_t& limit) {
             *upper++ = link;
     };
 
-    for (std::uint32_t m = m_network.FirstLink(start); m < m_network.EndLink(start); ++m) {
-        if (links[m].toNode == 0 || links[m].cost < 0) continue;
-        labels[m].label = -(links[m].cost & ~BAN_MARK);
-        pushCurrent(m);
-    }
-
     // Kept in a local while the search runs: nothing the loop writes can
     // change it behind the compiler's back.
     std::int64_t bound = std::min(limit, kLargestCost);
-    for (;;) {
-        if (currentIsUpper ? upper == bottom : lower == top) {
-            if (currentIsUpper ? lower == top : upper == bottom) break;
-            currentIsUpper = !currentIsUpper;
-        }
-        const std::uint32_t l = currentIsUpper ? *--upper : *lower++;
-        const std::int32_t cur = -labels[l].label;
-        labels[l].label = cur;
-        const std::uint32_t x = links[l].toNode;
-        // The node l leaves from: its predecessor's far end, or the start.
-        const std::uint32_t p = labels[l].pred;
-        const std::uint32_t from = p != 0 ? links[p].toNode : start;
 
+    // The turns out of node x for a driver who arrived over link l (0 for
+    // the link a search after a link arrived by, whose label is not kept)
+    // from node `from` on road `road`, at cost cur.
+    const auto expand = [&](std::uint32_t l, std::uint32_t x, std::uint32_t from, std::uint16_t road,
+                            std::int64_t cur) {
         const std::uint32_t end = m_network.EndLink(x);
         for (std::uint32_t m = m_network.FirstLink(x); m < end; ++m) {
             const std::uint32_t y = links[m].toNode;
             if (y == 0) {  // a banned turn, read from its record
                 const LinkRecord& ban = records[m];
-                if (ban.BanFromNode() == from && ban.BanRoadIn() == records[l].road) {
+                if (ban.BanFromNode() == from && ban.BanRoadIn() == road) {
                     const std::uint32_t k = m_network.FindLink(x, ban.BanToNode(), ban.BanRoadOut());
                     if (k != 0 && links[k].cost >= 0) links[k].cost |= BAN_MARK;
                 }
@@ -257,9 +299,9 @@ void TreeBuild::Search(std::uint32_t start, Bound& reach, std::int64_t& limit) {
                 continue;
             }
             if (y == from) continue;  // no U-turn, not even over a parallel link
-            const std::int64_t nc = static_cast<std::int64_t>(cur) + c;
+            const std::int64_t nc = cur + c;
             if (nc > bound) continue;
-            if (y == start) continue;  // no link into the start is labelled
+            if (!kAfterLink && y == start) continue;  // no link into the start is labelled
             LinkLabel& reached = labels[m];
             const std::int32_t old = reached.label;
             if (old > 0) {
@@ -271,8 +313,35 @@ void TreeBuild::Search(std::uint32_t start, Bound& reach, std::int64_t& limit) {
             }
             reached.label = static_cast<std::int32_t>(-nc);
             reached.pred = l;
-            reach.Reached(y, nc, bound);
+            reach.Reached(m, y, nc, bound);
         }
+    };
+
+    if constexpr (kAfterLink) {
+        // The links out of the start are the turns from the link arrived
+        // by; its own label is left for a way round back onto it.
+        expand(0, start, m_network.FromNode(arrivedBy), records[arrivedBy].road, arrivalCost);
+    } else {
+        for (std::uint32_t m = m_network.FirstLink(start); m < m_network.EndLink(start); ++m) {
+            if (links[m].toNode == 0 || links[m].cost < 0) continue;
+            labels[m].label = -(links[m].cost & ~BAN_MARK);
+            pushCurrent(m);
+            reach.ReachedAtStart(m, links[m].toNode, links[m].cost & ~BAN_MARK, bound);
+        }
+    }
+
+    for (;;) {
+        if (currentIsUpper ? upper == bottom : lower == top) {
+            if (currentIsUpper ? lower == top : upper == bottom) break;
+            currentIsUpper = !currentIsUpper;
+        }
+        const std::uint32_t l = currentIsUpper ? *--upper : *lower++;
+        const std::int32_t cur = -labels[l].label;
+        labels[l].label = cur;
+        // The node l leaves from: its predecessor's far end, or the start.
+        const std::uint32_t p = labels[l].pred;
+        const std::uint32_t from = p != 0 ? links[p].toNode : start;
+        expand(l, links[l].toNode, from, records[l].road, cur);
     }
     limit = bound;
 }

@@ -71,6 +71,18 @@ public:
     /// gives 0. Consumes the pending target and limit in every case.
     bool Build(std::uint32_t startNode);
 
+    /// Grows the tree for a driver part way along a link: as though the
+    /// driver had just driven it and stood at its far end at `share` of the
+    /// link's cost under the options in force (its base cost where the
+    /// options close it). The turn rules apply to the turns out of that
+    /// end (a ban from the link's road there, no U-turn back), and the link
+    /// itself may be reached again, round a loop. The links out of its far
+    /// end then have no predecessor. Takes the pending limit and horizon like
+    /// Build and no target (a pending one is dropped). For the query
+    /// interface; the specified operations start at nodes. False for a link
+    /// that is not an ordinary link of the network or an invalid TreeBuild.
+    bool BuildAfter(std::uint32_t link, double share);
+
     /// The node the next Build should reach; the search stops exploring
     /// beyond the best way found into it. 0 for none. One-shot.
     void SetPendingTarget(std::uint32_t node) { m_pendingTarget = node; }
@@ -85,6 +97,10 @@ public:
     /// N or the start node itself bound nothing. Without memory for it the
     /// next Build grows the full tree. Ignored with a target; one-shot.
     void SetPendingHorizon(std::span<const std::uint32_t> nodes) noexcept;
+    /// The same with links as well: once the best way along each of them
+    /// to its far end is found too. Links of 0, above L or banned-turn
+    /// records bound nothing.
+    void SetPendingHorizon(std::span<const std::uint32_t> nodes, std::span<const std::uint32_t> links) noexcept;
 
     /// Fills the link costs from the options in force. Build calls it only
     /// when the options that decide costs differ from those the costs were
@@ -169,8 +185,11 @@ private:
     /// One pass of the search: labels every link reachable from the start
     /// within the limit. The bound tells how the limit falls as the ways into
     /// the nodes sought are found (TargetBound, HorizonBound).
-    template <class Bound>
-    void Search(std::uint32_t start, Bound& bound, std::int64_t& limit);
+    /// kAfterLink: the search of BuildAfter, from the far end `start` of
+    /// link `arrivedBy` at `arrivalCost`; otherwise from the node `start`.
+    template <bool kAfterLink, class Bound>
+    void Search(std::uint32_t start, std::uint32_t arrivedBy, std::int64_t arrivalCost, Bound& bound,
+                std::int64_t& limit);
     /// Unmarks the pending horizon's nodes.
     void ClearHorizon() noexcept;
     /// The link costs as a fresh ComputeLinkCosts would leave them: kept
@@ -234,7 +253,11 @@ private:
     /// (N + 1 entries) for the search's quick test.
     std::vector<std::uint32_t> m_horizon;
     std::vector<std::uint8_t> m_inHorizon;
-    /// The best cost found into each of the horizon's nodes, during a Build.
+    /// The pending horizon's links, each once, and a mark by link number.
+    std::vector<std::uint32_t> m_horizonLinks;
+    std::vector<std::uint8_t> m_inHorizonLinks;
+    /// The best cost found into each of the horizon's nodes, then along each
+    /// of its links, during a Build.
     std::vector<std::int64_t> m_horizonBest;
     std::uint32_t m_bestLink = 0;
 };

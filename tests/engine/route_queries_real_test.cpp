@@ -34,6 +34,26 @@ Place PlaceAt(std::uint32_t node, const std::string& name) {
     return place;
 }
 
+/// The turns of a route's links that the network's turn rules forbid: a
+/// banned turn, or a U-turn back to the node a link came from.
+int BrokenTurns(const BuiltNetwork& network, const RouteAnswer& answer) {
+    std::vector<std::uint32_t> links;
+    for (const RouteLeg& leg : answer.legs) links.insert(links.end(), leg.links.begin(), leg.links.end());
+    int broken = 0;
+    for (std::size_t i = 0; i + 1 < links.size(); ++i) {
+        const std::uint32_t from = network.FromNode(links[i]);
+        const std::uint32_t via = network.Link(links[i]).toNode;
+        if (network.Link(links[i + 1]).toNode == from) ++broken;
+        for (std::uint32_t m = network.FirstLink(via); m < network.EndLink(via); ++m) {
+            const LinkRecord& ban = network.Link(m);
+            if (ban.IsBan() && ban.BanFromNode() == from && ban.BanRoadIn() == network.Link(links[i]).road &&
+                network.FindLink(via, ban.BanToNode(), ban.BanRoadOut()) == links[i + 1])
+                ++broken;
+        }
+    }
+    return broken;
+}
+
 /// Queries on the networks built from the shared extracts, checked against
 /// the engine's own routes between nodes and against the roads' shapes.
 class RouteQueriesRealTest : public ::testing::Test {
@@ -73,8 +93,11 @@ protected:
     /// arriving, when reaching it): a node and the time of the partial link.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Ends(const LinkPoint& point, bool arriving) {
         const BuiltNetwork& network = Network();
+        // A partial link's time: its share rounded, at least one tenth of a
+        // link that takes any.
         const auto share = [](std::uint16_t time, double part) {
-            return static_cast<std::uint32_t>(std::lround(time * part));
+            const auto rounded = static_cast<std::uint32_t>(std::lround(time * part));
+            return time == 0 ? 0 : std::max<std::uint32_t>(1, rounded);
         };
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
         // Every link whose course passes the point (ways round a ring share
@@ -103,7 +126,7 @@ protected:
     std::unique_ptr<LinkIndex> m_index;
 };
 
-TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRoadsEndsPlusThePartialLinks) {
+TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsNoCheaperThanTheRoutesBetweenTheirRoadsEndsPlusThePartialLinks) {
     Open("andorra.osm.pbf");
     if (IsSkipped() || HasFatalFailure()) return;
     const BuiltNetwork& network = Network();
@@ -118,7 +141,7 @@ TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRo
             return m_index->Nearest(m_index->PointAlong(link, share), 1.0).value();
         }
     };
-    int checked = 0;
+    int checked = 0, same = 0;
     for (int pair = 0; pair < 40; ++pair) {
         const LinkPoint from = randomPoint();
         const LinkPoint to = randomPoint();
@@ -135,11 +158,21 @@ TEST_F(RouteQueriesRealTest, ARouteBetweenPointsIsTheCheapestRouteBetweenTheirRo
                          RouteQueries::xQuery);
             continue;
         }
-        const RouteAnswer answer = m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
-        EXPECT_DOUBLE_EQ(answer.durationSeconds, best * 6.0) << "pair " << pair;
+        // The routes between the nodes ignore the turn rules where the
+        // partial links meet them (no U-turn back, no banned turn): the
+        // point's route is never cheaper, and mostly the same.
+        try {
+            const RouteAnswer answer = m_queries->Route({QueryStop::At(from.position), QueryStop::At(to.position)}, {});
+            EXPECT_GE(answer.durationSeconds, best * 6.0) << "pair " << pair;
+            if (answer.durationSeconds == best * 6.0) ++same;
+        } catch (const RouteQueries::xQuery& e) {
+            // A dead end whose only way out is the U-turn the rule forbids.
+            EXPECT_EQ(e.GetKind(), RouteQueries::xQuery::Kind::NoRoute) << "pair " << pair;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 30);
+    EXPECT_GT(same, checked * 3 / 4);
 }
 
 TEST_F(RouteQueriesRealTest, TheRouteLineFollowsTheRoadsAndMeasuresTheRouteDistance) {
@@ -329,8 +362,12 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         const Place ahead = PlaceAt(carriageway.toNode, "ahead");
         const Place behind = PlaceAt(network.FromNode(snapped.link), "behind");
         const RouteAnswer forward = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(ahead)}, {});
-        // The rest of the carriageway's shape, which its tenths measure.
-        EXPECT_NEAR(forward.distanceMetres, carriageway.distance * (1.0 - snapped.fraction) * 100.0, 50.0);
+        // The partial link alone, measured along its course.
+        double along = 0.0;
+        for (std::size_t i = 1; i < forward.line.size(); ++i)
+            along += LocalGrid::Distance(forward.line[i - 1], forward.line[i]);
+        EXPECT_NEAR(forward.distanceMetres, along, 1e-6);
+        EXPECT_NEAR(along, carriageway.distance * (1.0 - snapped.fraction) * 100.0, 60.0);
         try {
             const RouteAnswer back = m_queries->Route({QueryStop::At(beside), QueryStop::AtPlace(behind)}, {});
             EXPECT_GT(back.distanceMetres, forward.distanceMetres + carriageway.distance * snapped.fraction * 100.0);
@@ -340,6 +377,63 @@ TEST_F(RouteQueriesRealTest, APointBesideAMotorwaySnapsToItsCarriagewayAndDrives
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// Points the network's small pieces once caught, and a route that once
+// drove through a banned turn next to its start.
+TEST_F(RouteQueriesRealTest, PointsOnTheSharedExtractsRouteByTheTurnRules) {
+    struct Case {
+        const char* extract;
+        LatLon from, to;
+    };
+    const Case cases[] = {
+        // From the middle of Sant Julia de Loria to Encamp: a one-way
+        // two-node piece lies 21 m from the start, a through road a little
+        // farther.
+        {"andorra.osm.pbf", {42.4637, 1.4912}, {42.5345, 1.5801}},
+        // The start's road leads into a junction with a banned turn.
+        {"north-bayreuth.osm.pbf", {50.0300, 11.4920}, {50.040341, 11.489857}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extract);
+        Open(c.extract);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_TRUE(m_queries->Nearest(c.from, 1000.0).mainPart);
+        const RouteAnswer answer = m_queries->Route({QueryStop::At(c.from), QueryStop::At(c.to)}, {});
+        EXPECT_GT(answer.distanceMetres, 0.0);
+        EXPECT_EQ(BrokenTurns(Network(), answer), 0);
+    }
+}
+
+// Random points near the roads of Andorra, each routed to the next: every
+// one routes, by the turn rules.
+TEST_F(RouteQueriesRealTest, RandomPointsRouteWithoutBreakingATurnRule) {
+    Open("andorra.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    std::mt19937 random(2027);
+    std::uniform_int_distribution<std::uint32_t> pickLink(1, network.LinkCount());
+    std::uniform_real_distribution<double> share(0.0, 1.0), offset(-100.0, 100.0);
+    std::vector<LatLon> points;
+    while (points.size() < 200) {
+        const std::uint32_t link = pickLink(random);
+        if (network.Link(link).IsBan()) continue;
+        const LatLon on = m_index->PointAlong(link, share(random));
+        points.push_back({on.lat + offset(random) / 111195.0, on.lon + offset(random) / 81900.0});
+    }
+    int routed = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "from " << points[i].lon << "," << points[i].lat << " to "
+                                        << points[i + 1].lon << "," << points[i + 1].lat);
+        try {
+            const RouteAnswer answer = m_queries->Route({QueryStop::At(points[i]), QueryStop::At(points[i + 1])}, {});
+            EXPECT_EQ(BrokenTurns(network, answer), 0);
+            ++routed;
+        } catch (const RouteQueries::xQuery& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_EQ(routed, 199);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tarvo/network/built_network.h"
 #include "tarvo/routing/route_section.h"
 #include "tests/routing/test_network.h"
 
@@ -536,6 +537,54 @@ TEST(TreeBuildTest, ScopedOptionsAreInForceOnlyForTheirLifetime) {
         EXPECT_EQ(&tree.CurrentOptions(), &own);
     }
     EXPECT_EQ(&tree.CurrentOptions(), &tree.DefaultOptions());
+}
+
+//   1 ==road 1==> 2 --road 2--> 3 --road 4 (30)--> 1
+//   1 <==road 1== 2             ^
+//                 |             |
+//                 +--road 3--> 4 --road 3-->+
+// Costs 10 but 3 -> 1; the turn 1 -> 2 -> 3 is banned.
+TEST(TreeBuildTest, ASearchAfterALinkKeepsTheTurnRulesAtItsEnd) {
+    NetworkDescription description = Nodes(4);
+    OneWay(description, 1, 2, 10, 1);
+    OneWay(description, 2, 1, 10, 1);
+    OneWay(description, 2, 3, 10, 2);
+    OneWay(description, 2, 4, 10, 3);
+    OneWay(description, 4, 3, 10, 3);
+    OneWay(description, 3, 1, 30, 4);
+    description.bannedTurns.push_back({2, 1, 3, 1, 2});
+    const TestNetwork net(description);
+    const BuiltNetwork& network = net.Network();
+    TreeBuild tree(network, RouteOptions{});
+    const std::uint32_t in = network.FindLink(1, 2, 1), back = network.FindLink(2, 1, 1);
+    const std::uint32_t banned = network.FindLink(2, 3, 2), side = network.FindLink(2, 4, 3);
+    const std::uint32_t round = network.FindLink(4, 3, 3), home = network.FindLink(3, 1, 4);
+
+    // Half way along 1 -> 2: the ban and the U-turn rule hold at 2, and the
+    // link itself is reached again round the loop.
+    ASSERT_TRUE(tree.BuildAfter(in, 0.5));
+    EXPECT_EQ(tree.Label(banned), TreeBuild::UNREACHED);
+    EXPECT_EQ(tree.Label(back), TreeBuild::UNREACHED);
+    EXPECT_EQ(tree.Label(side), 15);
+    EXPECT_EQ(tree.Pred(side), 0u);
+    EXPECT_EQ(tree.Label(round), 25);
+    EXPECT_EQ(tree.Label(home), 55);
+    EXPECT_EQ(tree.Label(in), 65);
+    EXPECT_EQ(tree.Pred(in), home);
+
+    // From the node itself, no link was arrived by.
+    ASSERT_TRUE(tree.Build(2));
+    EXPECT_EQ(tree.Label(banned), 10);
+    EXPECT_EQ(tree.Label(back), 10);
+
+    // A horizon of links: the way along each is the full tree's.
+    const std::uint32_t nodes[] = {3};
+    const std::uint32_t links[] = {home};
+    tree.SetPendingHorizon(nodes, links);
+    ASSERT_TRUE(tree.BuildAfter(in, 1.0));
+    EXPECT_EQ(tree.Label(home), 60);
+
+    for (const std::uint32_t link : {0u, 99u}) EXPECT_FALSE(tree.BuildAfter(link, 0.5)) << link;
 }
 
 }  // namespace

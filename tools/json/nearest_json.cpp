@@ -21,7 +21,7 @@ std::string NearestJson(const SnappedPoint& point) {
     text.Key("distance").Tenths(point.metres).Key("fraction").Millionths(point.fraction).Key("link").Whole(point.link);
     text.Key("location");
     WritePosition(text, point.onRoad);
-    text.Key("road").String(road).EndObject();
+    text.Key("mainPart").Bool(point.mainPart).Key("road").String(road).EndObject();
     return text.Take();
 }
 
