@@ -6,6 +6,7 @@
 #include "tarvo/engine/directions_table.h"
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/engine_messages.h"
+#include "tarvo/engine/manifest_check.h"
 #include "tarvo/engine/network_locator.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
@@ -14,6 +15,7 @@
 #include "tarvo/routetext/coded_line_processor.h"
 #include "tarvo/routetext/coded_text_gen.h"
 #include "tarvo/routetext/file_text_database.h"
+#include "tarvo/routetext/link_text_files_check.h"
 #include "tarvo/routetext/plain_text_gen.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
@@ -83,6 +85,7 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     c.Reset();
     c.networkPath = path;
     c.definition = std::make_unique<NetworkDefinition>(path);
+    CheckNetworkManifest(*c.definition);
 
     c.network = std::make_unique<BuiltNetwork>(c.definition->FileName(NetworkFileKind::Links),
                                                c.definition->FileName(NetworkFileKind::Nodes));
@@ -128,6 +131,11 @@ void RouteingEngine::OpenRouteText() {
                                                c.definition->FileName(NetworkFileKind::LinkTextIndex));
     } catch (const TextDatabase::xTextDBMsg&) {
         c.textDatabase.reset();
+    }
+    // Files that are there must be whole and agree with the links.
+    if (c.textDatabase) {
+        CheckLinkTextFiles(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
+                           c.definition->FileName(NetworkFileKind::LinkTextIndex));
     }
     if (!c.textDatabase) {
         c.textGenerator = std::make_unique<PlainTextGen>(c.network.get(), c.roads.get(), gazetteer, c.treeBuild.get(),

@@ -36,6 +36,8 @@ const char* Extension(NetworkFileKind kind) {
             return "RNS";
         case NetworkFileKind::RoadNumbers:
             return "RNM";
+        case NetworkFileKind::Manifest:
+            return "MAN";
     }
     return "";
 }
