@@ -1,6 +1,8 @@
 #include "tarvo/engine/routeing_engine.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "tarvo/engine/chart_output.h"
 #include "tarvo/engine/directions_table.h"
@@ -27,6 +29,16 @@
 #include "tarvo/routing/visit_order_optimisation.h"
 
 namespace tarvo {
+
+namespace {
+
+/// Whether anything at all, of any type, stands at the path.
+bool Present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 RouteingEngine::RouteingEngine(const std::string& networkName) : m_components(std::make_unique<EngineComponents>()) {
     if (!Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
@@ -129,8 +141,15 @@ void RouteingEngine::OpenRouteText() {
         c.textDatabase =
             std::make_unique<FileTextDatabase>(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
                                                c.definition->FileName(NetworkFileKind::LinkTextIndex));
-    } catch (const TextDatabase::xTextDBMsg&) {
+    } catch (const TextDatabase::xTextDBMsg& error) {
         c.textDatabase.reset();
+        // Only a network without either file goes without link text: one
+        // that is there but cannot be opened as a file (a folder, a device,
+        // its partner missing) is damage.
+        if (Present(c.definition->FileName(NetworkFileKind::LinkText)) ||
+            Present(c.definition->FileName(NetworkFileKind::LinkTextIndex))) {
+            throw;
+        }
     }
     // Files that are there must be whole and agree with the links.
     if (c.textDatabase) {

@@ -25,7 +25,7 @@ std::string Hex(std::uint64_t value) {
 }
 
 bool ParseHex(const std::string& text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 16) return false;
+    if (text.size() != 16) return false;
     value = 0;
     for (const char c : text) {
         int digit;
@@ -39,6 +39,12 @@ bool ParseHex(const std::string& text, std::uint64_t& value) {
         value = value << 4 | static_cast<std::uint64_t>(digit);
     }
     return true;
+}
+
+std::uint64_t TextHash(const std::string& text) {
+    ContentHash hash;
+    hash.Add(text.data(), text.size());
+    return hash.Value();
 }
 
 bool ParseDecimal(const std::string& text, std::uint64_t& value) {
@@ -63,9 +69,18 @@ NetworkManifest NetworkManifest::Parse(const std::string& text, const std::strin
     const auto fail = [&](const std::string& what) {
         return xManifestError("Network manifest " + path + " " + what);
     };
-    std::istringstream lines(text);
+    // The last line checks the text before it, so that a manifest cut at a
+    // line's end, or damaged anywhere, is refused as a whole.
+    const std::size_t last = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+    std::uint64_t check = 0;
+    if (text.rfind(std::string(kHeading) + "\n", 0) != 0) throw fail("is not a network manifest");
+    if (last == std::string::npos || text.back() != '\n' || text.compare(last + 1, 6, "check ") != 0 ||
+        !ParseHex(text.substr(last + 7, text.size() - last - 8), check) || check != TextHash(text.substr(0, last + 1))) {
+        throw fail("is damaged: its last line does not check the text before it");
+    }
+    std::istringstream lines(text.substr(0, last + 1));
     std::string line;
-    if (!std::getline(lines, line) || line != kHeading) throw fail("is not a network manifest");
+    std::getline(lines, line);
     NetworkManifest manifest;
     int number = 1;
     while (std::getline(lines, line)) {
@@ -124,7 +139,7 @@ std::string NetworkManifest::Text() const {
     std::string text = std::string(kHeading) + "\nstamp " + m_stamp + "\n";
     for (const Entry& entry : m_entries)
         text += "file " + entry.name + " " + std::to_string(entry.size) + " " + Hex(entry.hash) + "\n";
-    return text;
+    return text + "check " + Hex(TextHash(text)) + "\n";
 }
 
 std::vector<NetworkManifest::FileCheck> NetworkManifest::Check(const std::string& folder) const {

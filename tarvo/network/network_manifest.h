@@ -20,10 +20,11 @@ namespace tarvo {
 ///     tarvo network manifest 1
 ///     stamp 3f9a0c12d4e5b6a7
 ///     file ROADS.NET 12 9c3e6a1f0b2d4c58
+///     check 5d0f3b7e9a214c66
 ///
-/// each file by its name in the network's folder, its size in bytes and its
-/// 64-bit content hash, both in hexadecimal for the hash and decimal for the
-/// size.
+/// each file by its name in the network's folder, its size in bytes
+/// (decimal) and its 64-bit content hash (16 hexadecimal digits); the last
+/// line is the content hash of all the lines before it.
 class NetworkManifest {
 public:
     /// A manifest that cannot be read or is not one.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,25 +48,41 @@ TEST(NetworkManifestTest, ItsTextReadsBackAsWritten) {
     EXPECT_EQ(read.Text(), written.Text());
 }
 
+/// The text with the last line a manifest ends with, checking the rest.
+std::string Sealed(const std::string& text) {
+    char line[32];
+    std::snprintf(line, sizeof line, "check %016llx\n", static_cast<unsigned long long>(HashOf(text)));
+    return text + line;
+}
+
 TEST(NetworkManifestTest, ADamagedManifestIsRefusedNamingIt) {
     const std::string heading = std::string(NetworkManifest::kHeading) + "\n";
-    const std::string good = "stamp 01\nfile A.NET 12 ff\n";
+    const std::string hash = "00000000000000ff";
+    const std::string good = "stamp 01\nfile A.NET 12 " + hash + "\nfile A.NOD 368 " + hash + "\n";
+    ASSERT_NO_THROW(NetworkManifest::Parse(Sealed(heading + good), "maps/ROADS.MAN"));
     const struct {
         const char* name;
         std::string text;
     } cases[] = {
         {"empty", ""},
-        {"another heading", "tarvo network manifest 2\n" + good},
-        {"no stamp", heading + "file A.NET 12 ff\n"},
-        {"no file", heading + "stamp 01\n"},
-        {"size not a number", heading + "stamp 01\nfile A.NET 1x ff\n"},
-        {"hash not hexadecimal", heading + "stamp 01\nfile A.NET 12 fg\n"},
-        {"hash too long", heading + "stamp 01\nfile A.NET 12 11111111111111111\n"},
-        {"a word more", heading + good + "file A.NOD 1 1 1\n"},
-        {"an unknown line", heading + good + "size 12\n"},
-        {"a name with a folder", heading + "stamp 01\nfile ../A.NET 12 ff\n"},
-        {"a hidden name", heading + "stamp 01\nfile .A.NET 12 ff\n"},
-        {"a line cut short", heading + "stamp 01\nfile A.NET 12\n"},
+        {"another heading", Sealed("tarvo network manifest 2\n" + good)},
+        {"unsealed", heading + good},
+        {"cut at a line's end", Sealed(heading + good).substr(0, heading.size() + good.size() - 1)},
+        {"cut inside the check", Sealed(heading + good).substr(0, heading.size() + good.size() + 10)},
+        {"one size changed after sealing", [&] {
+             std::string text = Sealed(heading + good);
+             text[text.find("368")] = '4';
+             return text;
+         }()},
+        {"no stamp", Sealed(heading + "file A.NET 12 " + hash + "\n")},
+        {"no file", Sealed(heading + "stamp 01\n")},
+        {"size not a number", Sealed(heading + "stamp 01\nfile A.NET 1x " + hash + "\n")},
+        {"hash not hexadecimal", Sealed(heading + "stamp 01\nfile A.NET 12 000000000000000g\n")},
+        {"hash too short", Sealed(heading + "stamp 01\nfile A.NET 12 ff\n")},
+        {"a word more", Sealed(heading + good + "file A.LNK 1 " + hash + " 1\n")},
+        {"an unknown line", Sealed(heading + good + "size 12\n")},
+        {"a name with a folder", Sealed(heading + "stamp 01\nfile ../A.NET 12 " + hash + "\n")},
+        {"a hidden name", Sealed(heading + "stamp 01\nfile .A.NET 12 " + hash + "\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
