@@ -33,7 +33,7 @@ std::int32_t ManifestLoadStatus(NetworkManifest::FileCheck::Verdict verdict) {
     return BuiltNetwork::kInconsistent;
 }
 
-void CheckNetworkManifest(const NetworkDefinition& definition) {
+void CheckNetworkManifest(const NetworkDefinition& definition, const std::string& definitionPath) {
     const std::string path = definition.FileName(NetworkFileKind::Manifest);
     std::optional<NetworkManifest> manifest;
     try {
@@ -44,7 +44,10 @@ void CheckNetworkManifest(const NetworkDefinition& definition) {
     if (!manifest) return;
     const std::size_t separator = path.find_last_of("/\\");
     const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-    for (const NetworkManifest::FileCheck& check : manifest->Check(folder)) {
+    const std::size_t nameStart = definitionPath.find_last_of("/\\");
+    const std::string definitionName =
+        nameStart == std::string::npos ? definitionPath : definitionPath.substr(nameStart + 1);
+    for (const NetworkManifest::FileCheck& check : manifest->CheckCompletingSwitch(folder, definitionName)) {
         if (check.verdict != NetworkManifest::FileCheck::Verdict::kGood)
             Refuse(ManifestLoadStatus(check.verdict), check.path + " " + check.problem);
     }

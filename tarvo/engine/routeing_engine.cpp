@@ -97,7 +97,7 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     c.Reset();
     c.networkPath = path;
     c.definition = std::make_unique<NetworkDefinition>(path);
-    CheckNetworkManifest(*c.definition);
+    CheckNetworkManifest(*c.definition, path);
 
     c.network = std::make_unique<BuiltNetwork>(c.definition->FileName(NetworkFileKind::Links),
                                                c.definition->FileName(NetworkFileKind::Nodes));

@@ -1,5 +1,6 @@
 #include "tarvo/network/network_manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -169,6 +170,39 @@ std::vector<NetworkManifest::FileCheck> NetworkManifest::Check(const std::string
         }
         checks.push_back(check);
     }
+    return checks;
+}
+
+}  // namespace tarvo
+
+namespace tarvo {
+
+std::string NetworkManifest::StagingFolderName(const std::string& definitionFileName, const std::string& stamp) {
+    return "." + definitionFileName + "." + stamp + ".build";
+}
+
+bool NetworkManifest::CompleteSwitch(const std::string& folder, const std::string& definitionFileName) const {
+    const std::filesystem::path here = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    const std::filesystem::path staging = here / StagingFolderName(definitionFileName, m_stamp);
+    std::error_code error;
+    if (!std::filesystem::is_directory(staging, error)) return false;
+    bool moved = false;
+    for (const Entry& entry : m_entries) {
+        const std::filesystem::path staged = staging / entry.name;
+        const std::optional<Entry> found = Measure(staged.string());
+        if (!found || found->size != entry.size || found->hash != entry.hash) continue;
+        std::filesystem::rename(staged, here / entry.name, error);
+        moved = moved || !error;
+    }
+    return moved;
+}
+
+std::vector<NetworkManifest::FileCheck> NetworkManifest::CheckCompletingSwitch(
+    const std::string& folder, const std::string& definitionFileName) const {
+    std::vector<FileCheck> checks = Check(folder);
+    const bool whole = std::all_of(checks.begin(), checks.end(),
+                                   [](const FileCheck& check) { return check.verdict == FileCheck::Verdict::kGood; });
+    if (!whole && CompleteSwitch(folder, definitionFileName)) checks = Check(folder);
     return checks;
 }
 

@@ -78,6 +78,22 @@ public:
     /// huge file is refused without being read.
     std::vector<FileCheck> Check(const std::string& folder) const;
 
+    /// The staging folder in which the network builder writes the files
+    /// of the build with this stamp, beside the definition file
+    /// (".ROADS.NET.<stamp>.build").
+    static std::string StagingFolderName(const std::string& definitionFileName, const std::string& stamp);
+
+    /// Completes a switch to this manifest's build that was cut short (the
+    /// builder killed after it put the manifest in place) or is under way:
+    /// each file still in the staging folder named by the stamp, and of the
+    /// size and checksum listed, is moved into the folder. A file moved by
+    /// someone else meanwhile is passed over. True when any was moved.
+    bool CompleteSwitch(const std::string& folder, const std::string& definitionFileName) const;
+
+    /// Check, after completing a switch when some file does not match.
+    std::vector<FileCheck> CheckCompletingSwitch(const std::string& folder,
+                                                 const std::string& definitionFileName) const;
+
 private:
     std::string m_stamp;
     std::vector<Entry> m_entries;

@@ -102,7 +102,7 @@ pid_t StartBuild(const std::vector<std::string>& arguments) {
 }
 
 /// Two networks of different size to build over each other: the Andorra
-/// extract, and Andorra tiled 3 by 3, whose build takes long enough to be
+/// extract, and Andorra tiled 2 by 2, whose build takes long enough to be
 /// stopped in each of its phases.
 class NetworkSwitchTest : public ::testing::Test {
 protected:
@@ -112,7 +112,7 @@ protected:
         s_dir = new TempDir;
         s_old = andorra;
         s_new = s_dir->Path() / "tiled.osm.pbf";
-        const Outcome tiled = RunProgram(TARVO_OSM_TILE_PROGRAM, {"--quiet", andorra, s_new, "--tiles", "3x3"}, *s_dir);
+        const Outcome tiled = RunProgram(TARVO_OSM_TILE_PROGRAM, {"--quiet", andorra, s_new, "--tiles", "2x2"}, *s_dir);
         ASSERT_EQ(tiled.status, 0) << tiled.err;
         for (const auto& [name, extract] : {std::pair{"old", s_old}, std::pair{"new", s_new}}) {
             fs::create_directory(s_dir->Path() / name);
@@ -216,12 +216,14 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
 
+        // Opened first: a kill inside the switch leaves its end to the
+        // first reader, which completes it.
+        EXPECT_TRUE(Opens(dir.Path() / "ROADS.NET"));
         FolderBytes found = ReadFolder(dir.Path());
         for (const std::string& left : Leftovers(dir.Path())) found.erase(left);
         const bool isOld = found == s_oldFiles;
         const bool isNew = found == s_newFiles;
         EXPECT_TRUE(isOld || isNew) << "a mix of " << found.size() << " files";
-        EXPECT_TRUE(Opens(dir.Path() / "ROADS.NET"));
         oldSeen += isOld ? 1 : 0;
         newSeen += isNew ? 1 : 0;
         // A stop that the program sees clears its own staging folder.
@@ -239,31 +241,76 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
     EXPECT_EQ(ReadFolder(dir.Path()), s_oldFiles);
 }
 
-// A kill between the manifest's rename and the last file's leaves the
-// staging folder of a build the manifest names; the next build completes
-// that switch before anything else, then builds as asked.
+/// The state a kill between the manifest's rename and the last file's
+/// leaves: the new manifest and every other new file in place, the rest
+/// still in the staging folder named by its stamp.
+void CutShortSwitch(const fs::path& newNetwork, const fs::path& folder) {
+    const std::string manifest = Bytes(newNetwork / "ROADS.MAN");
+    const std::string stamp = manifest.substr(manifest.find("stamp ") + 6, 16);
+    const fs::path staging = folder / (".ROADS.NET." + stamp + ".build");
+    fs::create_directory(staging);
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(newNetwork)) {
+        if (entry.path().filename() == "ROADS.MAN") continue;
+        const fs::path to = (moved++ % 2 == 0 ? folder : staging) / entry.path().filename();
+        fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
+    }
+    fs::copy_file(newNetwork / "ROADS.MAN", folder / "ROADS.MAN", fs::copy_options::overwrite_existing);
+}
+
+// The first reader after such a kill finds the staging folder the manifest
+// names and completes the switch: it opens the new network, and the folder
+// holds it whole.
+TEST_F(NetworkSwitchTest, ASwitchCutShortIsCompletedByTheFirstOpen) {
+    for (const bool throughInfo : {false, true}) {
+        SCOPED_TRACE(throughInfo ? "tarvo info" : "RouteingEngineCreate");
+        TempDir dir;
+        PutOldNetwork(dir.Path());
+        CutShortSwitch(s_dir->Path() / "new", dir.Path());
+        if (throughInfo) {
+            const Outcome info = RunProgram(TARVO_PROGRAM, {"info", dir.File("ROADS.NET")}, *s_dir);
+            EXPECT_EQ(info.status, 0) << info.out << info.err;
+        } else {
+            EXPECT_TRUE(Opens(dir.Path() / "ROADS.NET"));
+        }
+        FolderBytes found = ReadFolder(dir.Path());
+        for (const std::string& left : Leftovers(dir.Path())) found.erase(left);
+        EXPECT_EQ(found, s_newFiles);
+    }
+}
+
+// A damaged file in the staging folder is not moved in: the network stays
+// refused, naming the file, until it is built again.
+TEST_F(NetworkSwitchTest, AStagedFileThatDoesNotMatchIsNotMovedIn) {
+    TempDir dir;
+    PutOldNetwork(dir.Path());
+    CutShortSwitch(s_dir->Path() / "new", dir.Path());
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        if (entry.is_directory()) {
+            for (const auto& staged : fs::directory_iterator(entry.path())) fs::resize_file(staged.path(), 1);
+        }
+    }
+    EXPECT_FALSE(Opens(dir.Path() / "ROADS.NET"));
+    const Outcome next = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+    EXPECT_EQ(ReadFolder(dir.Path()), s_oldFiles);
+}
+
+// With no reader in between, the next build completes that switch before
+// anything else, then builds as asked.
 TEST_F(NetworkSwitchTest, ASwitchCutShortIsCompletedByTheNextBuild) {
     TempDir dir;
     PutOldNetwork(dir.Path());
-    // The state such a kill leaves: the new manifest and some new files in
-    // place, the rest still in the staging folder named by its stamp.
-    const std::string manifest = Bytes(s_dir->Path() / "new" / "ROADS.MAN");
-    const std::string stampLine = manifest.substr(manifest.find("stamp ") + 6, 16);
-    const fs::path staging = dir.Path() / (".ROADS.NET." + stampLine + ".build");
-    fs::create_directory(staging);
-    int moved = 0;
-    for (const auto& entry : fs::directory_iterator(s_dir->Path() / "new")) {
-        const fs::path to = (moved++ % 2 == 0 ? dir.Path() : staging) / entry.path().filename();
-        fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
-    }
-    fs::copy_file(s_dir->Path() / "new" / "ROADS.MAN", dir.Path() / "ROADS.MAN", fs::copy_options::overwrite_existing);
-    fs::remove(staging / "ROADS.MAN");
-    EXPECT_FALSE(Opens(dir.Path() / "ROADS.NET"));
+    CutShortSwitch(s_dir->Path() / "new", dir.Path());
     // A build that fails after the recovery (no such extract) still leaves
     // the completed network.
     const Outcome failed = RunProgram(
         TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", dir.File("none.osm.pbf"), dir.File("ROADS.NET")}, *s_dir);
     EXPECT_EQ(failed.status, 1);
+    FolderBytes found = ReadFolder(dir.Path());
+    for (const std::string& left : Leftovers(dir.Path())) found.erase(left);
+    EXPECT_EQ(found, s_newFiles);
     const Outcome next = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});

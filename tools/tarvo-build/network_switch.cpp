@@ -98,6 +98,12 @@ void Rename(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("put in place", to);
 }
 
+/// A rename in the switch: a reader that opened the network meanwhile may
+/// have completed the switch and moved the file in already.
+void RenameUnlessMoved(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Fail("put in place", to);
+}
+
 /// Holds the stop signals back while the files are switched, so that a
 /// polite stop never cuts the switch short; one that came meanwhile takes
 /// effect when this ends.
@@ -120,7 +126,7 @@ private:
 }  // namespace
 
 std::string NetworkSwitch::StagingName(const fs::path& definitionPath, const std::string& stamp) {
-    return "." + definitionPath.filename().string() + "." + stamp + kStagingSuffix;
+    return NetworkManifest::StagingFolderName(definitionPath.filename().string(), stamp);
 }
 
 NetworkSwitch::NetworkSwitch(const fs::path& definitionPath, bool overwrite)
@@ -159,9 +165,11 @@ NetworkSwitch::~NetworkSwitch() {
 
 void NetworkSwitch::Recover() const {
     const fs::path manifestPath = netwriter::SiblingFile(m_definition, "MAN");
-    std::optional<NetworkManifest> manifest;
     try {
-        manifest = NetworkManifest::Read(manifestPath.string());
+        // Killed inside its switch: what is still staged belongs to the
+        // network the manifest in place describes.
+        if (const std::optional<NetworkManifest> manifest = NetworkManifest::Read(manifestPath.string()))
+            manifest->CompleteSwitch(m_folder.string() + "/", m_definition.filename().string());
     } catch (const NetworkManifest::xManifestError&) {
         // A damaged manifest completes nothing; the build replaces it.
     }
@@ -175,21 +183,7 @@ void NetworkSwitch::Recover() const {
             left.push_back(entry.path());
         }
     }
-    for (const fs::path& staging : left) {
-        const std::string name = staging.filename().string();
-        const std::string stamp = name.substr(prefix.size(), name.size() - prefix.size() - (sizeof kStagingSuffix - 1));
-        if (manifest && stamp == manifest->Stamp()) {
-            // Killed inside its switch: what is still staged belongs to the
-            // network the manifest in place describes.
-            for (const NetworkManifest::Entry& listed : manifest->Entries()) {
-                const fs::path staged = staging / listed.name;
-                const std::optional<NetworkManifest::Entry> found = NetworkManifest::Measure(staged.string());
-                if (found && found->size == listed.size && found->hash == listed.hash)
-                    Rename(staged, m_folder / listed.name);
-            }
-        }
-        fs::remove_all(staging, error);
-    }
+    for (const fs::path& staging : left) fs::remove_all(staging, error);
 }
 
 void NetworkSwitch::Commit() {
@@ -221,8 +215,10 @@ void NetworkSwitch::Commit() {
     // The manifest first: from here on the new network is the network, and a
     // kill before the last rename is completed by the next build.
     Rename(stagedManifest, m_folder / manifestName);
+    // On the disk before any file is moved: after a power cut the manifest
+    // in place names the staging folder that holds what was not moved yet.
     Flush(m_folder);
-    for (const std::string& name : names) Rename(m_staging / name, m_folder / name);
+    for (const std::string& name : names) RenameUnlessMoved(m_staging / name, m_folder / name);
     const std::set<std::string> written(names.begin(), names.end());
     for (const char* extension : kExtensions) {
         const fs::path old = netwriter::SiblingFile(m_definition, extension);

@@ -14,16 +14,19 @@ namespace tarvo::build {
 /// the build's stamp), renames it into place (the moment the new network
 /// becomes the network), renames the other files after it, removes files of
 /// the old network that the new one lacks, and removes the staging folder.
-/// Between the manifest's rename and the last file's, a reader finds files
-/// that do not match the manifest and is refused; before it, it finds the
-/// old network whole, after it the new one. The polite stop signals wait
-/// until the switch is done.
+/// Before the manifest's rename a reader finds the old network whole, after
+/// the last file's the new one. In between, a reader that opens the network
+/// finds files that do not match the manifest and the staging folder its
+/// stamp names, and moves the rest in itself (NetworkManifest::
+/// CompleteSwitch), so it too opens the new network whole; the builder
+/// passes over a file moved that way. The polite stop signals wait until
+/// the switch is done.
 ///
 /// A build that fails or is stopped before Commit leaves the old network as
-/// it was: the destructor removes the staging folder. One that is killed
-/// leaves its staging folder, which the next build removes, or, when the
-/// kill came inside the switch, completes: the manifest in place names the
-/// staging folder's stamp, and its files are moved in.
+/// it was: the destructor (or the stop signal's handler) removes the staging
+/// folder. One that is killed leaves its staging folder, which the next
+/// build removes; killed inside the switch, the first open or the next
+/// build completes it.
 class NetworkSwitch {
 public:
     /// Makes the staging folder, after completing a switch that a kill cut

@@ -36,7 +36,8 @@ bool InfoCommand::Run() {
         const std::size_t separator = m_network.find_last_of('/');
         const std::string folder = separator == std::string::npos ? "" : m_network.substr(0, separator + 1);
         std::printf("Files of build %s:\n", manifest->Stamp().c_str());
-        for (const NetworkManifest::FileCheck& check : manifest->Check(folder)) {
+        const std::string name = m_network.substr(folder.size());
+        for (const NetworkManifest::FileCheck& check : manifest->CheckCompletingSwitch(folder, name)) {
             const bool good = check.verdict == NetworkManifest::FileCheck::Verdict::kGood;
             std::printf("  %s: %s\n", check.path.c_str(),
                         good ? (std::to_string(check.size) + " bytes, checksum good").c_str() : check.problem.c_str());
