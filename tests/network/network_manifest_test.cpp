@@ -116,7 +116,7 @@ TEST(NetworkManifestTest, EachFileIsCheckedForItsSizeAndContent) {
     std::filesystem::create_directory(dir.Path() / "A.GDX");
     const NetworkManifest manifest("01", entries);
 
-    const std::vector<NetworkManifest::FileCheck> checks = manifest.Check(dir.Path().string() + "/");
+    const std::vector<NetworkManifest::FileCheck> checks = manifest.Check((dir.Path() / "").string());
     const Verdict expected[] = {Verdict::kGood, Verdict::kWrongSize, Verdict::kWrongContent, Verdict::kMissing,
                                 Verdict::kMissing};
     ASSERT_EQ(checks.size(), names.size());
@@ -136,7 +136,7 @@ TEST(NetworkManifestTest, AHugeFileIsRefusedOnItsSizeWithoutBeingRead) {
     // Sparse: 3 GB that take no room, and would take seconds to hash.
     std::filesystem::resize_file(path, 3ull << 30);
     const NetworkManifest manifest("01", {{"A.GAZ", 44, 0}});
-    const auto checks = manifest.Check(dir.Path().string() + "/");
+    const auto checks = manifest.Check((dir.Path() / "").string());
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].verdict, Verdict::kWrongSize);
 }
