@@ -159,8 +159,10 @@ NetworkSwitch::NetworkSwitch(const fs::path& definitionPath, bool overwrite)
 
 NetworkSwitch::~NetworkSwitch() {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &g_previousActions[i], nullptr);
+    // Once the manifest is in place, what is still staged is the network's
+    // own, for the first open or the next build to move in.
     std::error_code ignored;
-    fs::remove_all(m_staging, ignored);
+    if (!m_switched) fs::remove_all(m_staging, ignored);
 }
 
 void NetworkSwitch::Recover() const {
@@ -215,6 +217,8 @@ void NetworkSwitch::Commit() {
     // The manifest first: from here on the new network is the network, and a
     // kill before the last rename is completed by the next build.
     Rename(stagedManifest, m_folder / manifestName);
+    m_switched = true;
+    g_stagedPaths.clear();
     // On the disk before any file is moved: after a power cut the manifest
     // in place names the staging folder that holds what was not moved yet.
     Flush(m_folder);

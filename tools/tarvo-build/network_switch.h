@@ -42,7 +42,9 @@ public:
     std::filesystem::path StagedDefinition() const { return m_staging / m_definition.filename(); }
 
     /// Flushes the staged files, writes the manifest and switches.
-    /// @throws xOutputFolder naming the file and the system's reason.
+    /// @throws xOutputFolder naming the file and the system's reason; once
+    ///         the manifest is in place, what is still staged stays for the
+    ///         first open or the next build to move in.
     void Commit();
 
     /// The staging folder's name for a network and a stamp.
@@ -55,6 +57,7 @@ private:
     std::filesystem::path m_folder;
     std::string m_stamp;
     std::filesystem::path m_staging;
+    bool m_switched = false;  ///< the manifest is in place
 };
 
 }  // namespace tarvo::build

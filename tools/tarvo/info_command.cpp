@@ -21,9 +21,8 @@ void InfoCommand::Setup(CLI::App& app) {
 bool InfoCommand::Run() {
     // Every file the manifest lists, checked as the engine will check it.
     std::optional<NetworkManifest> manifest;
-    bool defined = false;
+    bool defined = true;
     try {
-        defined = true;
         manifest = NetworkManifest::Read(NetworkDefinition(m_network).FileName(NetworkFileKind::Manifest));
     } catch (const NetworkManifest::xManifestError& error) {
         throw CommandError("cannot open the network " + m_network + ": " + error.what());
@@ -33,7 +32,7 @@ bool InfoCommand::Run() {
     }
     bool whole = true;
     if (manifest) {
-        const std::size_t separator = m_network.find_last_of('/');
+        const std::size_t separator = m_network.find_last_of("/\\");
         const std::string folder = separator == std::string::npos ? "" : m_network.substr(0, separator + 1);
         std::printf("Files of build %s:\n", manifest->Stamp().c_str());
         const std::string name = m_network.substr(folder.size());
