@@ -10,6 +10,7 @@
 #include "tarvo/engine/engine_messages.h"
 #include "tarvo/engine/manifest_check.h"
 #include "tarvo/engine/network_locator.h"
+#include "tarvo/engine/whole_file_sizes.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
 #include "tarvo/platform/paths.h"
@@ -116,6 +117,8 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     }
 
     c.treeBuild = std::make_unique<TreeBuild>(*c.network, RouteOptions{});
+
+    CheckWholeFileSizes(*c.definition, *c.network);
 
     auto importance = std::make_unique<NodeImportance>(c.network->Width());
     importance->Open(c.definition->FileName(NetworkFileKind::Importance));

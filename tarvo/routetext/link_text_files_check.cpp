@@ -21,6 +21,13 @@ void CheckLinkTextFiles(const BuiltNetwork& network, const std::string& textFile
     if (!textSize) fail("Unable to open text file " + textFileName);
     if (!indexSize) fail("Unable to open index file " + indexFileName);
     const bool wide = network.Width() == NetworkWidth::kWide;
+    // A narrow index reaches 16 MiB of text, and a text is read 1,023 bytes
+    // at most: bytes beyond are no part of any link text.
+    const std::uint64_t largestText = std::uint64_t{wide ? 0xFFFFFFFFu : kTextOffsetMask} + 1 + kMaxLinkTextRead;
+    if (*textSize > largestText) {
+        fail("Link text file " + textFileName + " holds " + std::to_string(*textSize) + " bytes, more than the " +
+             std::to_string(largestText) + " its index can reach");
+    }
     const std::uint32_t entrySize = wide ? kWideTextIndexEntrySize : kTextIndexEntrySize;
     const std::uint64_t records = std::uint64_t{network.LinkCount()} + 1;
     if (*indexSize != records * entrySize) {
