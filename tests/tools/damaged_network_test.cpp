@@ -194,6 +194,7 @@ TEST_F(DamagedNetworkTest, WithoutAManifestDamagedTextAndGazetteerFilesAreRefuse
          [](const fs::path& path) { fs::resize_file(path, 3ull << 30); }},
         {"link text a 3 GB sparse file", "SAMPLE.TXT",
          [](const fs::path& path) { fs::resize_file(path, 3ull << 30); }},
+        {"definition file a FIFO", "SAMPLE.NET", replace([](const fs::path& path) { ::mkfifo(path.c_str(), 0600); })},
         {"node file a FIFO", "SAMPLE.NOD", replace([](const fs::path& path) { ::mkfifo(path.c_str(), 0600); })},
         {"link text a link to /dev/zero", "SAMPLE.TXT",
          replace([](const fs::path& path) { fs::create_symlink("/dev/zero", path); })},
