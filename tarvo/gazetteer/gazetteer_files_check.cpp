@@ -24,7 +24,8 @@ void CheckGazetteerFiles(std::uint64_t dataSize, const std::string& dataFileName
     int code = 0;
     const std::unique_ptr<detail::KeyedIndexFile> index = detail::KeyedIndexFile::Load(indexFileName, code);
     // In the words the index manager would use for the same fault.
-    if (!index) throw std::logic_error("Unable to open Gazetteer Index File: CTree Error Code: " + std::to_string(code));
+    if (!index)
+        throw std::logic_error("Unable to open Gazetteer Index File: CTree Error Code: " + std::to_string(code));
     const std::uint64_t places = dataSize / recordSize - 1;
     for (std::size_t which = 0; which < 2; ++which) {
         const detail::SortedKeys& keys = index->Index(which);

@@ -120,8 +120,7 @@ std::uint64_t LinkShapeFile::NetworkChecksum(std::span<const NodeRecord> nodes, 
 }
 
 std::uint32_t LinkShapeFile::CourseChecksum(std::span<const unsigned char> headerStart,
-                                            std::span<const unsigned char> table,
-                                            std::span<const unsigned char> data) {
+                                            std::span<const unsigned char> table, std::span<const unsigned char> data) {
     ContentHash hash;
     hash.Add(headerStart.data(), headerStart.size());
     hash.Add(table.data(), table.size());

@@ -57,8 +57,8 @@ public:
     /// The checksum of a version 2 file's courses: the 64-bit content hash
     /// of the header before the checksum word, the offset table and the
     /// shape data, its two halves folded into 32 bits.
-    static std::uint32_t CourseChecksum(std::span<const unsigned char> headerStart, std::span<const unsigned char> table,
-                                        std::span<const unsigned char> data);
+    static std::uint32_t CourseChecksum(std::span<const unsigned char> headerStart,
+                                        std::span<const unsigned char> table, std::span<const unsigned char> data);
 
     /// Reads and checks the whole file for the loaded network.
     /// @throws xShapeFileError naming the file when it cannot be read, is not

@@ -5,8 +5,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 #include "tarvo/network/binary_file.h"
 #include "tarvo/network/content_hash.h"
@@ -67,16 +67,15 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 NetworkManifest NetworkManifest::Parse(const std::string& text, const std::string& path) {
-    const auto fail = [&](const std::string& what) {
-        return xManifestError("Network manifest " + path + " " + what);
-    };
+    const auto fail = [&](const std::string& what) { return xManifestError("Network manifest " + path + " " + what); };
     // The last line checks the text before it, so that a manifest cut at a
     // line's end, or damaged anywhere, is refused as a whole.
     const std::size_t last = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
     std::uint64_t check = 0;
     if (text.rfind(std::string(kHeading) + "\n", 0) != 0) throw fail("is not a network manifest");
     if (last == std::string::npos || text.back() != '\n' || text.compare(last + 1, 6, "check ") != 0 ||
-        !ParseHex(text.substr(last + 7, text.size() - last - 8), check) || check != TextHash(text.substr(0, last + 1))) {
+        !ParseHex(text.substr(last + 7, text.size() - last - 8), check) ||
+        check != TextHash(text.substr(0, last + 1))) {
         throw fail("is damaged: its last line does not check the text before it");
     }
     std::istringstream lines(text.substr(0, last + 1));
@@ -91,7 +90,8 @@ NetworkManifest NetworkManifest::Parse(const std::string& text, const std::strin
         fields >> word;
         std::string rest;
         if (word == "stamp" && manifest.m_stamp.empty()) {
-            if (!(fields >> manifest.m_stamp) || fields >> rest) throw fail("line " + std::to_string(number) + " is damaged");
+            if (!(fields >> manifest.m_stamp) || fields >> rest)
+                throw fail("line " + std::to_string(number) + " is damaged");
             continue;
         }
         Entry entry;
@@ -164,8 +164,9 @@ std::vector<NetworkManifest::FileCheck> NetworkManifest::Check(const std::string
             const std::optional<Entry> found = Measure(check.path);
             if (!found || found->hash != entry.hash) {
                 check.verdict = FileCheck::Verdict::kWrongContent;
-                check.problem = "does not match its checksum in the manifest (a damaged file, or one from "
-                                "another build)";
+                check.problem =
+                    "does not match its checksum in the manifest (a damaged file, or one from "
+                    "another build)";
             }
         }
         checks.push_back(check);

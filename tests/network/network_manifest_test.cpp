@@ -37,8 +37,8 @@ TEST(ContentHashTest, IsFnv1aAndTheSameInPieces) {
 }
 
 TEST(NetworkManifestTest, ItsTextReadsBackAsWritten) {
-    const NetworkManifest written("0123456789abcdef", {{"ROADS.NET", 12, 0x95b14e33dd4c6552ull},
-                                                       {"ROADS.TXT", 140632, 0x1ull}});
+    const NetworkManifest written("0123456789abcdef",
+                                  {{"ROADS.NET", 12, 0x95b14e33dd4c6552ull}, {"ROADS.TXT", 140632, 0x1ull}});
     const NetworkManifest read = NetworkManifest::Parse(written.Text(), "ROADS.MAN");
     EXPECT_EQ(read.Stamp(), "0123456789abcdef");
     ASSERT_EQ(read.Entries().size(), 2u);
@@ -69,7 +69,8 @@ TEST(NetworkManifestTest, ADamagedManifestIsRefusedNamingIt) {
         {"unsealed", heading + good},
         {"cut at a line's end", Sealed(heading + good).substr(0, heading.size() + good.size() - 1)},
         {"cut inside the check", Sealed(heading + good).substr(0, heading.size() + good.size() + 10)},
-        {"one size changed after sealing", [&] {
+        {"one size changed after sealing",
+         [&] {
              std::string text = Sealed(heading + good);
              text[text.find("368")] = '4';
              return text;

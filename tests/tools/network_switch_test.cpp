@@ -116,9 +116,8 @@ protected:
         ASSERT_EQ(tiled.status, 0) << tiled.err;
         for (const auto& [name, extract] : {std::pair{"old", s_old}, std::pair{"new", s_new}}) {
             fs::create_directory(s_dir->Path() / name);
-            const Outcome built =
-                RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", extract, s_dir->File(std::string(name) + "/ROADS.NET")},
-                           *s_dir);
+            const Outcome built = RunProgram(
+                TARVO_BUILD_PROGRAM, {"--quiet", extract, s_dir->File(std::string(name) + "/ROADS.NET")}, *s_dir);
             ASSERT_EQ(built.status, 0) << built.err;
         }
         s_oldFiles = ReadFolder(s_dir->Path() / "old");
@@ -235,7 +234,8 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
 
-    const Outcome next = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
+    const Outcome next =
+        RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
     EXPECT_EQ(ReadFolder(dir.Path()), s_oldFiles);
@@ -291,7 +291,8 @@ TEST_F(NetworkSwitchTest, AStagedFileThatDoesNotMatchIsNotMovedIn) {
         }
     }
     EXPECT_FALSE(Opens(dir.Path() / "ROADS.NET"));
-    const Outcome next = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
+    const Outcome next =
+        RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
     EXPECT_EQ(ReadFolder(dir.Path()), s_oldFiles);
@@ -311,7 +312,8 @@ TEST_F(NetworkSwitchTest, ASwitchCutShortIsCompletedByTheNextBuild) {
     FolderBytes found = ReadFolder(dir.Path());
     for (const std::string& left : Leftovers(dir.Path())) found.erase(left);
     EXPECT_EQ(found, s_newFiles);
-    const Outcome next = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
+    const Outcome next =
+        RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_old, dir.File("ROADS.NET")}, *s_dir);
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
     EXPECT_EQ(ReadFolder(dir.Path()), s_oldFiles);
@@ -347,7 +349,8 @@ TEST_F(NetworkSwitchTest, AFullDiskLeavesTheOldNetworkWhole) {
     if (!mounted.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here";
     PutOldNetwork(disk);
 
-    const Outcome full = RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_new, (disk / "ROADS.NET").string()}, dir);
+    const Outcome full =
+        RunProgram(TARVO_BUILD_PROGRAM, {"--quiet", "--overwrite", s_new, (disk / "ROADS.NET").string()}, dir);
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
     EXPECT_EQ(Leftovers(disk), std::vector<std::string>{});

@@ -111,8 +111,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         // Only a flag given a value it cannot read as on or off ends here.
         for (const std::string& argument : arguments) {
             const std::string name = argument.substr(0, argument.find('='));
-            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" ||
-                                     name == "--overwrite")) {
+            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite")) {
                 throw xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
             }
         }

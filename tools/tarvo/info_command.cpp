@@ -45,7 +45,8 @@ bool InfoCommand::Run() {
     } else if (defined) {
         std::printf("No manifest: the files are checked as the engine opens them.\n");
     }
-    if (!whole) throw CommandError("the network " + m_network + " is damaged: the files above do not match its manifest");
+    if (!whole)
+        throw CommandError("the network " + m_network + " is damaged: the files above do not match its manifest");
     const EngineSession session(m_network);
     std::printf("Network %s opened; engine complete.\n", m_network.c_str());
     return true;
