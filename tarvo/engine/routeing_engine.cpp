@@ -99,6 +99,9 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     c.networkPath = path;
     c.definition = std::make_unique<NetworkDefinition>(path);
     CheckNetworkManifest(*c.definition, path);
+    // Read again: completing a switch that a kill cut short may have put
+    // the new build's definition in place of the one read above.
+    c.definition = std::make_unique<NetworkDefinition>(path);
 
     c.network = std::make_unique<BuiltNetwork>(c.definition->FileName(NetworkFileKind::Links),
                                                c.definition->FileName(NetworkFileKind::Nodes));
