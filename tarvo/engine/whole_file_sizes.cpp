@@ -1,11 +1,13 @@
 #include "tarvo/engine/whole_file_sizes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "tarvo/network/binary_file.h"
+#include "tarvo/network/network_records.h"
 
 namespace tarvo {
 
@@ -28,8 +30,11 @@ void CheckSize(const std::string& path, std::uint64_t largest, const char* refus
 }  // namespace
 
 void CheckWholeFileSizes(const NetworkDefinition& definition, const BuiltNetwork& network) {
-    const std::uint64_t nodes = network.NodeCount();
-    const std::uint64_t number = network.Width() == NetworkWidth::kWide ? 4 : 2;
+    const bool wide = network.Width() == NetworkWidth::kWide;
+    // A narrow file's bytes are read up to node 65,535 whatever the count,
+    // so a writer may have given them all.
+    const std::uint64_t nodes = wide ? network.NodeCount() : std::max<std::uint64_t>(network.NodeCount(), kMaxNodes);
+    const std::uint64_t number = wide ? 4 : 2;
     // A reserved word, nine counts, at most every node in each category's
     // list, then a byte for node 0 and one for every node.
     const std::uint64_t importance =
