@@ -1,12 +1,16 @@
 #include "tarvo/engine/routeing_engine.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "tarvo/engine/chart_output.h"
 #include "tarvo/engine/directions_table.h"
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/engine_messages.h"
+#include "tarvo/engine/manifest_check.h"
 #include "tarvo/engine/network_locator.h"
+#include "tarvo/engine/whole_file_sizes.h"
 #include "tarvo/gazetteer/gazetteer_c_tree.h"
 #include "tarvo/network/node_importance.h"
 #include "tarvo/platform/paths.h"
@@ -14,6 +18,7 @@
 #include "tarvo/routetext/coded_line_processor.h"
 #include "tarvo/routetext/coded_text_gen.h"
 #include "tarvo/routetext/file_text_database.h"
+#include "tarvo/routetext/link_text_files_check.h"
 #include "tarvo/routetext/plain_text_gen.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
@@ -25,6 +30,16 @@
 #include "tarvo/routing/visit_order_optimisation.h"
 
 namespace tarvo {
+
+namespace {
+
+/// Whether anything at all, of any type, stands at the path.
+bool Present(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 RouteingEngine::RouteingEngine(const std::string& networkName) : m_components(std::make_unique<EngineComponents>()) {
     if (!Open(networkName)) throw xRouteingEngineStr(kMsgUnableToOpenNetwork, networkName);
@@ -83,6 +98,10 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     c.Reset();
     c.networkPath = path;
     c.definition = std::make_unique<NetworkDefinition>(path);
+    CheckNetworkManifest(*c.definition, path);
+    // Read again: completing a switch that a kill cut short may have put
+    // the new build's definition in place of the one read above.
+    c.definition = std::make_unique<NetworkDefinition>(path);
 
     c.network = std::make_unique<BuiltNetwork>(c.definition->FileName(NetworkFileKind::Links),
                                                c.definition->FileName(NetworkFileKind::Nodes));
@@ -101,6 +120,8 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     }
 
     c.treeBuild = std::make_unique<TreeBuild>(*c.network, RouteOptions{});
+
+    CheckWholeFileSizes(*c.definition, *c.network);
 
     auto importance = std::make_unique<NodeImportance>(c.network->Width());
     importance->Open(c.definition->FileName(NetworkFileKind::Importance));
@@ -126,8 +147,20 @@ void RouteingEngine::OpenRouteText() {
         c.textDatabase =
             std::make_unique<FileTextDatabase>(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
                                                c.definition->FileName(NetworkFileKind::LinkTextIndex));
-    } catch (const TextDatabase::xTextDBMsg&) {
+    } catch (const TextDatabase::xTextDBMsg& error) {
         c.textDatabase.reset();
+        // Only a network without either file goes without link text: one
+        // that is there but cannot be opened as a file (a folder, a device,
+        // its partner missing) is damage.
+        if (Present(c.definition->FileName(NetworkFileKind::LinkText)) ||
+            Present(c.definition->FileName(NetworkFileKind::LinkTextIndex))) {
+            throw;
+        }
+    }
+    // Files that are there must be whole and agree with the links.
+    if (c.textDatabase) {
+        CheckLinkTextFiles(*c.network, c.definition->FileName(NetworkFileKind::LinkText),
+                           c.definition->FileName(NetworkFileKind::LinkTextIndex));
     }
     if (!c.textDatabase) {
         c.textGenerator = std::make_unique<PlainTextGen>(c.network.get(), c.roads.get(), gazetteer, c.treeBuild.get(),

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tarvo/gazetteer/gazetteer_errors.h"
+#include "tarvo/gazetteer/gazetteer_files_check.h"
 #include "tarvo/gazetteer/keyed_index_format.h"
 #include "tarvo/gazetteer/name_key.h"
 #include "tarvo/gazetteer/place_text.h"
@@ -58,6 +59,11 @@ GazetteerCTree::GazetteerCTree(KeyedIndexManager& indexes, const std::string& da
     : m_width(width), m_indexes(indexes), m_importance(std::move(importance)) {
     m_dataFile = BinaryFile(dataFileName);
     if (!m_dataFile.IsOpen()) throw std::logic_error(kUnableToOpenData + dataFileName);
+    const std::optional<std::uint64_t> dataSize = m_dataFile.Size();
+    if (!dataSize) throw std::logic_error(kUnableToOpenData + dataFileName);
+    // Before the data is read: a data file cut short, or of absurd size, is
+    // refused on its size and its index alone.
+    CheckGazetteerFiles(*dataSize, dataFileName, indexFileName, m_width);
     // Read before the index file takes a file number, so that nothing needs
     // giving back should this run out of memory.
     m_nearestPlaces = NearestPlaceIndex(m_dataFile, m_width);

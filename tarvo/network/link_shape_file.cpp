@@ -6,24 +6,16 @@
 
 #include "tarvo/network/binary_file.h"
 #include "tarvo/network/built_network.h"
+#include "tarvo/network/content_hash.h"
 #include "tarvo/network/little_endian.h"
 
 namespace tarvo {
 
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 constexpr std::uint16_t kLoadTimeFlags = kReverseLinkExists | kReverseOnOtherRoad;
 constexpr std::int64_t kLargestLat = 900000000;   // 90 degrees
 constexpr std::int64_t kLargestLon = 1800000000;  // 180 degrees
-
-void Hash(std::uint64_t& hash, std::uint16_t word) {
-    for (int shift = 0; shift < 16; shift += 8) {
-        hash ^= (word >> shift) & 0xFF;
-        hash *= kFnvPrime;
-    }
-}
 
 /// Reads one stored course: a varint count, then zig-zag varint pairs
 /// (latitude, longitude), the first from the file's origin and each other
@@ -94,26 +86,26 @@ std::int32_t ReadSigned32(const unsigned char* bytes) { return static_cast<std::
 
 std::uint64_t LinkShapeFile::NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links,
                                              NetworkWidth width) {
-    std::uint64_t hash = kFnvOffset;
+    ContentHash hash;
     if (width == NetworkWidth::kNarrow) {
         for (const NodeRecord& record : nodes) {
             const NarrowNodeRecord node = Narrowed(record);
             for (const std::uint16_t word : {node.firstLink, node.nodeReserved1, node.nodeReserved2, node.nodeFlags})
-                Hash(hash, word);
+                hash.AddWord(word);
         }
         for (const LinkRecord& record : links) {
             const NarrowLinkRecord link = Narrowed(record);
             for (const std::uint16_t word : {link.toNode, link.distance, link.time, link.limit, link.road,
                                              link.attributes, static_cast<std::uint16_t>(link.flags & ~kLoadTimeFlags)})
-                Hash(hash, word);
+                hash.AddWord(word);
         }
-        return hash;
+        return hash.Value();
     }
     for (const NodeRecord& node : nodes) {
         for (const std::uint16_t word :
              {static_cast<std::uint16_t>(node.firstLink), static_cast<std::uint16_t>(node.firstLink >> 16),
               node.nodeReserved1, node.nodeReserved2, node.nodeFlags, node.nodeReserved3})
-            Hash(hash, word);
+            hash.AddWord(word);
     }
     for (const LinkRecord& link : links) {
         // A ban's flags word is the road it leaves over, which loading leaves alone.
@@ -122,9 +114,18 @@ std::uint64_t LinkShapeFile::NetworkChecksum(std::span<const NodeRecord> nodes, 
         for (const std::uint16_t word :
              {static_cast<std::uint16_t>(link.toNode), static_cast<std::uint16_t>(link.toNode >> 16), link.distance,
               link.time, link.limit, link.road, link.attributes, flags})
-            Hash(hash, word);
+            hash.AddWord(word);
     }
-    return hash;
+    return hash.Value();
+}
+
+std::uint32_t LinkShapeFile::CourseChecksum(std::span<const unsigned char> headerStart,
+                                            std::span<const unsigned char> table, std::span<const unsigned char> data) {
+    ContentHash hash;
+    hash.Add(headerStart.data(), headerStart.size());
+    hash.Add(table.data(), table.size());
+    hash.Add(data.data(), data.size());
+    return static_cast<std::uint32_t>(hash.Value() ^ (hash.Value() >> 32));
 }
 
 void LinkShapeFile::Fail(const std::string& what) const {
@@ -140,9 +141,9 @@ LinkShapeFile::LinkShapeFile(const std::string& path, const BuiltNetwork& networ
     if (*size < kHeaderSize || !file.ReadAt(0, header, kHeaderSize)) Fail("is too short for its header");
     if (std::memcmp(header, kMagic, sizeof kMagic) != 0) Fail("is not a geometry file");
     const std::uint32_t version = ReadLittle32(header + 4);
-    if (version != kVersion) {
-        Fail("has format version " + std::to_string(version) + "; this program reads version " +
-             std::to_string(kVersion));
+    if (version < kFirstVersion || version > kVersion) {
+        Fail("has format version " + std::to_string(version) + "; this program reads versions " +
+             std::to_string(kFirstVersion) + " to " + std::to_string(kVersion));
     }
     const std::uint32_t nodeCount = ReadLittle32(header + 8);
     const std::uint32_t linkCount = ReadLittle32(header + 12);
@@ -167,6 +168,10 @@ LinkShapeFile::LinkShapeFile(const std::string& path, const BuiltNetwork& networ
     if (!file.ReadAt(kHeaderSize, table.data(), table.size()) ||
         (dataSize != 0 && !file.ReadAt(kHeaderSize + tableSize, m_data.data(), m_data.size()))) {
         Fail("cannot be read");
+    }
+    if (version >= 2 &&
+        ReadLittle32(header + kCourseChecksumAt) != CourseChecksum({header, kCourseChecksumAt}, table, m_data)) {
+        Fail("is corrupt: its courses do not match their checksum");
     }
     m_offsets.resize(linkCount + 1);
     for (std::size_t link = 0; link <= linkCount; ++link) m_offsets[link] = ReadLittle32(table.data() + link * 4);

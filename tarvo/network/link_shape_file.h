@@ -37,8 +37,12 @@ public:
 
     /// The file's layout (see docs/network-files.md).
     static constexpr char kMagic[4] = {'G', 'E', 'O', '\x1A'};
-    static constexpr std::uint32_t kVersion = 1;
+    /// Version 2 adds the course checksum at kCourseChecksumAt; version 1
+    /// files, whose word there is 0, are still read.
+    static constexpr std::uint32_t kVersion = 2;
+    static constexpr std::uint32_t kFirstVersion = 1;
     static constexpr std::size_t kHeaderSize = 40;
+    static constexpr std::size_t kCourseChecksumAt = 36;
     static constexpr double kUnitsPerDegree = 1e7;
     /// Offset table entries: bit 31 set means the stored course is read
     /// backwards; the other bits are the offset into the shape data.
@@ -49,6 +53,12 @@ public:
     /// that loading sets.
     static std::uint64_t NetworkChecksum(std::span<const NodeRecord> nodes, std::span<const LinkRecord> links,
                                          NetworkWidth width);
+
+    /// The checksum of a version 2 file's courses: the 64-bit content hash
+    /// of the header before the checksum word, the offset table and the
+    /// shape data, its two halves folded into 32 bits.
+    static std::uint32_t CourseChecksum(std::span<const unsigned char> headerStart,
+                                        std::span<const unsigned char> table, std::span<const unsigned char> data);
 
     /// Reads and checks the whole file for the loaded network.
     /// @throws xShapeFileError naming the file when it cannot be read, is not

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tarvo/network/small_text_file.h"
+
 namespace tarvo {
 
 namespace {
@@ -20,6 +22,9 @@ constexpr double kRadians = std::numbers::pi / 180.0;
 std::string FileError(const std::string& action, const std::filesystem::path& path) {
     return "cannot " + action + " " + path.string() + ": " + std::strerror(errno);
 }
+
+/// Four lines and their comments; a longer file is no grid file.
+constexpr std::size_t kLargestGridFile = 4096;
 
 const char* const kKeys[] = {"origin-latitude", "origin-longitude", "reference-latitude", "metres-per-unit"};
 
@@ -90,8 +95,11 @@ void LocalGrid::Write(const std::filesystem::path& path) const {
 }
 
 LocalGrid LocalGrid::Read(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    if (!file) throw xGridFileError(FileError("read grid file", path));
+    errno = 0;
+    const std::optional<std::string> text = ReadSmallTextFile(path.string(), kLargestGridFile);
+    if (!text && errno != 0) throw xGridFileError(FileError("read grid file", path));
+    if (!text) throw xGridFileError("Grid file " + path.string() + " is not a regular file of at most 4 KB");
+    std::istringstream file(*text);
     std::map<std::string, double> values;
     std::string line;
     while (std::getline(file, line)) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
+#include "tarvo/network/small_text_file.h"
 #include "tarvo/platform/paths.h"
 
 namespace tarvo {
@@ -35,9 +36,15 @@ const char* Extension(NetworkFileKind kind) {
             return "RNS";
         case NetworkFileKind::RoadNumbers:
             return "RNM";
+        case NetworkFileKind::Manifest:
+            return "MAN";
     }
     return "";
 }
+
+/// Six numbers and what a writer adds after them; a longer file is not a
+/// definition.
+constexpr std::size_t kLargestDefinition = 4096;
 
 bool AllLowerCase(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }) &&
@@ -65,11 +72,12 @@ void NetworkDefinition::Reset() {
 }
 
 bool NetworkDefinition::Read(const std::string& path) {
-    std::ifstream file(path);
-    if (file) {
+    const std::optional<std::string> text = ReadSmallTextFile(path, kLargestDefinition);
+    std::istringstream file(text.value_or(std::string()));
+    if (text) {
         file >> m_metric >> m_reserved2 >> m_textFormat >> m_generatorFlag >> m_reserved5 >> m_reserved6;
     }
-    if (!file) {
+    if (!text || !file) {
         Reset();
         return false;
     }

@@ -19,6 +19,7 @@ enum class NetworkFileKind {
     Importance,      // IMP
     RoadNames,       // RNS
     RoadNumbers,     // RNM
+    Manifest,        // MAN: the build's stamp, each file's size and checksum
 };
 
 /// The network definition file: six numbers that say how the network is to be

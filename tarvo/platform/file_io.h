@@ -15,7 +15,9 @@ using NativeFile = std::intptr_t;
 inline constexpr NativeFile kNoFile = -1;
 
 /// Opens an existing regular file for binary reading at random places;
-/// kNoFile when that fails (a directory counts as a failure).
+/// kNoFile when that fails. Anything but a regular file (a directory, a
+/// device, a FIFO) counts as a failure, found without reading from it or
+/// waiting for it.
 NativeFile OpenForReading(const std::string& path) noexcept;
 
 /// Creates or empties a file for binary writing; kNoFile when that fails.

@@ -14,13 +14,20 @@ int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
 NativeFile OpenForReading(const std::string& path) noexcept {
     int descriptor;
+    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
     do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) return kNoFile;
     struct stat status {};
-    // A directory opens read-only on Linux but is no file to read records from.
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    // Only a regular file holds records: a directory, a device (/dev/zero
+    // reads forever), a FIFO or a socket is refused before anything is read.
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return kNoFile;
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(descriptor);
         return kNoFile;
     }

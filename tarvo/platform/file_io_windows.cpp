@@ -28,8 +28,15 @@ constexpr std::int64_t kFileTimeTicksPerSecond = 10000000;
 
 NativeFile OpenForReading(const std::string& path) noexcept {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
-    return FromHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr));
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+    // Only a file on a disk holds records: a device or a pipe is refused.
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return kNoFile;
+    }
+    return FromHandle(handle);
 }
 
 NativeFile CreateForWriting(const std::string& path) noexcept {

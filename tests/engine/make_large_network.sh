@@ -16,6 +16,6 @@ if [ -f "$out/LARGE.NET" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$made" ]; then
 fi
 rm -f "$stamp"
 "$tiler" "$extract" "$out/tiled.osm.pbf" --columns 15 --rows 15
-"$builder" "$out/tiled.osm.pbf" "$out/LARGE"
+"$builder" --overwrite "$out/tiled.osm.pbf" "$out/LARGE"
 rm -f "$out/tiled.osm.pbf"
 echo "$made" > "$stamp"

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,12 +138,42 @@ TEST(GazetteerOpen, ReportsIndexErrorsDuringLookups) {
     EXPECT_EQ(gazetteer->FindByNode(1), nullptr);
 }
 
-TEST(GazetteerData, RecordsMissingFromTheDataFileAreNotFound) {
+TEST(GazetteerData, ADataFileThatDisagreesWithItsIndexIsRefusedAtOpen) {
+    const std::string cut = "Unable to open Gazetteer Data File: ";
+    const std::string other = "Unable to open Gazetteer Index File: ";
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> spoil;
+        std::string error;  ///< the start of the refusal
+    };
+    const Case cases[] = {
+        // The blank record, Ashby and half of the first Barton.
+        {"cut inside a record", [](const std::string& d) { return d.substr(0, 2 * 44 + 20); }, cut},
+        {"cut at a record's end", [](const std::string& d) { return d.substr(0, 2 * 44); }, other},
+        {"empty", [](const std::string&) { return std::string(); }, cut},
+        {"a record more", [](const std::string& d) { return d + d.substr(44, 44); }, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::GazetteerFiles files(kPlaces);
+        netwriter::WriteFileBytes(files.data, c.spoil(ReadBytes(files.data)));
+        try {
+            files.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const std::logic_error& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind(c.error, 0), 0u) << text;
+            EXPECT_NE(text.find(c.error == cut ? files.data.string() : ".GDX"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(GazetteerData, RecordsCutFromTheDataFileAfterOpeningAreNotFound) {
     test::GazetteerFiles files(kPlaces);
     const std::string data = ReadBytes(files.data);
+    auto gazetteer = files.Open();
     // Keep the blank record, Ashby and half of the first Barton.
     netwriter::WriteFileBytes(files.data, data.substr(0, 2 * 44 + 20));
-    auto gazetteer = files.Open();
 
     EXPECT_EQ(gazetteer->FindEntry("Ashby", nullptr)->name, "Ashby");
     int unique = -1;
@@ -157,14 +188,13 @@ TEST(GazetteerData, RecordsMissingFromTheDataFileAreNotFound) {
     gazetteer->FirstByName();
     EXPECT_EQ(gazetteer->NextByName(), nullptr);
     EXPECT_EQ(gazetteer->LastByNode(), nullptr);
-    EXPECT_EQ(gazetteer->NearestNode(200, 200, nullptr, nullptr), 1);
+    // NearestNode takes the places read at open, Barton's among them.
+    EXPECT_EQ(gazetteer->NearestNode(200, 200, nullptr, nullptr), 2);
 
     netwriter::WriteFileBytes(files.data, "");
     EXPECT_EQ(gazetteer->FindEntry("Ashby", nullptr), nullptr);
-    // The places NearestNode considers were read at open; a gazetteer opened
-    // on the empty file has none.
+    // The places NearestNode considers were read at open.
     EXPECT_EQ(gazetteer->NearestNode(100, 100, nullptr, nullptr), 1);
-    EXPECT_EQ(files.Open()->NearestNode(100, 100, nullptr, nullptr), 0);
 }
 
 TEST(GazetteerData, TextIsReadWithinItsField) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +173,20 @@ void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
     bytes.replace(at, 4, word);
 }
 
+/// Writes the course checksum that the bytes' header, table and data call
+/// for, so that a damage the checksum would catch first reaches the check
+/// behind it (as in a file that was damaged before it was sealed).
+void Reseal(std::string& bytes) {
+    if (bytes.size() < LinkShapeFile::kHeaderSize) return;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t tableSize = 4 * (std::size_t{ReadLittle32(at + 12)} + 1);
+    const std::size_t tableEnd = std::min(bytes.size(), LinkShapeFile::kHeaderSize + tableSize);
+    Put32(bytes, LinkShapeFile::kCourseChecksumAt,
+          LinkShapeFile::CourseChecksum({at, LinkShapeFile::kCourseChecksumAt},
+                                        {at + LinkShapeFile::kHeaderSize, tableEnd - LinkShapeFile::kHeaderSize},
+                                        {at + tableEnd, bytes.size() - tableEnd}));
+}
+
 TEST(LinkShapeFileTest, ABadGeometryFileIsRefusedNamingTheFileAndTheFault) {
     // Layout: a 40-byte header, one 4-byte offset per link record (0 to L),
     // then the shape data, whose first byte is the empty course.
@@ -182,12 +197,18 @@ TEST(LinkShapeFileTest, ABadGeometryFileIsRefusedNamingTheFileAndTheFault) {
         const char* name;
         std::function<void(std::string&)> spoil;
         const char* fault;
+        bool resealed = true;  ///< the course checksum made to fit the damage
     };
     const Case cases[] = {
         {"empty", [](std::string& b) { b.clear(); }, "too short for its header"},
         {"cut in the header", [](std::string& b) { b.resize(20); }, "too short for its header"},
         {"wrong magic", [](std::string& b) { b[0] = 'X'; }, "not a geometry file"},
-        {"later version", [](std::string& b) { Put32(b, 4, 2); }, "version 2"},
+        {"later version", [](std::string& b) { Put32(b, 4, 3); }, "version 3"},
+        {"version 0", [](std::string& b) { Put32(b, 4, 0); }, "version 0"},
+        {"one bit of a course flipped", [&](std::string& b) { b[data + 2] = static_cast<char>(b[data + 2] ^ 4); },
+         "checksum", false},
+        {"origin moved", [](std::string& b) { b[24] = static_cast<char>(b[24] ^ 1); }, "checksum", false},
+        {"offset table entry changed", [&](std::string& b) { Put32(b, table + 4, 0); }, "checksum", false},
         {"other node count", [](std::string& b) { Put32(b, 8, 5); }, "another build"},
         {"other link count", [](std::string& b) { Put32(b, 12, 7); }, "another build"},
         {"other checksum", [](std::string& b) { b[16] = static_cast<char>(b[16] ^ 1); }, "another build"},
@@ -229,6 +250,7 @@ TEST(LinkShapeFileTest, ABadGeometryFileIsRefusedNamingTheFileAndTheFault) {
         std::string bytes = ReadBytes(file);
         ASSERT_EQ(bytes.size() > data, true);
         c.spoil(bytes);
+        if (c.resealed) Reseal(bytes);
         netwriter::WriteFileBytes(file, bytes);
         const BuiltNetwork network = Load(definition);
         try {
@@ -238,6 +260,29 @@ TEST(LinkShapeFileTest, ABadGeometryFileIsRefusedNamingTheFileAndTheFault) {
             const std::string text = error.what();
             EXPECT_NE(text.find(file.string()), std::string::npos) << text;
             EXPECT_NE(text.find(c.fault), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(LinkShapeFileTest, AVersionOneFileWithoutCourseChecksumIsStillRead) {
+    test::TempDir dir;
+    const std::string definition = ShapeNetwork().Write(dir);
+    const std::filesystem::path file = netwriter::SiblingFile(definition, "GEO");
+    const BuiltNetwork network = Load(definition);
+    const NetworkGeometry current(network, definition);
+    std::string bytes = ReadBytes(file);
+    Put32(bytes, 4, 1);
+    Put32(bytes, LinkShapeFile::kCourseChecksumAt, 0);
+    netwriter::WriteFileBytes(file, bytes);
+    const NetworkGeometry old(network, definition);
+    for (std::uint32_t link = 1; link <= network.LinkCount(); ++link) {
+        SCOPED_TRACE(link);
+        const auto a = current.Shape(link);
+        const auto b = old.Shape(link);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].lat, b[i].lat);
+            EXPECT_EQ(a[i].lon, b[i].lon);
         }
     }
 }

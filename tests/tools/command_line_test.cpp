@@ -51,6 +51,7 @@ TEST(CommandLineTest, RefusesWrongArguments) {
         {"a", "b", "--region", ""},
         {"a", "b", "--region", "averyveryverylongregionword"},
         {"a", "b", "--quiet=x"},
+        {"a", "b", "--overwrite=x"},
         {"a", "maps/"},
         {"a", "maps/.NET"},
         {"a", ".."},
@@ -70,6 +71,12 @@ TEST(CommandLineTest, TakesASpeedsFileToReadLater) {
     } catch (const CommandLine::xUsage& error) {
         EXPECT_STREQ(error.what(), "--speeds needs a file after it");
     }
+}
+
+TEST(CommandLineTest, ReplacesAnExistingNetworkOnlyWhenAsked) {
+    EXPECT_FALSE(CommandLine::Parse({"a.osm", "roads"}).overwrite);
+    EXPECT_TRUE(CommandLine::Parse({"--overwrite", "a.osm", "roads"}).overwrite);
+    EXPECT_TRUE(CommandLine::Parse({"a.osm", "roads", "--overwrite"}).overwrite);
 }
 
 TEST(CommandLineTest, HelpAndVersionNeedNoNames) {

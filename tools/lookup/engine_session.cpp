@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
@@ -20,6 +22,10 @@ void CheckOpens(const std::string& network) {
     const auto failure = [&](const std::string& reason) {
         return LookupError("cannot open the network " + network + ": " + reason);
     };
+    // Opening a FIFO would wait for a writer: only a regular file is tried.
+    std::error_code status;
+    if (std::filesystem::exists(network, status) && !std::filesystem::is_regular_file(network, status))
+        throw failure("its definition file is not a regular file");
     std::FILE* definition = std::fopen(network.c_str(), "rb");
     if (definition == nullptr) throw failure(std::strerror(errno));
     std::fclose(definition);

@@ -45,13 +45,20 @@ constexpr std::array<Translation, 23> kTranslations{{
 
 std::string InPlainWords(const std::exception& error) {
     const std::string_view text = error.what();
+    const auto* withDetail = dynamic_cast<const RouteingEngine::xRouteingEngineStr*>(&error);
     for (const Translation& translation : kTranslations) {
-        if (text.starts_with(translation.engineText)) return translation.plainWords;
+        if (!text.starts_with(translation.engineText)) continue;
+        // The detail names the damaged file, when the engine knows it.
+        if (withDetail != nullptr && !withDetail->Detail().empty())
+            return std::string(translation.plainWords) + ": " + withDetail->Detail();
+        // A text longer than the fixed one names the file and its fault.
+        if (text.size() > translation.engineText.size() + 1 && text.find_first_of("/\\") != std::string_view::npos)
+            return std::string(translation.plainWords) + ": " + std::string(text);
+        return translation.plainWords;
     }
     std::string words = "the route engine failed: ";
     words += text;
-    if (const auto* withDetail = dynamic_cast<const RouteingEngine::xRouteingEngineStr*>(&error))
-        words += " " + withDetail->Detail();
+    if (withDetail != nullptr) words += " " + withDetail->Detail();
     return words;
 }
 

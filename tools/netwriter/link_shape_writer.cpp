@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -114,9 +115,13 @@ std::string LinkShapeFileBytes(const NetworkDescription& network) {
     AppendLittle32(bytes, static_cast<std::uint32_t>(origin.lat));
     AppendLittle32(bytes, static_cast<std::uint32_t>(origin.lon));
     AppendLittle32(bytes, static_cast<std::uint32_t>(data.size()));
-    AppendLittle32(bytes, 0);  // reserved
-    for (const std::uint32_t offset : offsets) AppendLittle32(bytes, offset);
-    return bytes + data;
+    std::string table;
+    for (const std::uint32_t offset : offsets) AppendLittle32(table, offset);
+    const auto asBytes = [](const std::string& text) {
+        return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    AppendLittle32(bytes, LinkShapeFile::CourseChecksum(asBytes(bytes), asBytes(table), asBytes(data)));
+    return bytes + table + data;
 }
 
 }  // namespace tarvo::netwriter

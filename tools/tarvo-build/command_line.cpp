@@ -37,10 +37,13 @@ void Describe(CLI::App& app, CommandLine& line) {
     app.add_flag("--wide", line.settings.wide,
                  "Write the wide network files (32-bit numbers) even when the region fits the narrow ones");
     app.add_flag("-q,--quiet", line.quiet, "No progress on standard error");
+    app.add_flag("--overwrite", line.overwrite,
+                 "Replace the network when NETWORK exists already (the old one stays whole until the new one "
+                 "is complete)");
     app.allow_extras();
     app.footer(
         "Exit status: 0 when the network was written, 1 when the extract cannot be read, the region is too "
-        "large or a file cannot be written, 2 for wrong arguments.");
+        "large, a file cannot be written or NETWORK exists without --overwrite, 2 for wrong arguments.");
 }
 
 /// The first argument CLI11 could not place, in plain words.
@@ -108,7 +111,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         // Only a flag given a value it cannot read as on or off ends here.
         for (const std::string& argument : arguments) {
             const std::string name = argument.substr(0, argument.find('='));
-            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q")) {
+            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite")) {
                 throw xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
             }
         }

@@ -10,7 +10,7 @@
 namespace tarvo::build {
 
 /// The arguments of tarvo-build:
-///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] EXTRACT NETWORK
+///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] [--overwrite] EXTRACT NETWORK
 /// NETWORK names the definition file; without an extension it gets ".NET".
 struct CommandLine {
     /// Wrong arguments; the text says which, in plain words.
@@ -34,6 +34,8 @@ struct CommandLine {
     std::filesystem::path speeds;
     BuildSettings settings;
     bool quiet = false;
+    /// Replace an existing network; without it one is refused.
+    bool overwrite = false;
 
     /// @throws xUsage for an unknown option, a missing value, a wrong count
     ///         of names, a region that is not one short word, or a network

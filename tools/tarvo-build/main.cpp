@@ -7,6 +7,7 @@
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/network_switch.h"
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/output_folder.h"
 #include "tools/tarvo-build/progress_bar.h"
@@ -23,13 +24,17 @@ bool Build(const CommandLine& line) {
     try {
         // Nothing is read before the network is known to have a place to go.
         CheckOutputFolder(line.definition);
+        NetworkSwitch networkSwitch(line.definition, line.overwrite);
         BuildSettings settings = line.settings;
         if (!line.speeds.empty()) settings.speeds = SpeedTable::Read(line.speeds);
         progress.Phase("Reading " + line.extract.filename().string());
         const OsmExtract extract = OsmReader::Read(line.extract, progress);
         const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
         progress.Phase("Writing " + line.definition.string());
-        NetworkBuilder::Write(built, line.definition);
+        // Written aside and switched in whole: the old network stays as it
+        // was until the new one is complete.
+        NetworkBuilder::Write(built, networkSwitch.StagedDefinition());
+        networkSwitch.Commit();
         progress.Finish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const BuildFigures& f = built.figures;
