@@ -3,7 +3,7 @@
 # any layer below it. Inside the middle, route text uses routes, and routes
 # use the gazetteer's places.
 #   cmake -DSOURCE_DIR=<repository root> -P check_includes.cmake
-set(layers platform network gazetteer routing routetext engine api)
+set(layers platform network hierarchy gazetteer routing routetext engine api)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tarvo/*.h ${SOURCE_DIR}/tarvo/*.cpp ${SOURCE_DIR}/tarvo/*.c)
 set(upward "")

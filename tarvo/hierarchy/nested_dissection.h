@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvo {
+
+class BuiltNetwork;
+class TurnGraph;
+
+/// The contraction order of the turn graph's vertices by nested dissection:
+/// the links are split in two halves along the line (of four directions:
+/// east, north and the two diagonals) that needs the fewest separator
+/// vertices, where a link's position is the midpoint of its two nodes' grid
+/// positions (the nodes' reserved words); the separator (the links of the
+/// smaller half that a turn joins to the other half) is ordered after both
+/// halves, each of which is split the same way until it is small.
+///
+/// Returns the links by rank: the first is contracted first. Banned-turn
+/// records and record 0, which no turn touches, come first. A network
+/// without grid positions is still ordered (by record number inside each
+/// half), only less well.
+/// @throws std::bad_alloc
+std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns);
+
+}  // namespace tarvo
