@@ -69,27 +69,28 @@ void HierarchyQuery::Unpack(const HierarchyWeights& weights, std::uint32_t x, st
             links.push_back(entered);
             continue;
         }
-        // The way round a lower vertex r that the customization found.
-        const std::span<const std::uint32_t> fromTails = m_topology.DownTails(from);
-        const std::span<const std::uint32_t> fromArcs = m_topology.DownArcs(from);
-        const std::span<const std::uint32_t> toTails = m_topology.DownTails(to);
-        const std::span<const std::uint32_t> toArcs = m_topology.DownArcs(to);
+        // The way round a lower vertex r that the customization found: the
+        // lowest r below both, read from the shorter of the two vertices'
+        // lists of lower neighbours, the arc to the other found among r's
+        // (short) upward arcs.
+        const bool fromShorter = m_topology.DownTails(from).size() <= m_topology.DownTails(to).size();
+        const std::uint32_t listed = fromShorter ? from : to;
+        const std::uint32_t other = fromShorter ? to : from;
+        const std::span<const std::uint32_t> tails = m_topology.DownTails(listed);
+        const std::span<const std::uint32_t> arcs = m_topology.DownArcs(listed);
         bool found = false;
-        for (std::size_t i = 0, j = 0; i < fromTails.size() && j < toTails.size();) {
-            if (fromTails[i] < toTails[j]) {
-                ++i;
-            } else if (toTails[j] < fromTails[i]) {
-                ++j;
-            } else {
-                // from to r is the arc (r, from) downward; r to `to` is (r, to) upward.
-                if (AddWeights(weights.Down(fromArcs[i]), weights.Up(toArcs[j])) == cost) {
-                    m_stack.emplace_back(fromTails[i], to);
-                    m_stack.emplace_back(from, fromTails[i]);
-                    found = true;
-                    break;
-                }
-                ++i;
-                ++j;
+        for (std::size_t i = 0; i < tails.size() && tails[i] < other; ++i) {
+            const std::uint32_t r = tails[i];
+            const std::uint32_t otherArc = m_topology.ArcBetween(r, other);
+            if (otherArc == HierarchyTopology::kNone) continue;
+            // from to r goes down the arc (r, from), r to `to` up the arc (r, to).
+            const std::uint32_t down = fromShorter ? arcs[i] : otherArc;
+            const std::uint32_t upArc = fromShorter ? otherArc : arcs[i];
+            if (AddWeights(weights.Down(down), weights.Up(upArc)) == cost) {
+                m_stack.emplace_back(r, to);
+                m_stack.emplace_back(from, r);
+                found = true;
+                break;
             }
         }
         if (!found) throw HierarchyError("an arc of the hierarchy cannot be unpacked into turns");

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "tarvo/hierarchy/minimum_vertex_cut.h"
 #include "tarvo/hierarchy/turn_graph.h"
 #include "tarvo/network/built_network.h"
 
@@ -17,19 +18,9 @@ namespace {
 /// be as large as they are.
 constexpr std::size_t kSmallPart = 8;
 
-/// The turn graph without direction, in compressed rows.
-struct Neighbours {
-    std::vector<std::uint32_t> first;
-    std::vector<std::uint32_t> next;
-
-    std::span<const std::uint32_t> Of(std::uint32_t v) const {
-        return {next.data() + first[v], next.data() + first[v + 1]};
-    }
-};
-
-Neighbours UndirectedOf(const TurnGraph& turns) {
+UndirectedGraph UndirectedOf(const TurnGraph& turns) {
     const std::uint32_t n = turns.VertexCount();
-    Neighbours graph;
+    UndirectedGraph graph;
     graph.first.assign(static_cast<std::size_t>(n) + 1, 0);
     for (std::uint32_t l = 0; l < n; ++l) {
         for (const std::uint32_t m : turns.Next(l)) {
@@ -51,8 +42,8 @@ Neighbours UndirectedOf(const TurnGraph& turns) {
 
 class Dissection {
 public:
-    Dissection(const Neighbours& graph, std::vector<std::array<std::int32_t, 2>> positions)
-        : m_graph(graph), m_positions(std::move(positions)), m_side(m_positions.size(), kOutside) {}
+    Dissection(const UndirectedGraph& graph, std::vector<std::array<std::int32_t, 2>> positions)
+        : m_positions(std::move(positions)), m_side(m_positions.size(), 0), m_cut(graph) {}
 
     /// Appends the part's vertices to the order, separators last.
     void Order(std::vector<std::uint32_t> part, std::vector<std::uint32_t>& order) {
@@ -80,10 +71,6 @@ public:
     }
 
 private:
-    static constexpr std::uint8_t kOutside = 0;
-    static constexpr std::uint8_t kLow = 1;
-    static constexpr std::uint8_t kHigh = 2;
-
     std::int64_t Projection(std::uint32_t v, int direction) const {
         const auto& p = m_positions[v];
         switch (direction) {
@@ -98,70 +85,53 @@ private:
         }
     }
 
-    /// The vertices of `side` that a turn joins to the other side.
-    std::vector<std::uint32_t> Boundary(std::span<const std::uint32_t> vertices, std::uint8_t side) const {
-        const std::uint8_t other = side == kLow ? kHigh : kLow;
-        std::vector<std::uint32_t> boundary;
-        for (const std::uint32_t v : vertices) {
-            for (const std::uint32_t w : m_graph.Of(v)) {
-                if (m_side[w] == other) {
-                    boundary.push_back(v);
-                    break;
-                }
-            }
-        }
-        return boundary;
-    }
-
     std::tuple<std::vector<std::uint32_t>, std::vector<std::uint32_t>, std::vector<std::uint32_t>> Split(
         std::vector<std::uint32_t> vertices) {
-        const std::size_t half = vertices.size() / 2;
+        const std::size_t quarter = std::max<std::size_t>(1, vertices.size() / 4);
         std::vector<std::uint32_t> best;
-        std::vector<std::uint32_t> bestVertices;
+        std::vector<std::uint32_t> bestLow;
+        std::vector<std::uint32_t> bestHigh;
         bool found = false;
+        std::vector<std::uint32_t> sorted = vertices;
         for (int direction = 0; direction < 4; ++direction) {
-            std::vector<std::uint32_t> sorted = vertices;
-            std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(half), sorted.end(),
-                             [&](std::uint32_t a, std::uint32_t b) {
-                                 const std::int64_t pa = Projection(a, direction);
-                                 const std::int64_t pb = Projection(b, direction);
-                                 return pa != pb ? pa < pb : a < b;
-                             });
-            for (std::size_t i = 0; i < sorted.size(); ++i) m_side[sorted[i]] = i < half ? kLow : kHigh;
+            const auto before = [&](std::uint32_t a, std::uint32_t b) {
+                const std::int64_t pa = Projection(a, direction);
+                const std::int64_t pb = Projection(b, direction);
+                return pa != pb ? pa < pb : a < b;
+            };
+            std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(quarter), sorted.end(),
+                             before);
+            std::nth_element(sorted.begin() + static_cast<std::ptrdiff_t>(quarter),
+                             sorted.end() - static_cast<std::ptrdiff_t>(quarter), sorted.end(), before);
             const std::span<const std::uint32_t> all(sorted);
-            std::vector<std::uint32_t> lowBoundary = Boundary(all.first(half), kLow);
-            std::vector<std::uint32_t> highBoundary = Boundary(all.subspan(half), kHigh);
-            std::vector<std::uint32_t>& separator =
-                lowBoundary.size() <= highBoundary.size() ? lowBoundary : highBoundary;
-            if (!found || separator.size() < best.size()) {
-                found = true;
-                best = std::move(separator);
-                bestVertices = std::move(sorted);
+            m_cut.Cut(vertices, all.first(quarter), all.last(quarter));
+            const std::vector<std::uint32_t>& separator = m_cut.Separator();
+            if (found && separator.size() >= best.size()) continue;
+            found = true;
+            best = separator;
+            bestLow.clear();
+            bestHigh.clear();
+            for (const std::uint32_t v : vertices) m_side[v] = 0;
+            for (const std::uint32_t v : best) m_side[v] = 1;
+            for (const std::uint32_t v : vertices) {
+                if (m_side[v] != 0) continue;
+                (m_cut.SourceSide(v) ? bestLow : bestHigh).push_back(v);
             }
-            for (const std::uint32_t v : vertices) m_side[v] = kOutside;
+            for (const std::uint32_t v : best) m_side[v] = 0;
         }
-        for (const std::uint32_t v : best) m_side[v] = kHigh + 1;  // taken out
-        std::vector<std::uint32_t> low;
-        std::vector<std::uint32_t> high;
-        for (std::size_t i = 0; i < bestVertices.size(); ++i) {
-            const std::uint32_t v = bestVertices[i];
-            if (m_side[v] != kOutside) continue;
-            (i < half ? low : high).push_back(v);
-        }
-        for (const std::uint32_t v : best) m_side[v] = kOutside;
-        return {std::move(low), std::move(high), std::move(best)};
+        return {std::move(bestLow), std::move(bestHigh), std::move(best)};
     }
 
-    const Neighbours& m_graph;
     std::vector<std::array<std::int32_t, 2>> m_positions;
-    std::vector<std::uint8_t> m_side;
+    std::vector<std::uint8_t> m_side;  ///< 1 for the separator being taken out, else 0
+    MinimumVertexCut m_cut;
 };
 
 }  // namespace
 
 std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns) {
     const std::uint32_t n = turns.VertexCount();
-    const Neighbours graph = UndirectedOf(turns);
+    const UndirectedGraph graph = UndirectedOf(turns);
     std::vector<std::array<std::int32_t, 2>> positions(n, {0, 0});
     std::vector<std::uint32_t> order;
     order.reserve(n);
