@@ -20,7 +20,13 @@ namespace tarvo::prepare {
 
 PrepareCommand::PrepareCommand(std::filesystem::path definition, bool quiet)
     : m_definition(std::move(definition)), m_quiet(quiet) {
-    if (!m_definition.has_extension()) m_definition += ".NET";
+    // As the engine finds a network: a name without an extension is tried
+    // as name.NET, then name.net.
+    if (m_definition.has_extension()) return;
+    std::filesystem::path lower = m_definition;
+    m_definition += ".NET";
+    lower += ".net";
+    if (!std::filesystem::exists(m_definition) && std::filesystem::exists(lower)) m_definition = lower;
 }
 
 bool PrepareCommand::Run() const {

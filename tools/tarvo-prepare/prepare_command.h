@@ -10,6 +10,8 @@ namespace tarvo::prepare {
 /// standard error (a bar on a terminal), the summary on standard output.
 class PrepareCommand {
 public:
+    /// A definition named without an extension is name.NET, or name.net
+    /// when only that exists.
     PrepareCommand(std::filesystem::path definition, bool quiet);
 
     /// False, with the reason on standard error, when the network cannot be
