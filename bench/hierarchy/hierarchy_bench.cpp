@@ -34,6 +34,7 @@ namespace {
 constexpr std::uint32_t kSeed = 20270104;
 constexpr int kPairs = 100;
 constexpr int kMatrixSide = 100;
+constexpr int kCheckedPairs = 1000;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -87,8 +88,34 @@ struct Bench {
             const std::uint32_t from = 1 + random() % nodes;
             pairs.emplace_back(from, 1 + random() % nodes);
         }
+        CheckLeastCosts(random);
         for (int i = 0; i < kMatrixSide; ++i) rows.push_back(1 + random() % nodes);
         for (int i = 0; i < kMatrixSide; ++i) columns.push_back(1 + random() % nodes);
+    }
+
+    /// The exactness the times rest on, on pairs of their own: the tree's
+    /// two passes against the hierarchy over the first pass's costs and,
+    /// where that finds nothing, over the costs with avoided links reopened.
+    void CheckLeastCosts(std::mt19937& random) {
+        tree->ComputeLinkCosts();
+        const bool reopens = tree->ReopenAvoided(TreeBuild::Avoided) != 0;
+        std::vector<std::uint32_t> reopenedCosts(costs.size());
+        for (std::uint32_t l = 0; l < reopenedCosts.size(); ++l) {
+            const std::int32_t cost = tree->LinkCost(l);
+            reopenedCosts[l] = cost < 0 ? HierarchyWeights::kUnusable : static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
+        }
+        const HierarchyWeights reopened(*topology, reopens ? reopenedCosts : costs);
+        int equal = 0;
+        for (int i = 0; i < kCheckedPairs; ++i) {
+            const std::uint32_t from = 1 + random() % network->NodeCount();
+            const std::uint32_t to = 1 + random() % network->NodeCount();
+            std::optional<HierarchyQuery::Way> way = query->NodeToNode(*weights, from, to, false);
+            if (!way) way = query->NodeToNode(reopened, from, to, false);
+            tree->SetPendingTarget(to);
+            const bool reached = from != to && tree->Build(from) && tree->BestLinkInto(to) != 0;
+            if (reached ? way && way->cost == tree->CostTo(to) : !way) ++equal;
+        }
+        std::printf("least costs equal to the targeted tree's on %d of %d random pairs\n", equal, kCheckedPairs);
     }
 
     /// Bytes of the shared topology's arrays (4 per arc head, 1 per arc's

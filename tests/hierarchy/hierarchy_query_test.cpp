@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "tarvo/hierarchy/hierarchy_matrix.h"
@@ -240,6 +241,43 @@ TEST_P(GeneratedGridTest, MatrixCellsAreTheFullTreesCosts) {
             }
         }
     }
+}
+
+/// Several workers, each with its own query, over one topology and one set
+/// of weights: the shared arrays are only read.
+TEST(HierarchyQueryTest, WorkersShareTheTopologyAndTheWeights) {
+    constexpr std::uint16_t kSide = 20;
+    NetworkDescription description = test::GenerateRoadNetwork(kSide, kSide, 9);
+    test::PlaceGridNodes(description, kSide);
+    const TestNetwork net(description);
+    const test::PreparedHierarchy prepared(net.Network());
+    TreeBuild tree(net.Network(), test::GeneratedNetworkOptions(1));
+    const HierarchyWeights weights(prepared.topology, test::LinkCostsOf(tree));
+
+    std::mt19937 random(9);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (int i = 0; i < 300; ++i)
+        pairs.emplace_back(1 + random() % net.Network().NodeCount(), 1 + random() % net.Network().NodeCount());
+    const auto answer = [&](HierarchyQuery& query) {
+        std::vector<std::uint64_t> costs;
+        for (const auto& [from, to] : pairs) {
+            const std::optional<HierarchyQuery::Way> way = query.NodeToNode(weights, from, to, true);
+            costs.push_back(way ? way->cost + way->links.size() : 0);
+        }
+        return costs;
+    };
+    HierarchyQuery alone(prepared.topology);
+    const std::vector<std::uint64_t> expected = answer(alone);
+    std::vector<std::vector<std::uint64_t>> answers(4);
+    std::vector<std::thread> workers;
+    for (auto& out : answers) {
+        workers.emplace_back([&] {
+            HierarchyQuery query(prepared.topology);
+            for (int round = 0; round < 5; ++round) out = answer(query);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const auto& out : answers) EXPECT_EQ(out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(CostModes, GeneratedGridTest, testing::Values(1, 0),
