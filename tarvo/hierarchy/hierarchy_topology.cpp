@@ -79,7 +79,9 @@ HierarchyTopology::HierarchyTopology(const BuiltNetwork& network, const TurnGrap
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::uint32_t first = m_stored.upFirst[r];
         const std::uint32_t end = m_stored.upFirst[r + 1];
-        if (end < first) refuse("the arc table runs backwards");
+        // Checked here, before any arc of the rank is read: a start past the
+        // arcs, followed by a later one that runs back, would read outside them.
+        if (end < first || end > m_stored.upHead.size()) refuse("the arc table runs backwards or past its arcs");
         std::uint32_t previous = r;
         for (std::uint32_t a = first; a < end; ++a) {
             const std::uint32_t head = m_stored.upHead[a];

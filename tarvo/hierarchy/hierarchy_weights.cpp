@@ -12,6 +12,9 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
     const std::uint32_t n = topology.VertexCount();
     if (linkCosts.size() != n) throw HierarchyError("the link costs do not cover every link of the hierarchy");
     m_linkCosts.assign(linkCosts.begin(), linkCosts.end());
+    // Every way then costs at least one per link, as in the tree, which
+    // counts a base of 0 as 1: an arc's unpacking ends within its cost.
+    for (std::uint32_t& cost : m_linkCosts) cost = std::max(cost, 1u);
     const std::uint32_t arcs = topology.ArcCount();
     m_up.resize(arcs);
     m_down.resize(arcs);

@@ -32,7 +32,8 @@ public:
     /// vertex first, lowers the arc across it to the way through its lowest
     /// vertex when that is cheaper.
     /// @param linkCosts the cost of each link record 0 to L; kUnusable for a
-    ///        closed or avoided link (banned-turn records are never read).
+    ///        closed or avoided link (banned-turn records are never read); a
+    ///        cost of 0 counts as 1, as the tree counts a base of 0.
     /// @throws HierarchyError when the costs do not cover every link.
     /// @throws std::bad_alloc
     HierarchyWeights(const HierarchyTopology& topology, std::span<const std::uint32_t> linkCosts);

@@ -155,6 +155,9 @@ TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
          },
          "upward"},
         {"arc starts disagree", [](StoredHierarchy& h) { h.upFirst.back() += 1; }, "counts disagree"},
+        {"an arc start past the arcs, the next one back in range",
+         [](StoredHierarchy& h) { h.upFirst[1] = static_cast<std::uint32_t>(h.upHead.size()) + 1000; },
+         "past its arcs"},
         {"a turn dropped",
          [](StoredHierarchy& h) {
              for (std::uint8_t& turns : h.arcTurns) {
