@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -46,7 +47,10 @@ public:
         : m_positions(std::move(positions)), m_side(m_positions.size(), 0), m_cut(graph) {}
 
     /// Appends the part's vertices to the order, separators last.
-    void Order(std::vector<std::uint32_t> part, std::vector<std::uint32_t>& order) {
+    void Order(std::vector<std::uint32_t> part, std::vector<std::uint32_t>& order,
+               const std::function<void(double)>& advance) {
+        const double total = static_cast<double>(m_positions.size());
+        std::size_t told = order.size();
         // Parts waiting to be split, and separators waiting to follow them:
         // a stack of work items so that deep splits take no call stack.
         struct Item {
@@ -60,6 +64,10 @@ public:
             work.pop_back();
             if (item.separator || item.vertices.size() <= kSmallPart) {
                 order.insert(order.end(), item.vertices.begin(), item.vertices.end());
+                if (advance && (order.size() - told) * 100 >= m_positions.size()) {
+                    told = order.size();
+                    advance(static_cast<double>(told) / total);
+                }
                 continue;
             }
             auto [low, high, separator] = Split(std::move(item.vertices));
@@ -129,7 +137,8 @@ private:
 
 }  // namespace
 
-std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns) {
+std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns,
+                                                 const std::function<void(double)>& advance) {
     const std::uint32_t n = turns.VertexCount();
     const UndirectedGraph graph = UndirectedOf(turns);
     std::vector<std::array<std::int32_t, 2>> positions(n, {0, 0});
@@ -148,7 +157,7 @@ std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, co
                         static_cast<std::int32_t>(a.nodeReserved2) + b.nodeReserved2};
         part.push_back(l);
     }
-    Dissection(graph, std::move(positions)).Order(std::move(part), order);
+    Dissection(graph, std::move(positions)).Order(std::move(part), order, advance);
     return order;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tarvo {
@@ -19,8 +20,10 @@ class TurnGraph;
 /// Returns the links by rank: the first is contracted first. Banned-turn
 /// records and record 0, which no turn touches, come first. A network
 /// without grid positions is still ordered (by record number inside each
-/// half), only less well.
+/// half), only less well. `advance`, when given, is told the share of the
+/// links ordered so far (0 to 1) each time it grows by a hundredth.
 /// @throws std::bad_alloc
-std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns);
+std::vector<std::uint32_t> NestedDissectionOrder(const BuiltNetwork& network, const TurnGraph& turns,
+                                                 const std::function<void(double)>& advance = {});
 
 }  // namespace tarvo

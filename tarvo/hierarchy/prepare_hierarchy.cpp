@@ -6,9 +6,10 @@
 namespace tarvo {
 
 StoredHierarchy PrepareHierarchy(const BuiltNetwork& network, const TurnGraph& turns,
-                                 const std::function<void(const std::string&)>& phase) {
+                                 const std::function<void(const std::string&)>& phase,
+                                 const std::function<void(double)>& advance) {
     if (phase) phase("order");
-    const std::vector<std::uint32_t> order = NestedDissectionOrder(network, turns);
+    const std::vector<std::uint32_t> order = NestedDissectionOrder(network, turns, advance);
     if (phase) phase("contraction");
     return ContractTurnGraph(turns, order);
 }

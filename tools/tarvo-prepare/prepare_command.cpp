@@ -43,7 +43,9 @@ bool PrepareCommand::Run() const {
         }
         progress.Phase("turns");
         const TurnGraph turns(network);
-        StoredHierarchy stored = PrepareHierarchy(network, turns, [&](const std::string& name) { progress.Phase(name); });
+        StoredHierarchy stored = PrepareHierarchy(
+            network, turns, [&](const std::string& name) { progress.Phase(name); },
+            [&](double done) { progress.Advance(done); });
         progress.Phase("check");
         const std::filesystem::path file = netwriter::SiblingFile(m_definition, "CCH");
         const HierarchyTopology topology(network, turns, std::move(stored), file.string());
