@@ -125,6 +125,32 @@ INSTANTIATE_TEST_SUITE_P(
                     FixtureCase{"AgainstTheOneWays", OneWayLoop, 6, 1, std::nullopt}),
     [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.name; });
 
+// BannedStraightOn's network, from a point along 1 -> 2 (3 still to go) to a
+// place off node 3 with an access leg of 4, arriving over 5 -> 3: the way
+// starts on the link itself, so the ban from it on to 3 holds, and the ends'
+// costs are added.
+TEST(HierarchyQueryTest, WaysBetweenLinkEndsKeepTheStartLinksBansAndAddTheEndsCosts) {
+    const TestNetwork net(BannedStraightOn());
+    const test::PreparedHierarchy prepared(net.Network());
+    TreeBuild tree(net.Network(), RouteOptions{});
+    const HierarchyWeights weights(prepared.topology, test::LinkCostsOf(tree));
+    HierarchyQuery query(prepared.topology);
+    const std::uint32_t oneTwo = net.Link(1, 2, 1);
+    const std::uint32_t twoFour = net.Link(2, 4, 2);
+    const std::uint32_t fourFive = net.Link(4, 5, 3);
+    const std::uint32_t fiveThree = net.Link(5, 3, 4);
+    const LinkEnd start{oneTwo, 3};
+    const LinkEnd end{fiveThree, 4};
+    const std::optional<HierarchyQuery::Way> way =
+        query.Between(weights, std::span(&start, 1), std::span(&end, 1), true);
+    ASSERT_TRUE(way);
+    EXPECT_EQ(way->cost, 3u + 10 + 10 + 15 + 4);
+    EXPECT_EQ(way->links, (std::vector<std::uint32_t>{oneTwo, twoFour, fourFive, fiveThree}));
+
+    const LinkEnd unusable{oneTwo, HierarchyWeights::kUnusable};
+    EXPECT_FALSE(query.Between(weights, std::span(&unusable, 1), std::span(&end, 1), false));
+}
+
 //  1 --- 2      a node to itself: the tree labels no link into its start
 TEST(HierarchyQueryTest, NoWayFromANodeToItselfOrOffTheNetwork) {
     NetworkDescription d = Nodes(2);
