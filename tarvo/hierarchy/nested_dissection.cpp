@@ -93,6 +93,9 @@ private:
         }
     }
 
+    /// The sources' side, the sinks' side and the separator of the smallest
+    /// cut of the four directions. Each side holds at least its quarter less
+    /// the separator, so both are smaller than the part.
     std::tuple<std::vector<std::uint32_t>, std::vector<std::uint32_t>, std::vector<std::uint32_t>> Split(
         std::vector<std::uint32_t> vertices) {
         const std::size_t quarter = std::max<std::size_t>(1, vertices.size() / 4);

@@ -52,7 +52,6 @@ TurnGraph::TurnGraph(const BuiltNetwork& network) {
         }
     }
     m_first[static_cast<std::size_t>(linkCount) + 1] = static_cast<std::uint32_t>(m_next.size());
-    m_first[0] = 0;
 }
 
 }  // namespace tarvo
