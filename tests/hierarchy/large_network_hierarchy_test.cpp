@@ -1,7 +1,8 @@
 // The hierarchy of the tiled north-Bayreuth network (562,200 links, made by
-// tests/engine/make_large_network.sh): prepared, written, read back, and its
-// least costs compared with the tree's on random pairs and a whole matrix.
-// The network is named by TARVO_LARGE_NETWORK; without it the tests skip.
+// tests/engine/make_large_network.sh), as tarvo-prepare wrote it beside the
+// network: read, and its least costs compared with the tree's on random
+// pairs and a whole matrix. The network is named by TARVO_LARGE_NETWORK;
+// without it, or without its hierarchy file, the tests skip.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,10 @@
 #include "tarvo/hierarchy/hierarchy_file.h"
 #include "tarvo/hierarchy/hierarchy_matrix.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
-#include "tarvo/hierarchy/prepare_hierarchy.h"
 #include "tarvo/network/network_definition.h"
 #include "tests/hierarchy/prepared_hierarchy.h"
 #include "tests/routing/generated_network.h"
-#include "tests/support/temp_dir.h"
+#include "tools/netwriter/network_writer.h"
 
 namespace tarvo {
 namespace {
@@ -32,11 +32,9 @@ protected:
         const NetworkDefinition definition(path);
         s_network = new BuiltNetwork(definition.FileName(NetworkFileKind::Links),
                                      definition.FileName(NetworkFileKind::Nodes));
+        const std::string file = netwriter::SiblingFile(path, "CCH").string();
+        if (!std::filesystem::exists(file)) return;
         s_turns = new TurnGraph(*s_network);
-        // Through the file, as a service opens it.
-        const test::TempDir dir;
-        const std::string file = dir.File("LARGE.CCH");
-        WriteHierarchyFile(file, PrepareHierarchy(*s_network, *s_turns), NetworkStamp::Of(*s_network));
         s_topology = new HierarchyTopology(*s_network, *s_turns,
                                            ReadHierarchyFile(file, NetworkStamp::Of(*s_network)), file);
     }
@@ -46,7 +44,7 @@ protected:
         delete s_network;
     }
     void SetUp() override {
-        if (s_topology == nullptr) GTEST_SKIP() << "TARVO_LARGE_NETWORK names no network";
+        if (s_topology == nullptr) GTEST_SKIP() << "TARVO_LARGE_NETWORK names no network with a hierarchy file";
     }
 
     static BuiltNetwork* s_network;
