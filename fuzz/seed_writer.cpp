@@ -11,6 +11,10 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_network.h"
+#include "tarvo/hierarchy/hierarchy_topology.h"
+#include "tarvo/hierarchy/prepare_hierarchy.h"
+#include "tarvo/hierarchy/turn_graph.h"
+#include "tarvo/network/built_network.h"
 #include "tools/netwriter/link_shape_writer.h"
 #include "tools/netwriter/network_writer.h"
 
@@ -84,6 +88,30 @@ std::vector<std::pair<std::string, std::string>> CallSequences() {
     };
 }
 
+/// A hierarchy's arrays as the file's body lays them out.
+std::string HierarchyBody(const tarvo::StoredHierarchy& hierarchy) {
+    std::string body;
+    const auto append = [&body](const auto& values) {
+        body.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(values[0]));
+    };
+    append(hierarchy.linkOfRank);
+    append(hierarchy.upFirst);
+    append(hierarchy.upHead);
+    append(hierarchy.arcTurns);
+    return body;
+}
+
+/// The county network's hierarchy as prepared, and contracted in record order.
+void HierarchySeeds(const SeedWriter& seeds, const fs::path& definition) {
+    const tarvo::BuiltNetwork network(tarvo::netwriter::SiblingFile(definition, "LNK").string(),
+                                      tarvo::netwriter::SiblingFile(definition, "NOD").string());
+    const tarvo::TurnGraph turns(network);
+    seeds.Seed("hierarchy", "county", HierarchyBody(tarvo::PrepareHierarchy(network, turns)));
+    std::vector<std::uint32_t> recordOrder(turns.VertexCount());
+    for (std::uint32_t l = 0; l < recordOrder.size(); ++l) recordOrder[l] = l;
+    seeds.Seed("hierarchy", "record_order", HierarchyBody(tarvo::ContractTurnGraph(turns, recordOrder)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +125,7 @@ int main(int argc, char** argv) {
         tarvo::fuzz::WriteCountyNetwork(0, false, folder / "COUNTY.NET");
         tarvo::fuzz::WriteCountyNetwork(1, true, folder / "coded.net");
         seeds.NetworkSeeds(folder / "COUNTY.NET", "county", true);
+        HierarchySeeds(seeds, folder / "COUNTY.NET");
         seeds.NetworkSeeds(folder / "coded.net", "coded", false);
         tarvo::fuzz::WriteCountyNetwork(0, false, folder / "WIDE.NET", tarvo::NetworkWidth::kWide);
         seeds.NetworkSeeds(folder / "WIDE.NET", "county_wide", true);

@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.20)
 # The engine's layers, lowest first; a layer may include its own headers and
 # those of any layer below it. Inside the middle, route text uses routes, and
 # routes use the gazetteer's places.
-set(layers platform network gazetteer routing routetext engine api)
+set(layers platform network hierarchy gazetteer routing routetext engine api)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tarvo/*.h ${SOURCE_DIR}/tarvo/*.cpp ${SOURCE_DIR}/tarvo/*.c)
 set(upward "")
@@ -46,7 +46,7 @@ message(STATUS "${count} files under tarvo/: every include points down")
 # on the drawing's network map, which places its answers; nothing stands on
 # the program. codepage, json, polygons and netwriter are the shared
 # libraries below them. A new folder fails until it is given its line here.
-set(rooms codepage netwriter polygons json lookup drawing serve tarvo tarvo-build tarvo-index osm-tile
+set(rooms codepage netwriter polygons json lookup drawing serve tarvo tarvo-build tarvo-index tarvo-prepare osm-tile
   telvane-console)
 set(may_codepage "")
 set(may_netwriter "")
@@ -58,6 +58,7 @@ set(may_serve codepage drawing json lookup polygons)
 set(may_tarvo codepage drawing json lookup polygons serve)
 set(may_tarvo-build codepage netwriter)
 set(may_tarvo-index netwriter)
+set(may_tarvo-prepare netwriter tarvo-build)
 set(may_osm-tile netwriter tarvo-build)
 set(may_telvane-console "")
 

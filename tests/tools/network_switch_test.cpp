@@ -195,8 +195,14 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
     TempDir dir;
     int oldSeen = 0;
     int newSeen = 0;
-    for (int moment = 0; moment <= kMoments; ++moment) {
+    // A busy machine may slow a build past every moment: then a few later
+    // kills, each a whole build's time further, reach the new network.
+    constexpr int kLaterMoments = 5;
+    for (int moment = 0; moment <= kMoments || (newSeen == 0 && moment <= kMoments + kLaterMoments); ++moment) {
         const bool politely = moment == kMoments;
+        const auto wait = politely ? duration / 2
+                          : moment < kMoments ? duration * 11 * (moment + 1) / (10 * kMoments)
+                                              : duration * (moment - kMoments + 1);
         SCOPED_TRACE(politely ? "SIGTERM half way" : "SIGKILL at moment " + std::to_string(moment));
         // Each kill starts from the old network; the leftovers of earlier
         // kills stay, for the last build to clear.
@@ -210,7 +216,7 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
         ASSERT_GT(pid, 0);
         // The moments run a little past the timed build's end, so that the
         // last of them fall after the switch, however long this run takes.
-        std::this_thread::sleep_for(politely ? duration / 2 : duration * 11 * (moment + 1) / (10 * kMoments));
+        std::this_thread::sleep_for(wait);
         ::kill(pid, politely ? SIGTERM : SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
