@@ -33,7 +33,30 @@ std::int32_t ManifestLoadStatus(NetworkManifest::FileCheck::Verdict verdict) {
     return BuiltNetwork::kInconsistent;
 }
 
-void CheckNetworkManifest(const NetworkDefinition& definition, const std::string& definitionPath) {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+void CompleteNetworkSwitch(const NetworkDefinition& definition, const std::string& definitionPath) {
+    std::optional<NetworkManifest> manifest;
+    try {
+        manifest = NetworkManifest::Read(definition.FileName(NetworkFileKind::Manifest));
+    } catch (const NetworkManifest::xManifestError&) {
+        return;
+    }
+    if (!manifest) return;
+    const std::size_t nameStart = definitionPath.find_last_of("/\\");
+    const std::string definitionName =
+        nameStart == std::string::npos ? definitionPath : definitionPath.substr(nameStart + 1);
+    manifest->CompleteSwitch(FolderOf(definition.FileName(NetworkFileKind::Manifest)), definitionName);
+}
+
+void CheckNetworkManifest(const NetworkDefinition& definition) {
     const std::string path = definition.FileName(NetworkFileKind::Manifest);
     std::optional<NetworkManifest> manifest;
     try {
@@ -42,12 +65,7 @@ void CheckNetworkManifest(const NetworkDefinition& definition, const std::string
         Refuse(BuiltNetwork::kInconsistent, error.what());
     }
     if (!manifest) return;
-    const std::size_t separator = path.find_last_of("/\\");
-    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-    const std::size_t nameStart = definitionPath.find_last_of("/\\");
-    const std::string definitionName =
-        nameStart == std::string::npos ? definitionPath : definitionPath.substr(nameStart + 1);
-    for (const NetworkManifest::FileCheck& check : manifest->CheckCompletingSwitch(folder, definitionName)) {
+    for (const NetworkManifest::FileCheck& check : manifest->Check(FolderOf(path))) {
         if (check.verdict != NetworkManifest::FileCheck::Verdict::kGood)
             Refuse(ManifestLoadStatus(check.verdict), check.path + " " + check.problem);
     }

@@ -98,7 +98,7 @@ void RouteingEngine::OpenComponents(const std::string& path) {
     c.Reset();
     c.networkPath = path;
     c.definition = std::make_unique<NetworkDefinition>(path);
-    CheckNetworkManifest(*c.definition, path);
+    CompleteNetworkSwitch(*c.definition, path);
     // Read again: completing a switch that a kill cut short may have put
     // the new build's definition in place of the one read above.
     c.definition = std::make_unique<NetworkDefinition>(path);
@@ -135,6 +135,7 @@ void RouteingEngine::OpenComponents(const std::string& path) {
         c.Reset();
         throw xRouteingEngineStr(kMsgNoTextFiles, e.what());
     }
+    CheckNetworkManifest(*c.definition);
     endTicks = std::clock();
 }
 

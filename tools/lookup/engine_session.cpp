@@ -4,16 +4,39 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/network/network_definition.h"
+#include "tarvo/network/network_manifest.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
 
 namespace tarvo::cli {
 
 namespace {
+
+/// The first file that the network's manifest finds damaged, as its path
+/// and its fault, or nothing. A failure that the engine's open sequence
+/// meets on its own (a file cut short before its header, say) is told in
+/// the engine's fixed texts, which name no file.
+std::string DamagedFile(const std::string& network) {
+    try {
+        const std::optional<NetworkManifest> manifest =
+            NetworkManifest::Read(NetworkDefinition(network).FileName(NetworkFileKind::Manifest));
+        if (!manifest) return {};
+        const std::size_t separator = network.find_last_of("/\\");
+        const std::string folder = separator == std::string::npos ? std::string() : network.substr(0, separator + 1);
+        for (const NetworkManifest::FileCheck& check : manifest->Check(folder)) {
+            if (check.verdict != NetworkManifest::FileCheck::Verdict::kGood) return check.path + " " + check.problem;
+        }
+    } catch (const std::exception&) {
+        // No definition or manifest to read: the engine's reason stands alone.
+    }
+    return {};
+}
 
 /// Why the network cannot be opened, or nothing when it can. The C interface
 /// prints the engine's own reason on standard output; opening the network
@@ -34,7 +57,10 @@ void CheckOpens(const std::string& network) {
         const RouteingEngine probe(network);
         complete = probe.IsOkay();
     } catch (const std::exception& e) {
-        throw failure(InPlainWords(e));
+        std::string reason = InPlainWords(e);
+        const std::string damaged = DamagedFile(network);
+        if (!damaged.empty() && reason.find(damaged) == std::string::npos) reason += " (" + damaged + ")";
+        throw failure(reason);
     }
     if (!complete) throw failure("some of its files are missing or damaged");
 }
