@@ -23,69 +23,50 @@ EnginePool::~EnginePool() {
     for (std::thread& thread : m_threads) thread.join();
 }
 
-void EnginePool::Run(const Work& work) {
-    Task task;
-    task.work = &work;
-    std::future<void> done = task.done.get_future();
+void EnginePool::Submit(Work work, TurnedAway turnedAway) {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_idle.empty()) {
         Slot& slot = *m_idle.back();
         m_idle.pop_back();
-        slot.handed = &task;
-        task.taken = true;
+        slot.handed = Task{std::move(work), std::move(turnedAway), {}, false};
         // Told once the lock is free, so that the worker does not wake only
         // to wait for it.
         lock.unlock();
         slot.woken.notify_one();
-    } else {
-        if (m_waiting.size() >= m_queue) throw Busy();
-        m_waiting.push_back(&task);
-        if (!task.changed.wait_for(lock, m_longestWait, [&] { return task.taken; })) {
-            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &task));
-            throw Busy();
-        }
-        lock.unlock();
+        return;
     }
-    done.get();
+    if (m_waiting.size() >= m_queue) throw Busy();
+    m_waiting.push_back(Task{std::move(work), std::move(turnedAway), Clock::now(), true});
 }
 
 void EnginePool::Serve(Slot& slot) {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        Task* task = nullptr;
-        bool queued = false;
+        std::optional<Task> task;
         if (!m_waiting.empty()) {
-            task = m_waiting.front();
+            task = std::move(m_waiting.front());
             m_waiting.pop_front();
-            task->taken = true;
-            queued = true;
         } else {
             // Work handed over while stopping is still done; a worker
             // stops only with nothing handed and nothing waiting.
             if (m_stopping) return;
             m_idle.push_back(&slot);
-            slot.woken.wait(lock, [&] { return slot.handed != nullptr || m_stopping; });
-            if (slot.handed == nullptr) {
+            slot.woken.wait(lock, [&] { return slot.handed.has_value() || m_stopping; });
+            if (!slot.handed) {
                 m_idle.erase(std::find(m_idle.begin(), m_idle.end(), &slot));
                 continue;
             }
-            task = slot.handed;
-            slot.handed = nullptr;
+            task = std::move(slot.handed);
+            slot.handed.reset();
         }
-        // The caller's task is gone as soon as it is told the work is done;
-        // the promise stays here until then.
-        std::promise<void> done = std::move(task->done);
-        const Work& work = *task->work;
         lock.unlock();
-        // The caller waits for the work until it is done, so its task is
-        // still there to be told it was taken.
-        if (queued) task->changed.notify_one();
-        try {
-            work(*slot.worker);
-            done.set_value();
-        } catch (...) {
-            done.set_exception(std::current_exception());
+        if (task->waited && Clock::now() - task->queued > m_longestWait) {
+            task->turnedAway();
+        } else {
+            task->work(*slot.worker);
         }
+        // What the work holds is let go of outside the lock.
+        task.reset();
         lock.lock();
     }
 }

@@ -1,0 +1,216 @@
+#include "tools/serve/http_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "tools/serve/http_errors.h"
+#include "tools/serve/http_target.h"
+
+namespace tarvo::cli {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+// After the stop, a connection waiting for its next request waits this
+// long more for one already on its way, which is then answered.
+constexpr std::chrono::milliseconds kStopGrace{200};
+
+/// Where the head ends (the byte after its empty line), or npos. A bare
+/// line feed ends it too, for the parser to refuse rather than to wait for
+/// a line end that never comes.
+std::size_t HeadEnd(std::string_view data) {
+    const std::size_t crlf = data.find("\r\n\r\n");
+    const std::size_t lf = data.find("\n\n");
+    std::size_t end = crlf == std::string_view::npos ? std::string_view::npos : crlf + 4;
+    if (lf != std::string_view::npos) end = std::min(end, lf + 2);
+    return end;
+}
+
+/// What the head of a request larger than the limit is answered: 414 when
+/// its first line alone is too long, 431 when its fields make it so.
+HttpError TooLarge(std::string_view head, std::size_t limit) {
+    if (head.find('\n') == std::string_view::npos)
+        return HttpError::BadHttp(414, "the request line is longer than " + std::to_string(limit) + " bytes");
+    return HttpError::BadHttp(431, "the request line and header fields are larger than " + std::to_string(limit) +
+                                       " bytes in all");
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket socket, HttpSite& site)
+    : m_site(site), m_stream(std::move(socket)), m_buffer(site.limits.headBytes) {}
+
+HttpSession::~HttpSession() { m_site.connections.Remove(this); }
+
+void HttpSession::Start() {
+    m_site.connections.Add(shared_from_this());
+    net::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->AwaitRequest(); });
+}
+
+void HttpSession::Stop() {
+    net::post(m_stream.get_executor(), [self = shared_from_this()] {
+        if (!self->m_idle) return;
+        beast::error_code error;
+        // A request already in the socket's buffer is read and answered.
+        if (self->m_stream.socket().available(error) == 0 || error) self->m_stream.cancel();
+    });
+}
+
+void HttpSession::AwaitRequest() {
+    m_method = "-";
+    m_path = "-";
+    if (m_buffer.size() > 0) {
+        // The next request came with the last one.
+        m_idle = false;
+        m_stream.expires_after(m_site.limits.readTime);
+        ReadHead();
+        return;
+    }
+    m_idle = true;
+    m_stream.expires_after(m_site.stopping ? kStopGrace : m_site.limits.idleTime);
+    m_stream.async_read_some(m_buffer.prepare(m_site.limits.headBytes),
+                             beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+}
+
+void HttpSession::OnRead(beast::error_code error, std::size_t bytes) {
+    if (error == net::error::operation_aborted && m_idle && m_site.stopping) {
+        // Woken by the stop: a last short wait for a request on its way.
+        AwaitRequest();
+        return;
+    }
+    // A deadline passed, the client closed or reset: nothing to answer.
+    if (error) return Close();
+    m_buffer.commit(bytes);
+    if (m_idle) {
+        m_idle = false;
+        // The whole head from its first byte, however slowly it comes.
+        m_stream.expires_after(m_site.limits.readTime);
+    }
+    ReadHead();
+}
+
+void HttpSession::ReadHead() {
+    const std::size_t limit = m_site.limits.headBytes;
+    const std::string_view data(static_cast<const char*>(m_buffer.data().data()), m_buffer.size());
+    const std::string_view within = data.substr(0, limit);
+    const std::size_t end = HeadEnd(within);
+    if (end != std::string_view::npos) return Parse(end);
+    if (data.size() >= limit) {
+        m_started = Clock::now();
+        return Refuse(TooLarge(within, limit));
+    }
+    m_stream.async_read_some(m_buffer.prepare(limit - m_buffer.size()),
+                             beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+}
+
+void HttpSession::Parse(std::size_t headSize) {
+    m_started = Clock::now();
+    m_version = 11;
+    http::request_parser<http::empty_body> parser;
+    parser.header_limit(static_cast<std::uint32_t>(m_site.limits.headBytes));
+    parser.eager(false);
+    beast::error_code error;
+    parser.put(net::buffer(m_buffer.data().data(), headSize), error);
+    m_buffer.consume(headSize);
+    if (error || !parser.is_header_done())
+        return Refuse(HttpError::BadHttp(400, "the request is not HTTP this service reads: " + error.message()));
+    const http::request<http::empty_body>& request = parser.get();
+    m_method = std::string(request.method_string());
+    m_path = std::string(request.target());
+    if (request.version() != 10 && request.version() != 11)
+        return Refuse(HttpError::BadHttp(400, "this service speaks HTTP/1.1 and HTTP/1.0 only"));
+    m_version = request.version();
+    const std::size_t hosts = request.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && m_version == 11))
+        return Refuse(HttpError::BadHttp(400, "an HTTP/1.1 request names its Host once"));
+    if (request.method() != http::verb::get) {
+        HttpError refused = HttpError::BadHttp(405, "this service answers GET requests only");
+        m_keepAlive = false;
+        HttpAnswer answer = refused.Answer();
+        answer.headers.emplace_back("Allow", "GET");
+        return Answer(std::move(answer));
+    }
+    // A GET has no body. One announced is refused, never read, so that it
+    // can never be taken for the next request on the connection.
+    const std::size_t lengths = request.count(http::field::content_length);
+    if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
+        (lengths == 1 && !AllDigits(std::string(request[http::field::content_length]))))
+        return Refuse(HttpError::BadHttp(400, "a GET request carries no body (one Content-Length of 0 at most)"));
+    m_keepAlive = request.keep_alive() && ++m_requests < m_site.limits.requestsPerConnection;
+    Dispatch(m_path);
+}
+
+void HttpSession::Dispatch(const std::string& target) {
+    HttpTarget read;
+    try {
+        read = ReadTarget(target);
+    } catch (const HttpError& e) {
+        return Refuse(e);
+    }
+    m_path = read.path;
+    const auto handler = m_site.handlers.find(read.path);
+    if (handler != m_site.handlers.end()) {
+        std::shared_ptr<HttpSession> self = shared_from_this();
+        handler->second(HttpRequest{m_method, read.path, std::move(read.values)}, [self](HttpAnswer answer) {
+            net::post(self->m_stream.get_executor(),
+                      [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });
+        });
+        return;
+    }
+    if (std::optional<HttpAnswer> file = m_site.files.Find(read.path)) return Answer(std::move(*file));
+    Answer(HttpError(404, "UnknownEndpoint", "there is nothing at " + read.path).Answer());
+}
+
+void HttpSession::Refuse(const HttpError& error) {
+    m_keepAlive = false;
+    Answer(error.Answer());
+}
+
+void HttpSession::Answer(HttpAnswer answer) {
+    http::response<http::string_body>& response = m_answer.emplace();
+    response.version(m_version);
+    response.result(static_cast<unsigned>(answer.status));
+    response.set(http::field::content_type, answer.contentType);
+    response.set(http::field::access_control_allow_origin, "*");
+    for (const auto& [name, value] : answer.headers) response.set(name, value);
+    response.body() = std::move(answer.body);
+    response.keep_alive(m_keepAlive && !m_site.stopping);
+    response.prepare_payload();
+    if (!m_site.quiet) {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_started).count();
+        std::fprintf(stderr, "%s %s %d %.1f ms\n", m_method.c_str(), m_path.c_str(), answer.status, ms);
+    }
+    m_stream.expires_after(m_site.limits.writeTime);
+    http::async_write(m_stream, response, beast::bind_front_handler(&HttpSession::OnWritten, shared_from_this()));
+}
+
+void HttpSession::OnWritten(beast::error_code error, std::size_t) {
+    const bool again = m_answer->keep_alive();
+    m_answer.reset();
+    if (error || !again) return Close();
+    AwaitRequest();
+}
+
+void HttpSession::Close() {
+    beast::error_code error;
+    m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, error);
+    m_stream.close();
+}
+
+}  // namespace tarvo::cli
