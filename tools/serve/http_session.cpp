@@ -125,8 +125,15 @@ void HttpSession::Parse(std::size_t headSize) {
     http::request_parser<http::empty_body> parser;
     parser.header_limit(static_cast<std::uint32_t>(m_site.limits.headBytes));
     parser.eager(false);
+    const std::string_view head(static_cast<const char*>(m_buffer.data().data()), headSize);
+    // A field folded onto a line of its own: the parser would join it to
+    // the field before, where a proxy in front may have read it otherwise.
+    if (head.find("\n ") != std::string_view::npos || head.find("\n\t") != std::string_view::npos) {
+        m_buffer.consume(headSize);
+        return Refuse(HttpError::BadHttp(400, "a header field is folded onto a further line"));
+    }
     beast::error_code error;
-    parser.put(net::buffer(m_buffer.data().data(), headSize), error);
+    parser.put(net::buffer(head.data(), head.size()), error);
     m_buffer.consume(headSize);
     if (error || !parser.is_header_done())
         return Refuse(HttpError::BadHttp(400, "the request is not HTTP this service reads: " + error.message()));
