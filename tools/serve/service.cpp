@@ -1,5 +1,6 @@
 #include "tools/serve/service.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include "tools/codepage/windows1252.h"
 #include "tools/lookup/engine_texts.h"
@@ -35,6 +37,10 @@ constexpr char kLeafletFolder[] = "/usr/share/javascript/leaflet";
 constexpr int kLargeBlock = 128 * 1024;
 // Free memory an arena keeps at its top instead of giving it back.
 constexpr int kKeptTop = 8 * 1024 * 1024;
+// Descriptors kept for other than connections: the standard streams, the
+// listening socket, the I/O machinery, and each engine's network files.
+constexpr std::size_t kOtherDescriptors = 64;
+constexpr std::size_t kDescriptorsPerEngine = 32;
 
 /// The code and status of an engine's reason for giving no answer.
 HttpError FromQuery(const RouteQueries::xQuery& e) {
@@ -128,6 +134,27 @@ void BoundArenas(std::size_t engines) {
 #endif
 }
 
+/// The connections the process can hold open: the descriptor limit is
+/// raised as far as the system allows towards what wanted connections need,
+/// and wanted lowered to what it gives, so that a connection beyond is
+/// refused with 503 rather than left waiting for a descriptor.
+std::size_t ConnectionRoom(std::size_t wanted, std::size_t engines) {
+    const std::size_t others = kOtherDescriptors + kDescriptorsPerEngine * engines;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = static_cast<rlim_t>(wanted + others);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    const std::size_t room = limit.rlim_cur > others ? static_cast<std::size_t>(limit.rlim_cur) - others : 1;
+    std::fprintf(stderr, "tarvo serve: the system lets this process open %zu files: at most %zu connections\n",
+                 static_cast<std::size_t>(limit.rlim_cur), room);
+    return room;
+}
+
 }  // namespace
 
 void RunService(const ServiceSettings& settings) {
@@ -137,7 +164,7 @@ void RunService(const ServiceSettings& settings) {
     // while the engines open stops the service as soon as it listens.
     std::atomic<bool> ended{false};
     HttpLimits limits;
-    limits.maxConnections = settings.maxConnections;
+    limits.maxConnections = ConnectionRoom(settings.maxConnections, settings.threads);
     HttpServer server(limits, settings.quiet);
     const StopSignals signals([&server, &ended] {
         while (!server.IsRunning() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
