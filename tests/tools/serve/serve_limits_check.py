@@ -404,14 +404,18 @@ def check_slowloris(tarvo, network, seconds):
             idle.append(time.monotonic() - started)
         client.close()
 
-        slow = []
-        for _ in range(SLOW_CONNECTIONS):
+        def slow_connection():
             connection = socket.create_connection(("127.0.0.1", service.port), timeout=ANSWER_SECONDS)
             connection.setblocking(False)
-            slow.append(connection)
+            return connection
+
+        # Each slow connection sends the next byte of a request every
+        # second; one the service closes is opened again, as an attacker
+        # would, so that 200 stay open for the whole run.
+        slow = [slow_connection() for _ in range(SLOW_CONNECTIONS)]
+        first_byte = [None] * SLOW_CONNECTIONS
+        closed_after = []
         text = request(ROUTE)
-        first_byte = {}
-        closed_after = {}
         normal = {"answered": 0, "faults": [], "times": []}
         done = threading.Event()
 
@@ -435,25 +439,27 @@ def check_slowloris(tarvo, network, seconds):
         asking.start()
         begun = time.monotonic()
         tick = 0
-        while time.monotonic() - begun < seconds and len(closed_after) < len(slow):
+        while time.monotonic() - begun < seconds:
             for k, connection in enumerate(slow):
-                if k in closed_after:
-                    continue
                 now = time.monotonic()
                 try:
-                    if connection.recv(1) == b"":
-                        closed_after[k] = now - first_byte[k]
-                        continue
+                    gone = connection.recv(1) == b""
                 except BlockingIOError:
-                    pass
+                    gone = False
                 except OSError:
-                    closed_after[k] = now - first_byte.get(k, now)
-                    continue
-                try:
-                    connection.send(text[tick % len(text):tick % len(text) + 1])
-                    first_byte.setdefault(k, now)
-                except OSError:
-                    closed_after[k] = now - first_byte.get(k, now)
+                    gone = True
+                if not gone:
+                    try:
+                        connection.send(text[tick % len(text):tick % len(text) + 1])
+                        if first_byte[k] is None:
+                            first_byte[k] = now
+                        continue
+                    except OSError:
+                        pass
+                closed_after.append(now - (first_byte[k] or now))
+                connection.close()
+                slow[k] = slow_connection()
+                first_byte[k] = None
             tick += 1
             time.sleep(max(0.0, begun + tick - time.monotonic()))
         done.set()
@@ -465,13 +471,14 @@ def check_slowloris(tarvo, network, seconds):
         if normal["faults"] or normal["answered"] < expected:
             fail(f"slowloris: the normal client got {normal['answered']} answers (at least {expected} expected), "
                  f"faults {normal['faults'][:3]}")
-        if seconds > READ_DEADLINE + 2:
-            late = [t for t in closed_after.values() if not READ_DEADLINE - 1 <= t <= READ_DEADLINE + 2.5]
-            if len(closed_after) != len(slow) or late:
-                fail(f"slowloris: {len(closed_after)} of {len(slow)} slow connections closed, "
-                     f"{len(late)} not at the read deadline: {sorted(late)[:5]}")
-        print(f"slowloris: {len(slow)} slow connections for {seconds} s, {len(closed_after)} closed after "
-              f"{min(closed_after.values(), default=0):.1f} to {max(closed_after.values(), default=0):.1f} s; "
+        # Checked once a second: a connection closed at the deadline is seen
+        # closed up to a second later.
+        late = [t for t in closed_after if not READ_DEADLINE - 1 <= t <= READ_DEADLINE + 2]
+        if (seconds > READ_DEADLINE + 3 and len(closed_after) < SLOW_CONNECTIONS) or late:
+            fail(f"slowloris: {len(closed_after)} slow connections closed, "
+                 f"{len(late)} not at the read deadline: {sorted(late)[:5]}")
+        print(f"slowloris: {SLOW_CONNECTIONS} slow connections for {seconds} s, {len(closed_after)} closed after "
+              f"{min(closed_after, default=0):.1f} to {max(closed_after, default=0):.1f} s; "
               f"/route alone p50 {percentile(idle, 0.5) * 1000:.2f} ms p99 {percentile(idle, 0.99) * 1000:.2f} ms, "
               f"beside them {normal['answered']} answers p50 {percentile(normal['times'], 0.5) * 1000:.2f} ms "
               f"p99 {percentile(normal['times'], 0.99) * 1000:.2f} ms")
