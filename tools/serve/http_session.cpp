@@ -26,6 +26,10 @@ namespace {
 // After the stop, a connection waiting for its next request waits this
 // long more for one already on its way, which is then answered.
 constexpr std::chrono::milliseconds kStopGrace{200};
+// A connection being closed reads and drops what its client still sends for
+// this long, and this much at most (bytes), before it is closed.
+constexpr std::chrono::milliseconds kLinger{1000};
+constexpr std::size_t kMostDrained = 64 * 1024;
 
 /// Where the head ends (the byte after its empty line), or npos. A bare
 /// line feed ends it too, for the parser to refuse rather than to wait for
@@ -217,7 +221,24 @@ void HttpSession::OnWritten(beast::error_code error, std::size_t) {
 void HttpSession::Close() {
     beast::error_code error;
     m_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, error);
-    m_stream.close();
+    if (error) return m_stream.close();
+    // Closed at once with bytes unread (the rest of a refused request, a
+    // request sent after Connection: close), the socket would send a reset,
+    // which can make the client lose the answer it has not read yet. What
+    // the client still sends is read and dropped for a short while first.
+    m_buffer.clear();
+    m_drained = 0;
+    m_stream.expires_after(kLinger);
+    Drain();
+}
+
+void HttpSession::Drain() {
+    m_stream.async_read_some(m_buffer.prepare(m_site.limits.headBytes),
+                             [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                 self->m_drained += bytes;
+                                 if (error || self->m_drained > kMostDrained) return self->m_stream.close();
+                                 self->Drain();
+                             });
 }
 
 }  // namespace tarvo::cli

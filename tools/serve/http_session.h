@@ -56,7 +56,10 @@ private:
     void Refuse(const HttpError& error);
     void Answer(HttpAnswer answer);
     void OnWritten(boost::beast::error_code error, std::size_t bytes);
+    /// Ends the connection: sends the end, drops what the client still
+    /// sends for a short while, then closes.
     void Close();
+    void Drain();
 
     HttpSite& m_site;
     boost::beast::tcp_stream m_stream;
@@ -67,6 +70,8 @@ private:
     bool m_keepAlive = false;
     unsigned m_version = 11;
     std::size_t m_requests = 0;
+    /// Bytes dropped while closing.
+    std::size_t m_drained = 0;
     /// For the access log: the request's method and path, "-" when unread.
     std::string m_method;
     std::string m_path;
