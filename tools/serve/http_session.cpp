@@ -126,6 +126,7 @@ void HttpSession::ReadHead() {
 void HttpSession::Parse(std::size_t headSize) {
     m_started = Clock::now();
     m_version = 11;
+    m_head = false;
     http::request_parser<http::empty_body> parser;
     parser.header_limit(static_cast<std::uint32_t>(m_site.limits.headBytes));
     parser.eager(false);
@@ -150,14 +151,15 @@ void HttpSession::Parse(std::size_t headSize) {
     const std::size_t hosts = request.count(http::field::host);
     if (hosts > 1 || (hosts == 0 && m_version == 11))
         return Refuse(HttpError::BadHttp(400, "an HTTP/1.1 request names its Host once"));
-    if (request.method() != http::verb::get) {
-        HttpError refused = HttpError::BadHttp(405, "this service answers GET requests only");
+    m_head = request.method() == http::verb::head;
+    if (request.method() != http::verb::get && !m_head) {
+        HttpError refused = HttpError::BadHttp(405, "this service answers GET (and HEAD) requests only");
         m_keepAlive = false;
         HttpAnswer answer = refused.Answer();
-        answer.headers.emplace_back("Allow", "GET");
+        answer.headers.emplace_back("Allow", "GET, HEAD");
         return Answer(std::move(answer));
     }
-    // A GET has no body. One announced is refused, never read, so that it
+    // A GET (or HEAD) has no body. One announced is refused, never read, so that it
     // can never be taken for the next request on the connection.
     const std::size_t lengths = request.count(http::field::content_length);
     if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
@@ -203,6 +205,8 @@ void HttpSession::Answer(HttpAnswer answer) {
     response.body() = std::move(answer.body);
     response.keep_alive(m_keepAlive && !m_site.stopping);
     response.prepare_payload();
+    // A HEAD's answer is the GET's without its body; its length is still told.
+    if (m_head) response.body().clear();
     if (!m_site.quiet) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_started).count();
         std::fprintf(stderr, "%s %s %d %.1f ms\n", m_method.c_str(), m_path.c_str(), answer.status, ms);

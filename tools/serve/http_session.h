@@ -68,6 +68,8 @@ private:
     /// Waiting for the first byte of a request, under the idle deadline.
     bool m_idle = false;
     bool m_keepAlive = false;
+    /// A HEAD request: answered without the body.
+    bool m_head = false;
     unsigned m_version = 11;
     std::size_t m_requests = 0;
     /// Bytes dropped while closing.

@@ -266,6 +266,21 @@ def check_malformed(tarvo, network):
             if [a[0] for a in answers] != [200] * count or not closed:
                 fail(f"{name}: statuses {[a[0] for a in answers]}, closed {closed}; expected {count} × 200, closed")
 
+        # A HEAD is answered as the GET without the body, so that the next
+        # answer follows its head at once.
+        head = b"HEAD /health HTTP/1.1\r\nHost: x\r\n\r\n" + request("/health", "Connection: close")
+        with socket.create_connection(("127.0.0.1", service.port), timeout=ANSWER_SECONDS) as connection:
+            connection.sendall(head)
+            received = b""
+            while part := connection.recv(65536):
+                received += part
+        first, _, rest = received.partition(b"\r\n\r\n")
+        answers, left = split_answers(rest)
+        length = re.search(rb"content-length: (\d+)", first, re.I)
+        if not first.startswith(b"HTTP/1.1 200") or [a[0] for a in answers] != [200] or left or \
+                not length or int(length.group(1)) != len(answers[0][2]):
+            fail(f"HEAD then GET: {received[:300]!r}")
+
         # The service still answers after all of it.
         answers, _ = exchange(service.port, request("/health", "Connection: close"))
         if [a[0] for a in answers] != [200]:
