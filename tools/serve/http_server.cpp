@@ -44,9 +44,7 @@ constexpr std::chrono::milliseconds kStopBound{30000};
 /// What a connection beyond the limit is told before it is closed.
 std::string TooManyConnections() {
     const std::string body =
-        HttpError(503, "Busy", "the service has as many connections open as it takes; try again shortly")
-            .Answer()
-            .body;
+        HttpError(503, "Busy", "the service has as many connections open as it takes; try again shortly").Answer().body;
     return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
            "Access-Control-Allow-Origin: *\r\nRetry-After: 1\r\nConnection: close\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -129,7 +127,8 @@ int HttpServer::Bind(const std::string& address, int port) {
     // it (no SO_REUSEPORT: two services never share a port).
     if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
     if (!error) acceptor.bind(endpoint, error);
-    if (error == net::error::address_in_use) throw ServiceError("cannot listen on " + where + ": address already in use");
+    if (error == net::error::address_in_use)
+        throw ServiceError("cannot listen on " + where + ": address already in use");
     if (!error) acceptor.listen(kBacklog, error);
     if (error) throw ServiceError("cannot listen on " + where + ": " + error.message());
     return acceptor.local_endpoint().port();

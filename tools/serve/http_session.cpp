@@ -47,8 +47,8 @@ std::size_t HeadEnd(std::string_view data) {
 HttpError TooLarge(std::string_view head, std::size_t limit) {
     if (head.find('\n') == std::string_view::npos)
         return HttpError::BadHttp(414, "the request line is longer than " + std::to_string(limit) + " bytes");
-    return HttpError::BadHttp(431, "the request line and header fields are larger than " + std::to_string(limit) +
-                                       " bytes in all");
+    return HttpError::BadHttp(
+        431, "the request line and header fields are larger than " + std::to_string(limit) + " bytes in all");
 }
 
 bool AllDigits(std::string_view text) {

@@ -79,8 +79,7 @@ HttpAnswer Answered(const HttpRequest& request, const Endpoint& endpoint, Engine
         std::fprintf(stderr, "tarvo serve: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
                      InPlainWords(e).c_str());
     } catch (...) {
-        std::fprintf(stderr, "tarvo serve: %s %s: an unknown failure\n", request.method.c_str(),
-                     request.path.c_str());
+        std::fprintf(stderr, "tarvo serve: %s %s: an unknown failure\n", request.method.c_str(), request.path.c_str());
     }
     return HttpError(500, "EngineFailure", "the engine failed on this request").Answer();
 }
@@ -89,8 +88,9 @@ HttpAnswer Answered(const HttpRequest& request, const Endpoint& endpoint, Engine
 HttpHandler Serving(EnginePool& pool, Endpoint endpoint) {
     return [&pool, endpoint = std::move(endpoint)](HttpRequest request, HttpReply reply) {
         try {
-            pool.Submit([request, reply, endpoint](EngineWorker& worker) { reply(Answered(request, endpoint, worker)); },
-                        [reply] { reply(BusyAnswer(EnginePool::Busy().what())); });
+            pool.Submit(
+                [request, reply, endpoint](EngineWorker& worker) { reply(Answered(request, endpoint, worker)); },
+                [reply] { reply(BusyAnswer(EnginePool::Busy().what())); });
         } catch (const EnginePool::Busy& e) {
             reply(BusyAnswer(e.what()));
         }

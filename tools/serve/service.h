@@ -13,7 +13,7 @@ struct ServiceSettings {
     int port = 5000;  ///< 0 picks a free one
     std::size_t threads = 2;
     std::size_t queue = 16;
-    bool quiet = false;  ///< no access log on standard error
+    bool quiet = false;                  ///< no access log on standard error
     std::size_t maxConnections = 10000;  ///< open at once; more are refused
 };
 

@@ -31,19 +31,20 @@ TEST_P(ReadTargetTest, DecodesThePathAndTheParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ReadTargetTest,
-    testing::Values(Read{"/health", "/health", {}}, Read{"/health?", "/health", {}},
-                    Read{"/places?q=Sant%20Juli%C3%A0&limit=3", "/places", {{"limit", "3"}, {"q", "Sant Julià"}}},
-                    // A form's '+' is a space in the query, but not in the path.
-                    Read{"/a+b?q=Andorra+la+Vella", "/a+b", {{"q", "Andorra la Vella"}}},
-                    Read{"/route?from=1.5,42.5&to=place:Encamp", "/route", {{"from", "1.5,42.5"}, {"to", "place:Encamp"}}},
-                    // A name alone has an empty value; empty pairs are nothing.
-                    Read{"/route?shortest&&to=", "/route", {{"shortest", ""}, {"to", ""}}},
-                    // A name given twice is kept twice, for the endpoint to refuse.
-                    Read{"/route?to=a&to=b", "/route", {{"to", "a"}, {"to", "b"}}},
-                    // An encoded '&' or '=' is part of the value, not a separator.
-                    Read{"/places?q=a%26b%3Dc", "/places", {{"q", "a&b=c"}}},
-                    // Bytes that are not UTF-8 are passed on as they are.
-                    Read{"/places?q=%FF%C0%AF", "/places", {{"q", "\xFF\xC0\xAF"}}}));
+    testing::Values(
+        Read{"/health", "/health", {}}, Read{"/health?", "/health", {}},
+        Read{"/places?q=Sant%20Juli%C3%A0&limit=3", "/places", {{"limit", "3"}, {"q", "Sant Julià"}}},
+        // A form's '+' is a space in the query, but not in the path.
+        Read{"/a+b?q=Andorra+la+Vella", "/a+b", {{"q", "Andorra la Vella"}}},
+        Read{"/route?from=1.5,42.5&to=place:Encamp", "/route", {{"from", "1.5,42.5"}, {"to", "place:Encamp"}}},
+        // A name alone has an empty value; empty pairs are nothing.
+        Read{"/route?shortest&&to=", "/route", {{"shortest", ""}, {"to", ""}}},
+        // A name given twice is kept twice, for the endpoint to refuse.
+        Read{"/route?to=a&to=b", "/route", {{"to", "a"}, {"to", "b"}}},
+        // An encoded '&' or '=' is part of the value, not a separator.
+        Read{"/places?q=a%26b%3Dc", "/places", {{"q", "a&b=c"}}},
+        // Bytes that are not UTF-8 are passed on as they are.
+        Read{"/places?q=%FF%C0%AF", "/places", {{"q", "\xFF\xC0\xAF"}}}));
 
 class RefusedTargetTest : public testing::TestWithParam<const char*> {};
 
@@ -58,9 +59,9 @@ TEST_P(RefusedTargetTest, IsBadHttp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedTargetTest,
-                         testing::Values("", "*", "health", "http://localhost/health", "/health%00",
-                                         "/places?q=a%00b", "/places?q%00=a", "/places?q=%0D%0AHost:x", "/places?q=%7F",
-                                         "/places?q=%", "/places?q=%4", "/places?q=%G1", "/places?q=%1G"));
+                         testing::Values("", "*", "health", "http://localhost/health", "/health%00", "/places?q=a%00b",
+                                         "/places?q%00=a", "/places?q=%0D%0AHost:x", "/places?q=%7F", "/places?q=%",
+                                         "/places?q=%4", "/places?q=%G1", "/places?q=%1G"));
 
 }  // namespace
 }  // namespace tarvo::cli

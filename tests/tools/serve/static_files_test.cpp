@@ -37,9 +37,9 @@ TEST_F(StaticFilesTest, ServesAFileInsideItsFolderWithItsType) {
 }
 
 TEST_F(StaticFilesTest, FindsNothingOutsideItsFolder) {
-    for (const char* path : {"/leaflet/../secret.txt", "/leaflet/images/../../secret.txt", "/leaflet//secret.txt",
-                             "/leaflet/", "/leaflet", "/leaflet/images", "/leafletleaflet.js", "/leaflet/missing.js",
-                             "/other/leaflet.js"}) {
+    for (const char* path :
+         {"/leaflet/../secret.txt", "/leaflet/images/../../secret.txt", "/leaflet//secret.txt", "/leaflet/", "/leaflet",
+          "/leaflet/images", "/leafletleaflet.js", "/leaflet/missing.js", "/other/leaflet.js"}) {
         EXPECT_FALSE(m_files.Find(path)) << path;
     }
 }
