@@ -34,8 +34,8 @@ constexpr int kIoThreads = 2;
 // threads accept at once, so this only has to take a burst of clients
 // connecting together, well beyond what the engines and a full queue hold.
 constexpr int kBacklog = 1024;
-// After a failed accept (most often no descriptor left) the next waits this
-// long instead of failing again at once.
+// After a failed accept (most often no descriptor or memory left) the next
+// waits this long instead of failing again at once.
 constexpr std::chrono::milliseconds kAcceptPause{100};
 // The stop waits at most this long for the open connections: a request
 // being read has its read deadline, then its engine and its write deadline.
@@ -67,6 +67,8 @@ struct HttpServer::Library {
     void Accept() {
         acceptor.async_accept(net::make_strand(context), [this](boost::system::error_code error, tcp::socket socket) {
             if (!acceptor.is_open()) return;
+            // A connection reset before it was taken: the next one.
+            if (error == net::error::connection_aborted) return Accept();
             if (error) {
                 pause.expires_after(kAcceptPause);
                 pause.async_wait([this](boost::system::error_code waited) {
