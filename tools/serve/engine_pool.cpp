@@ -29,13 +29,18 @@ void EnginePool::Submit(Work work, TurnedAway turnedAway) {
         Slot& slot = *m_idle.back();
         m_idle.pop_back();
         slot.handed = Task{std::move(work), std::move(turnedAway), {}, false};
+        ++m_busy;
         // Told once the lock is free, so that the worker does not wake only
         // to wait for it.
         lock.unlock();
         slot.woken.notify_one();
         return;
     }
-    if (m_waiting.size() >= m_queue) throw Busy();
+    // A worker neither busy nor idle is on its way to the queue (starting,
+    // or just done with its last work): what it will take does not count
+    // against the queue.
+    const std::size_t coming = m_slots.size() - m_busy - m_idle.size();
+    if (m_waiting.size() >= m_queue + coming) throw Busy();
     m_waiting.push_back(Task{std::move(work), std::move(turnedAway), Clock::now(), true});
 }
 
@@ -46,6 +51,7 @@ void EnginePool::Serve(Slot& slot) {
         if (!m_waiting.empty()) {
             task = std::move(m_waiting.front());
             m_waiting.pop_front();
+            ++m_busy;
         } else {
             // Work handed over while stopping is still done; a worker
             // stops only with nothing handed and nothing waiting.
@@ -68,6 +74,7 @@ void EnginePool::Serve(Slot& slot) {
         // What the work holds is let go of outside the lock.
         task.reset();
         lock.lock();
+        --m_busy;
     }
 }
 

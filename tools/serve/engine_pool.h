@@ -105,6 +105,8 @@ private:
     /// Idle workers, the one free last at the back.
     std::vector<Slot*> m_idle;
     std::deque<Task> m_waiting;
+    /// Workers handed work or doing it.
+    std::size_t m_busy = 0;
     std::size_t m_queue;
     std::chrono::milliseconds m_longestWait;
     bool m_stopping = false;
