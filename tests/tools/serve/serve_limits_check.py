@@ -16,7 +16,10 @@ PART is one of:
                every 100 ms: every one of its requests answered, the slow
                connections closed at the read deadline
   connections  more connections than --max-connections: the one beyond is
-               refused at once, and served again once others close
+               refused at once, and served again once others close; idle
+               connections closed at the idle deadline
+  slowreader   a client pipelining requests and reading no answer: closed
+               at the write deadline
   crowd        256 keep-alive clients for SECONDS (3 by default): each
                answer a 200 equal to the answer alone or a 503 with
                Retry-After; then SIGTERM at that load: every request sent
@@ -537,7 +540,88 @@ def check_connections(tarvo, network):
         answers, _ = exchange(service.port, request("/health", "Connection: close"))
         if [a[0] for a in answers] != [200]:
             fail(f"once the connections closed, /health got {[a[0] for a in answers]}")
+
+        def idle_close(first):
+            """Seconds until the service closes a connection left idle,
+            new or after one answer."""
+            with socket.create_connection(("127.0.0.1", service.port), timeout=IDLE_DEADLINE + 5) as connection:
+                received = b""
+                if first:
+                    connection.sendall(first)
+                    while not split_answers(received)[0]:
+                        received += connection.recv(65536)
+                started = time.monotonic()
+                try:
+                    left = connection.recv(65536)
+                except OSError:
+                    left = b""
+                return time.monotonic() - started, left
+
+        with concurrent.futures.ThreadPoolExecutor(2) as clients:
+            for kind, (after, left) in zip(["a new connection", "a kept-alive connection"],
+                                           clients.map(idle_close, [None, request("/health")])):
+                if left or not IDLE_DEADLINE - 0.5 <= after <= IDLE_DEADLINE + 1.5:
+                    fail(f"{kind} left idle: closed after {after:.1f} s, sent {left[:60]!r}")
         print(f"connections: the one beyond {most} refused in {took * 1000:.0f} ms")
+    finally:
+        if service.stop() != 0:
+            fail("the service did not exit with 0 after SIGTERM")
+
+
+WRITE_DEADLINE = 10.0
+# A route over 23 stops on the way: an answer of some 24 KB.
+LONG_ROUTE = ROUTE + "&via=" + ";".join((["place:Fellgate", "place:Dunmere", "place:Aldmoor", "place:Eastholt"] *
+                                         6)[:23])
+PIPELINED = 999
+
+
+def check_slow_reader(tarvo, network):
+    """A client that sends many requests and reads none of the answers is
+    closed at the write deadline, holding no more than one answer in the
+    service; the service answers others meanwhile."""
+    service = Service(tarvo, network)
+    try:
+        connection = socket.socket()
+        connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        connection.connect(("127.0.0.1", service.port))
+        connection.setblocking(False)
+        data = request(LONG_ROUTE) * PIPELINED
+        sent = 0
+        started = time.monotonic()
+        # Sent as far as the service reads them, never read back.
+        while time.monotonic() - started < WRITE_DEADLINE + 4:
+            try:
+                if sent < len(data):
+                    sent += connection.send(data[sent:sent + 65536])
+            except BlockingIOError:
+                pass
+            except OSError:
+                break
+            time.sleep(0.05)
+        answers, _ = exchange(service.port, request("/health", "Connection: close"))
+        if [a[0] for a in answers] != [200]:
+            fail(f"beside a client that reads nothing, /health got {[a[0] for a in answers]}")
+        connection.setblocking(True)
+        connection.settimeout(5)
+        received = b""
+        closed = False
+        try:
+            while True:
+                part = connection.recv(1 << 20)
+                if not part:
+                    closed = True
+                    break
+                received += part
+        except socket.timeout:
+            pass
+        except OSError:
+            closed = True
+        connection.close()
+        answers, _ = split_answers(received)
+        if not closed or len(answers) >= PIPELINED:
+            fail(f"a client reading nothing: closed {closed} after {len(answers)} answers of {PIPELINED}")
+        print(f"slow reader: closed after {len(answers)} answers of {PIPELINED} ({len(received)} bytes), "
+              f"{sent} bytes of requests taken")
     finally:
         if service.stop() != 0:
             fail("the service did not exit with 0 after SIGTERM")
@@ -674,6 +758,7 @@ def main():
         "memory": lambda: check_memory(tarvo, network),
         "slowloris": lambda: check_slowloris(tarvo, network, seconds or 14),
         "connections": lambda: check_connections(tarvo, network),
+        "slowreader": lambda: check_slow_reader(tarvo, network),
         "crowd": lambda: check_crowd(tarvo, network, seconds or 3),
         "startup": lambda: check_startup(tarvo, network),
     }
