@@ -47,21 +47,18 @@ void EnginePool::Submit(Work work, TurnedAway turnedAway) {
 void EnginePool::Serve(Slot& slot) {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
+        // Work not yet begun when the pool goes is left undone: the server
+        // has given its connections their time before.
+        if (m_stopping) return;
         std::optional<Task> task;
         if (!m_waiting.empty()) {
             task = std::move(m_waiting.front());
             m_waiting.pop_front();
             ++m_busy;
         } else {
-            // Work handed over while stopping is still done; a worker
-            // stops only with nothing handed and nothing waiting.
-            if (m_stopping) return;
             m_idle.push_back(&slot);
             slot.woken.wait(lock, [&] { return slot.handed.has_value() || m_stopping; });
-            if (!slot.handed) {
-                m_idle.erase(std::find(m_idle.begin(), m_idle.end(), &slot));
-                continue;
-            }
+            if (m_stopping) return;
             task = std::move(slot.handed);
             slot.handed.reset();
         }

@@ -58,7 +58,8 @@ public:
     /// @throws LookupError when the network does not open.
     EnginePool(const std::string& network, std::size_t engines, std::size_t queue,
                std::chrono::milliseconds longestWait);
-    /// Finishes the work handed in and stops the threads.
+    /// Finishes the work being done and stops the threads; work handed in
+    /// but not begun is dropped undone.
     ~EnginePool();
     EnginePool(const EnginePool&) = delete;
     EnginePool& operator=(const EnginePool&) = delete;

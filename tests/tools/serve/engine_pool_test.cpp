@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvo::cli {
@@ -107,13 +108,27 @@ TEST(EnginePoolTest, WithoutAQueueOnlyAFreeWorkerTakesWork) {
     EXPECT_EQ(journal.Await(2).size(), 2u);
 }
 
-TEST(EnginePoolTest, WorkHandedInIsDoneBeforeThePoolIsGone) {
+TEST(EnginePoolTest, ThePoolGoneFinishesTheWorkBegunAndDropsTheRest) {
     Journal journal;
+    std::thread releaser;
     {
         EnginePool pool(TARVO_SAMPLE_NETWORK, 1, 4, 30s);
-        for (const char* name : {"a", "b", "c"}) pool.Submit(Noting(journal, name), AwayNoting(journal, name));
+        pool.Submit(
+            [&](EngineWorker&) {
+                journal.Add("held began");
+                journal.Hold();
+                journal.Add("held ran");
+            },
+            AwayNoting(journal, "held"));
+        for (const char* name : {"a", "b"}) pool.Submit(Noting(journal, name), AwayNoting(journal, name));
+        ASSERT_EQ(journal.Await(1), std::vector<std::string>{"held began"});
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(100ms);
+            journal.Release();
+        });
     }
-    EXPECT_EQ(journal.Await(3), (std::vector<std::string>{"a ran", "b ran", "c ran"}));
+    releaser.join();
+    EXPECT_EQ(journal.Await(2), (std::vector<std::string>{"held began", "held ran"}));
 }
 
 }  // namespace
