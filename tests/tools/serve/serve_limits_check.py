@@ -549,7 +549,10 @@ def check_connections(tarvo, network):
                 if first:
                     connection.sendall(first)
                     while not split_answers(received)[0]:
-                        received += connection.recv(65536)
+                        part = connection.recv(65536)
+                        if not part:
+                            return 0.0, b"closed before its answer"
+                        received += part
                 started = time.monotonic()
                 try:
                     left = connection.recv(65536)
