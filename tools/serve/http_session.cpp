@@ -1,6 +1,5 @@
 #include "tools/serve/http_session.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -8,11 +7,10 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "tools/serve/http_errors.h"
+#include "tools/serve/http_head.h"
 #include "tools/serve/http_target.h"
 
 namespace tarvo::cli {
@@ -30,30 +28,6 @@ constexpr std::chrono::milliseconds kStopGrace{200};
 // this long, and this much at most (bytes), before it is closed.
 constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::size_t kMostDrained = 64 * 1024;
-
-/// Where the head ends (the byte after its empty line), or npos. A bare
-/// line feed ends it too, for the parser to refuse rather than to wait for
-/// a line end that never comes.
-std::size_t HeadEnd(std::string_view data) {
-    const std::size_t crlf = data.find("\r\n\r\n");
-    const std::size_t lf = data.find("\n\n");
-    std::size_t end = crlf == std::string_view::npos ? std::string_view::npos : crlf + 4;
-    if (lf != std::string_view::npos) end = std::min(end, lf + 2);
-    return end;
-}
-
-/// What the head of a request larger than the limit is answered: 414 when
-/// its first line alone is too long, 431 when its fields make it so.
-HttpError TooLarge(std::string_view head, std::size_t limit) {
-    if (head.find('\n') == std::string_view::npos)
-        return HttpError::BadHttp(414, "the request line is longer than " + std::to_string(limit) + " bytes");
-    return HttpError::BadHttp(
-        431, "the request line and header fields are larger than " + std::to_string(limit) + " bytes in all");
-}
-
-bool AllDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -79,11 +53,13 @@ void HttpSession::Stop() {
 void HttpSession::AwaitRequest() {
     m_method = "-";
     m_path = "-";
+    m_version = 11;
+    m_head = false;
     if (m_buffer.size() > 0) {
         // The next request came with the last one.
         m_idle = false;
         m_stream.expires_after(m_site.limits.readTime);
-        ReadHead();
+        GatherHead();
         return;
     }
     m_idle = true;
@@ -106,10 +82,10 @@ void HttpSession::OnRead(beast::error_code error, std::size_t bytes) {
         // The whole head from its first byte, however slowly it comes.
         m_stream.expires_after(m_site.limits.readTime);
     }
-    ReadHead();
+    GatherHead();
 }
 
-void HttpSession::ReadHead() {
+void HttpSession::GatherHead() {
     const std::size_t limit = m_site.limits.headBytes;
     const std::string_view data(static_cast<const char*>(m_buffer.data().data()), m_buffer.size());
     const std::string_view within = data.substr(0, limit);
@@ -117,7 +93,7 @@ void HttpSession::ReadHead() {
     if (end != std::string_view::npos) return Parse(end);
     if (data.size() >= limit) {
         m_started = Clock::now();
-        return Refuse(TooLarge(within, limit));
+        return Refuse(HeadTooLarge(data, limit));
     }
     m_stream.async_read_some(m_buffer.prepare(limit - m_buffer.size()),
                              beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
@@ -125,48 +101,31 @@ void HttpSession::ReadHead() {
 
 void HttpSession::Parse(std::size_t headSize) {
     m_started = Clock::now();
-    m_version = 11;
-    m_head = false;
-    http::request_parser<http::empty_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(m_site.limits.headBytes));
-    parser.eager(false);
-    const std::string_view head(static_cast<const char*>(m_buffer.data().data()), headSize);
-    // A field folded onto a line of its own: the parser would join it to
-    // the field before, where a proxy in front may have read it otherwise.
-    if (head.find("\n ") != std::string_view::npos || head.find("\n\t") != std::string_view::npos) {
+    HttpHead read;
+    try {
+        ReadHead(std::string_view(static_cast<const char*>(m_buffer.data().data()), headSize), read);
+    } catch (const HttpError& e) {
         m_buffer.consume(headSize);
-        return Refuse(HttpError::BadHttp(400, "a header field is folded onto a further line"));
+        Take(read);
+        return Refuse(e);
     }
-    beast::error_code error;
-    parser.put(net::buffer(head.data(), head.size()), error);
     m_buffer.consume(headSize);
-    if (error || !parser.is_header_done())
-        return Refuse(HttpError::BadHttp(400, "the request is not HTTP this service reads: " + error.message()));
-    const http::request<http::empty_body>& request = parser.get();
-    m_method = std::string(request.method_string());
-    m_path = std::string(request.target());
-    if (request.version() != 10 && request.version() != 11)
-        return Refuse(HttpError::BadHttp(400, "this service speaks HTTP/1.1 and HTTP/1.0 only"));
-    m_version = request.version();
-    const std::size_t hosts = request.count(http::field::host);
-    if (hosts > 1 || (hosts == 0 && m_version == 11))
-        return Refuse(HttpError::BadHttp(400, "an HTTP/1.1 request names its Host once"));
-    m_head = request.method() == http::verb::head;
-    if (request.method() != http::verb::get && !m_head) {
-        HttpError refused = HttpError::BadHttp(405, "this service answers GET (and HEAD) requests only");
+    Take(read);
+    if (!read.get && !read.head) {
         m_keepAlive = false;
-        HttpAnswer answer = refused.Answer();
+        HttpAnswer answer = HttpError::BadHttp(405, "this service answers GET (and HEAD) requests only").Answer();
         answer.headers.emplace_back("Allow", "GET, HEAD");
         return Answer(std::move(answer));
     }
-    // A GET (or HEAD) has no body. One announced is refused, never read, so that it
-    // can never be taken for the next request on the connection.
-    const std::size_t lengths = request.count(http::field::content_length);
-    if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
-        (lengths == 1 && !AllDigits(std::string(request[http::field::content_length]))))
-        return Refuse(HttpError::BadHttp(400, "a GET request carries no body (one Content-Length of 0 at most)"));
-    m_keepAlive = request.keep_alive() && ++m_requests < m_site.limits.requestsPerConnection;
-    Dispatch(m_path);
+    m_keepAlive = read.keepAlive && ++m_requests < m_site.limits.requestsPerConnection;
+    Dispatch(read.target);
+}
+
+void HttpSession::Take(const HttpHead& read) {
+    if (!read.method.empty()) m_method = read.method;
+    if (!read.target.empty()) m_path = read.target;
+    m_version = read.version;
+    m_head = read.head;
 }
 
 void HttpSession::Dispatch(const std::string& target) {

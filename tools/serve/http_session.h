@@ -18,6 +18,7 @@
 namespace tarvo::cli {
 
 class HttpError;
+struct HttpHead;
 
 /// One connection, from its accept to its close: it reads one request's
 /// head at a time into a buffer no larger than the head's limit, checks it
@@ -47,8 +48,10 @@ private:
     void AwaitRequest();
     void OnRead(boost::beast::error_code error, std::size_t bytes);
     /// Reads on until the buffer holds the head's end, within the limit.
-    void ReadHead();
+    void GatherHead();
     void Parse(std::size_t headSize);
+    /// What the answer and the log take from the head read.
+    void Take(const HttpHead& read);
     /// The request checked and parsed: to its handler, a file or a 404.
     void Dispatch(const std::string& target);
     /// A request the HTTP layer refuses: the error, then the connection is
