@@ -77,8 +77,11 @@ def wrk(url, seconds, connections, pinned):
         return value / 1000 if unit == "us" else value * 1000 if unit == "s" else value
 
     errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    # Requests wrk gave up on after its 2 s, not counted in its latencies.
+    timeouts = re.search(r"Socket errors:.* timeout (\d+)", out)
     return (float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1)), latency(50), latency(99),
-            int(errors.group(1)) if errors else 0, int(re.search(r"(\d+) requests in", out).group(1)))
+            int(errors.group(1)) if errors else 0, int(timeouts.group(1)) if timeouts else 0,
+            int(re.search(r"(\d+) requests in", out).group(1)))
 
 
 def main():
@@ -86,29 +89,38 @@ def main():
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     connections = int(sys.argv[4]) if len(sys.argv) > 4 else 4
     pinned = ["taskset", "-c", sys.argv[5]] if len(sys.argv) > 5 else []
-    print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 | CPU ms/request |")
-    print("|---|---|---|---|---|---|---|")
+    print(f"| endpoint | --threads | requests/s | p50 ms | p99 ms | non-200 | timed out | CPU ms/request |")
+    print("|---|---|---|---|---|---|---|---|")
     for threads in (1, 2):
         process, base = start(tarvo, network, threads, pinned)
         try:
             stops = places(base, 10)
-            table = ";".join(stops)
-            paths = {
-                "/route": "/route?" + urllib.parse.urlencode({"from": stops[0], "to": stops[-1]}, safe=",;"),
-                "/table 10x10": "/table?" + urllib.parse.urlencode({"sources": table, "destinations": table},
-                                                                   safe=",;"),
-                "/isochrone 10 min": "/isochrone?" + urllib.parse.urlencode({"at": stops[0], "limits": 10},
-                                                                             safe=",;"),
-            }
-            for name, path in paths.items():
-                before = processor_seconds(process)
-                rate, p50, p99, errors, count = wrk(base + path, seconds, connections, pinned)
-                cpu = (processor_seconds(process) - before) * 1000 / max(count, 1)
-                print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} | {cpu:.2f} |",
-                      flush=True)
         finally:
             process.terminate()
             process.wait(timeout=60)
+        table = ";".join(stops)
+        paths = {
+            "/route": "/route?" + urllib.parse.urlencode({"from": stops[0], "to": stops[-1]}, safe=",;"),
+            "/table 10x10": "/table?" + urllib.parse.urlencode({"sources": table, "destinations": table},
+                                                               safe=",;"),
+            "/isochrone 10 min": "/isochrone?" + urllib.parse.urlencode({"at": stops[0], "limits": 10},
+                                                                         safe=",;"),
+        }
+        for name, path in paths.items():
+            # A service of its own for each row: with many connections, the
+            # requests of the last row still queued when wrk left would
+            # otherwise fill this row's queue.
+            process, base = start(tarvo, network, threads, pinned)
+            try:
+                before = processor_seconds(process)
+                rate, p50, p99, errors, timeouts, count = wrk(base + path, seconds, connections, pinned)
+                cpu = (processor_seconds(process) - before) * 1000 / max(count, 1)
+                print(f"| {name} | {threads} | {rate:.0f} | {p50:.2f} | {p99:.2f} | {errors} | {timeouts} "
+                      f"| {cpu:.2f} |",
+                      flush=True)
+            finally:
+                process.terminate()
+                process.wait(timeout=60)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,26 +36,30 @@ struct EngineWorker {
 };
 
 /// A fixed number of workers, each opened on the network at start and each
-/// with a thread of its own that does all of its work. A request's work
-/// waits for a free worker while few others wait; beyond the queue, or after
-/// waiting too long, it is turned away at once, so that a burst cannot pile
-/// up requests without bound.
+/// with a thread of its own that does all of its work. Work is handed in
+/// without waiting: to a free worker, or to the queue while few others
+/// wait; beyond the queue it is turned away at once, and work that waited
+/// longer than the longest wait is turned away when its turn comes, so that
+/// a burst cannot pile up requests without bound.
 ///
 /// The work runs on the workers' threads, not on the callers': the engines'
 /// deep searches and large answers then use the stacks and malloc arenas of
-/// a few threads, instead of leaving each of the many callers' threads
-/// holding the memory of the largest request it ever ran. Work goes to the
-/// worker that became free last, whose engine is still warm in the caches:
-/// under a light load one worker answers nearly everything.
+/// a few threads. Work goes to the worker that became free last, whose
+/// engine is still warm in the caches: under a light load one worker
+/// answers nearly everything.
 class EnginePool {
 public:
+    /// Done on a worker's thread; must not throw.
     using Work = std::function<void(EngineWorker&)>;
+    /// Done on a worker's thread instead of work that waited too long.
+    using TurnedAway = std::function<void()>;
 
     /// Opens engines workers on the network and starts their threads.
     /// @throws LookupError when the network does not open.
     EnginePool(const std::string& network, std::size_t engines, std::size_t queue,
                std::chrono::milliseconds longestWait);
-    /// Finishes the work taken and stops the threads.
+    /// Finishes the work being done and stops the threads; work handed in
+    /// but not begun is dropped undone.
     ~EnginePool();
     EnginePool(const EnginePool&) = delete;
     EnginePool& operator=(const EnginePool&) = delete;
@@ -67,10 +71,10 @@ public:
         Busy() : std::runtime_error("every engine is busy and the queue is full; try again shortly") {}
     };
 
-    /// Runs the work on a free worker and returns when it is done; whatever
-    /// it throws is thrown here.
-    /// @throws Busy, without running the work, when it is turned away.
-    void Run(const Work& work);
+    /// Hands the work to a free worker or the queue and returns at once;
+    /// one of work and turnedAway is done later.
+    /// @throws Busy, without taking the work, when the queue is full.
+    void Submit(Work work, TurnedAway turnedAway);
 
     std::size_t Size() const { return m_slots.size(); }
     /// The work waiting for a worker now.
@@ -80,23 +84,20 @@ public:
     EngineWorker& First() const { return *m_slots.front()->worker; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     /// One request's work while it waits and runs.
     struct Task {
-        const Work* work = nullptr;
-        bool taken = false;
-        /// Kept, once taken, by the worker, so that it can tell the caller the
-        /// work is done without the caller waking only to wait for the pool's
-        /// lock, and the caller can go as soon as it is told.
-        std::promise<void> done;
-        /// Told when a worker takes the work: only its own caller wakes, not
-        /// every caller waiting for a worker.
-        std::condition_variable changed;
+        Work work;
+        TurnedAway turnedAway;
+        Clock::time_point queued;  ///< when it began to wait, if it did
+        bool waited = false;
     };
     /// A worker and what it is handed; an idle worker waits on its own
     /// condition, so that the caller wakes the one it chose.
     struct Slot {
         std::unique_ptr<EngineWorker> worker;
-        Task* handed = nullptr;
+        std::optional<Task> handed;
         std::condition_variable woken;
     };
 
@@ -106,7 +107,9 @@ private:
     std::vector<std::thread> m_threads;
     /// Idle workers, the one free last at the back.
     std::vector<Slot*> m_idle;
-    std::deque<Task*> m_waiting;
+    std::deque<Task> m_waiting;
+    /// Workers handed work or doing it.
+    std::size_t m_busy = 0;
     std::size_t m_queue;
     std::chrono::milliseconds m_longestWait;
     bool m_stopping = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,11 +10,11 @@
 namespace tarvo::cli {
 
 /// One request as an endpoint sees it: what the access log and the error
-/// messages name, and its query parameters.
+/// messages name, and its query parameters, decoded.
 struct HttpRequest {
-    const std::string& method;
-    const std::string& path;
-    const HttpParameters::Values& values;
+    std::string method;
+    std::string path;
+    HttpParameters::Values values;
 };
 
 /// What the service answers a request: the status, the body and its type,
@@ -24,5 +25,12 @@ struct HttpAnswer {
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
 };
+
+/// Hands the answer back to the connection that asked: called once, from
+/// any thread.
+using HttpReply = std::function<void(HttpAnswer)>;
+/// Answers a request through its reply, at once or later from another
+/// thread; never blocks the thread that reads requests.
+using HttpHandler = std::function<void(HttpRequest, HttpReply)>;
 
 }  // namespace tarvo::cli

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/serve/http_answer.h"
+
 namespace tarvo::cli {
 
 /// Why a request of the HTTP service has no answer: the status, a code a
@@ -18,11 +20,15 @@ public:
     static HttpError BadRequest(const std::string& code, const std::string& message) {
         return HttpError(400, code, message);
     }
+    /// The request itself is not one the service reads: BadHttp.
+    static HttpError BadHttp(int status, const std::string& message) { return HttpError(status, "BadHttp", message); }
 
     int Status() const { return m_status; }
     const std::string& Code() const { return m_code; }
     /// {"error": {"code": …, "message": …}}
     nlohmann::json Body() const;
+    /// The error as the service answers it, in JSON.
+    HttpAnswer Answer() const;
 
 private:
     int m_status;

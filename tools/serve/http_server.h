@@ -1,42 +1,44 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/serve/http_answer.h"
+#include "tools/serve/http_limits.h"
 
 namespace tarvo::cli {
 
 /// The HTTP layer of the service, and the only code that knows the HTTP
-/// library: a pool of threads reading GET requests, each handed to the
-/// handler of its path and answered with what the handler returns. Whatever
-/// the layer refuses itself (an unknown path, an address or a body too long,
-/// bad HTTP) is answered as a JSON error like the endpoints' own.
+/// library: a few I/O threads serve every connection, each read and answered
+/// within the limits, each request handed to its path's handler. Whatever
+/// the layer refuses itself (an unknown path, a head too large, bad HTTP) is
+/// answered as a JSON error like the endpoints' own.
 class HttpServer {
 public:
-    using Handler = std::function<HttpAnswer(const HttpRequest&)>;
-
-    /// threads read and answer requests; quiet leaves out the access log on
-    /// standard error.
-    HttpServer(std::size_t threads, bool quiet);
+    /// quiet leaves out the access log on standard error.
+    HttpServer(const HttpLimits& limits, bool quiet);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    void Get(const std::string& path, Handler handler);
+    /// Before Listen only.
+    void Get(const std::string& path, HttpHandler handler);
     /// Serves the files of folder under prefix; false when the folder is not
-    /// there.
+    /// there. Before Listen only.
     bool Mount(const std::string& prefix, const std::string& folder);
 
-    /// The port listened on (the free one picked for port 0), or -1 when
-    /// the address cannot be bound.
+    /// Takes the address, and returns the port (the free one picked for
+    /// port 0). Another socket listening there is refused, not shared.
+    /// @throws ServiceError when the address cannot be taken, with the
+    ///         reason ("address already in use").
     int Bind(const std::string& address, int port);
-    /// Answers requests until Stop; false when listening failed.
-    bool Listen();
+    /// Answers requests until Stop.
+    void Listen();
     bool IsRunning() const;
-    /// Stops listening; the requests in flight are answered first.
+    /// From any thread but Listen's: takes no new connection, lets every
+    /// request being read or answered finish within its deadlines (each
+    /// answer saying Connection: close), closes the idle connections, and
+    /// makes Listen return once none is open, or after a bound.
     void Stop();
 
 private:

@@ -1,5 +1,6 @@
 #include "tools/serve/service.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,9 +10,9 @@
 #include <utility>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include "tools/codepage/windows1252.h"
-#include "tools/json/compact_text.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
 #include "tools/serve/engine_pool.h"
@@ -19,7 +20,6 @@
 #include "tools/serve/http_server.h"
 #include "tools/serve/map_page.h"
 #include "tools/serve/service_endpoints.h"
-#include "tools/serve/service_error.h"
 #include "tools/serve/stop_signals.h"
 
 namespace tarvo::cli {
@@ -33,15 +33,14 @@ constexpr char kJson[] = "application/json; charset=utf-8";
 constexpr std::chrono::seconds kLongestWait{30};
 // Debian's libjs-leaflet, served to the map page: the page works offline.
 constexpr char kLeafletFolder[] = "/usr/share/javascript/leaflet";
-// Threads beyond the engines and the queue answer "busy" at once instead of
-// leaving the connection unanswered.
-constexpr std::size_t kSpareThreads = 4;
 // Blocks from this size up are given back to the system when freed.
 constexpr int kLargeBlock = 128 * 1024;
 // Free memory an arena keeps at its top instead of giving it back.
 constexpr int kKeptTop = 8 * 1024 * 1024;
-
-HttpAnswer ErrorAnswer(const HttpError& error) { return {error.Status(), json::CompactText(error.Body()), kJson, {}}; }
+// Descriptors kept for other than connections: the standard streams, the
+// listening socket, the I/O machinery, and each engine's network files.
+constexpr std::size_t kOtherDescriptors = 64;
+constexpr std::size_t kDescriptorsPerEngine = 32;
 
 /// The code and status of an engine's reason for giving no answer.
 HttpError FromQuery(const RouteQueries::xQuery& e) {
@@ -57,30 +56,43 @@ HttpError FromQuery(const RouteQueries::xQuery& e) {
     return HttpError::BadRequest("BadRequest", message);
 }
 
-/// Answers a request on an engine of the pool, every failure as a JSON
-/// error: nothing a request holds can stop the service.
-HttpServer::Handler Serving(EnginePool& pool, Endpoint endpoint) {
-    return [&pool, endpoint = std::move(endpoint)](const HttpRequest& request) {
+HttpAnswer BusyAnswer(const char* why) {
+    HttpAnswer answer = HttpError(503, "Busy", why).Answer();
+    answer.headers.emplace_back("Retry-After", "1");
+    return answer;
+}
+
+/// The endpoint's answer to the request on a worker, every failure as a
+/// JSON error: nothing a request holds can stop the service.
+HttpAnswer Answered(const HttpRequest& request, const Endpoint& endpoint, EngineWorker& worker) {
+    try {
+        // The answer's text is made on the engine's thread too, where the
+        // answer's memory was taken.
+        return HttpAnswer{200, endpoint(request.values, worker), kJson, {}};
+    } catch (const HttpError& e) {
+        return e.Answer();
+    } catch (const RouteQueries::xQuery& e) {
+        return FromQuery(e).Answer();
+    } catch (const LookupError& e) {
+        return HttpError::BadRequest("BadRequest", e.what()).Answer();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvo serve: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                     InPlainWords(e).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "tarvo serve: %s %s: an unknown failure\n", request.method.c_str(), request.path.c_str());
+    }
+    return HttpError(500, "EngineFailure", "the engine failed on this request").Answer();
+}
+
+/// Hands a request to the pool; the worker that takes it replies.
+HttpHandler Serving(EnginePool& pool, Endpoint endpoint) {
+    return [&pool, endpoint = std::move(endpoint)](HttpRequest request, HttpReply reply) {
         try {
-            // The answer's text is made on the engine's thread too, where
-            // the answer's memory was taken.
-            HttpAnswer answer{200, {}, kJson, {}};
-            pool.Run([&](EngineWorker& worker) { answer.body = endpoint(request.values, worker); });
-            return answer;
+            pool.Submit(
+                [request, reply, endpoint](EngineWorker& worker) { reply(Answered(request, endpoint, worker)); },
+                [reply] { reply(BusyAnswer(EnginePool::Busy().what())); });
         } catch (const EnginePool::Busy& e) {
-            HttpAnswer answer = ErrorAnswer(HttpError(503, "Busy", e.what()));
-            answer.headers.emplace_back("Retry-After", "1");
-            return answer;
-        } catch (const HttpError& e) {
-            return ErrorAnswer(e);
-        } catch (const RouteQueries::xQuery& e) {
-            return ErrorAnswer(FromQuery(e));
-        } catch (const LookupError& e) {
-            return ErrorAnswer(HttpError::BadRequest("BadRequest", e.what()));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tarvo serve: %s %s: %s\n", request.method.c_str(), request.path.c_str(),
-                         InPlainWords(e).c_str());
-            return ErrorAnswer(HttpError(500, "EngineFailure", "the engine failed on this request"));
+            reply(BusyAnswer(e.what()));
         }
     };
 }
@@ -92,7 +104,9 @@ void Configure(HttpServer& server, EnginePool& pool) {
         {"/places", endpoints::Places}, {"/network", endpoints::Network},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
-    server.Get("/", [](const HttpRequest&) { return HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}}; });
+    server.Get("/", [](const HttpRequest&, const HttpReply& reply) {
+        reply(HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}});
+    });
     if (!server.Mount("/leaflet", kLeafletFolder)) {
         std::fprintf(stderr, "tarvo serve: %s is not there (Debian's libjs-leaflet); the map page cannot draw\n",
                      kLeafletFolder);
@@ -100,12 +114,12 @@ void Configure(HttpServer& server, EnginePool& pool) {
 }
 
 /// At most one malloc arena per engine and one more, and large blocks
-/// mapped on their own: every HTTP thread that allocates would otherwise get
-/// an arena of its own (up to eight per core), and the threshold for mapped
+/// mapped on their own: every thread that allocates would otherwise get an
+/// arena of its own (up to eight per core), and the threshold for mapped
 /// blocks would rise with each large answer, so that freed answers stayed in
-/// the arenas and the service grew long after warm-up as more threads took
-/// their turn. The engines' threads do the large allocations; the HTTP
-/// threads' small ones seldom wait for an arena.
+/// the arenas and the service grew long after warm-up. The engines' threads
+/// do the large allocations; the I/O threads' small ones seldom wait for an
+/// arena.
 ///
 /// A route's answer takes and frees some 170 KiB at the top of an arena.
 /// With the default threshold of 128 KiB the arena gave that back to the
@@ -120,6 +134,27 @@ void BoundArenas(std::size_t engines) {
 #endif
 }
 
+/// The connections the process can hold open: the descriptor limit is
+/// raised as far as the system allows towards what wanted connections need,
+/// and wanted lowered to what it gives, so that a connection beyond is
+/// refused with 503 rather than left waiting for a descriptor.
+std::size_t ConnectionRoom(std::size_t wanted, std::size_t engines) {
+    const std::size_t others = kOtherDescriptors + kDescriptorsPerEngine * engines;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = static_cast<rlim_t>(wanted + others);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    const std::size_t room = limit.rlim_cur > others ? static_cast<std::size_t>(limit.rlim_cur) - others : 1;
+    std::fprintf(stderr, "tarvo serve: the system lets this process open %zu files: at most %zu connections\n",
+                 static_cast<std::size_t>(limit.rlim_cur), room);
+    return room;
+}
+
 }  // namespace
 
 void RunService(const ServiceSettings& settings) {
@@ -128,7 +163,9 @@ void RunService(const ServiceSettings& settings) {
     // inherits the mask and only the waiter takes them. A signal that comes
     // while the engines open stops the service as soon as it listens.
     std::atomic<bool> ended{false};
-    HttpServer server(settings.threads + settings.queue + kSpareThreads, settings.quiet);
+    HttpLimits limits;
+    limits.maxConnections = ConnectionRoom(settings.maxConnections, settings.threads);
+    HttpServer server(limits, settings.quiet);
     const StopSignals signals([&server, &ended] {
         while (!server.IsRunning() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server.Stop();
@@ -137,13 +174,14 @@ void RunService(const ServiceSettings& settings) {
         std::atomic<bool>& ended;
         ~Ending() { ended = true; }
     } ending{ended};
+    // Made after the server and so gone before it: the workers' last
+    // replies still find the connections' strands.
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
     Configure(server, pool);
     const int port = server.Bind(settings.bind, settings.port);
-    if (port < 0) throw ServiceError("cannot listen on " + settings.bind + " port " + std::to_string(settings.port));
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);
     std::fflush(stdout);
-    if (!server.Listen() && !signals.Received()) throw ServiceError("the service stopped listening");
+    server.Listen();
 }
 
 }  // namespace tarvo::cli

@@ -13,11 +13,12 @@ struct ServiceSettings {
     int port = 5000;  ///< 0 picks a free one
     std::size_t threads = 2;
     std::size_t queue = 16;
-    bool quiet = false;  ///< no access log on standard error
+    bool quiet = false;                  ///< no access log on standard error
+    std::size_t maxConnections = 10000;  ///< open at once; more are refused
 };
 
 /// Answers the endpoints over HTTP on a fixed pool of engines until SIGTERM
-/// or SIGINT, after the requests in flight are answered. Names the address
+/// or SIGINT, after the requests being read or worked on are answered. Names the address
 /// and port on the first line of standard output once it listens.
 /// @throws LookupError when the network does not open; ServiceError when the
 ///         address cannot be bound or listening fails.

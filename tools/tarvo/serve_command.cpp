@@ -20,6 +20,10 @@ void ServeCommand::Setup(CLI::App& app) {
     app.add_option("--queue", m_settings.queue, "Requests that may wait for an engine; more are answered 503")
         ->capture_default_str()
         ->check(WholeNumberBetween(0, 256));
+    app.add_option("--max-connections", m_settings.maxConnections,
+                   "Connections open at once; more are refused at once with 503")
+        ->capture_default_str()
+        ->check(WholeNumberBetween(1, 1000000));
     app.add_flag("--quiet", m_settings.quiet, "No access log on standard error");
 }
 

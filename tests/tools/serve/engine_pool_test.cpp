@@ -1,162 +1,134 @@
-// The service's engine pool on a town network written in code: work goes
-// to a free worker, waits in the queue while every worker is busy, and is
-// turned away when the queue is full or the wait too long.
 #include "tools/serve/engine_pool.h"
-
-#include <chrono>
-#include <future>
-#include <set>
-#include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "tests/tools/town_network.h"
-#include "tools/lookup/lookup_error.h"
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace tarvo::cli {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough never to be reached by work that is let go.
-constexpr std::chrono::milliseconds kLongWait = 60s;
-
-/// Work that holds its worker until it is let go.
-class HeldWork {
+/// What the work handed to the pool did, told across its threads.
+class Journal {
 public:
-    EnginePool::Work Work() {
-        return [this](EngineWorker& worker) {
-            m_worker.set_value(&worker);
-            m_released.wait();
-        };
+    void Add(const std::string& what) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_back(what);
+        m_changed.notify_all();
     }
-    /// The worker that took the work, once it has.
-    EngineWorker* Worker() { return m_workerTaken.get(); }
-    void Release() { m_release.set_value(); }
+    /// The entries once there are count of them (or after a bound).
+    std::vector<std::string> Await(std::size_t count) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, 10s, [&] { return m_entries.size() >= count; });
+        return m_entries;
+    }
+    /// Holds a worker until Release.
+    void Hold() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, 10s, [&] { return m_released; });
+    }
+    void Release() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
 
 private:
-    std::promise<EngineWorker*> m_worker;
-    std::shared_future<EngineWorker*> m_workerTaken = m_worker.get_future().share();
-    std::promise<void> m_release;
-    std::shared_future<void> m_released = m_release.get_future().share();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_entries;
+    bool m_released = false;
 };
 
-/// Waits, for at most a minute, until count works wait in the pool.
-bool WaitUntilWaiting(const EnginePool& pool, std::size_t count) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (pool.Waiting() != count) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+EnginePool::Work Noting(Journal& journal, const std::string& name) {
+    return [&journal, name](EngineWorker&) { journal.Add(name + " ran"); };
 }
 
-class EnginePoolTest : public ::testing::Test {
-protected:
-    test::TownNetwork m_town{{"Aldmoor", "Brackwater"}};
-};
-
-TEST_F(EnginePoolTest, AFreeWorkerDoesTheWorkOnItsOwnThread) {
-    EnginePool pool(m_town.Definition(), 2, 0, kLongWait);
-    ASSERT_EQ(pool.Size(), 2u);
-    std::thread::id ranOn;
-    std::string found;
-    pool.Run([&](EngineWorker& worker) {
-        ranOn = std::this_thread::get_id();
-        found = worker.finder.Find("brack").name;
-    });
-    EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(found, "Brackwater");
+EnginePool::TurnedAway AwayNoting(Journal& journal, const std::string& name) {
+    return [&journal, name] { journal.Add(name + " turned away"); };
 }
 
-TEST_F(EnginePoolTest, WhatTheWorkThrowsIsThrownToTheCaller) {
-    // A caller is told the work is done before its worker is back among the
-    // idle ones: the next work may wait for it in the queue.
-    EnginePool pool(m_town.Definition(), 1, 1, kLongWait);
-    EXPECT_THROW(pool.Run([](EngineWorker& worker) { worker.finder.Find("Zzz"); }), LookupError);
-    // The worker takes work again.
-    bool ran = false;
-    pool.Run([&](EngineWorker&) { ran = true; });
-    EXPECT_TRUE(ran);
+TEST(EnginePoolTest, QueuedWorkRunsInTurnAndWorkBeyondTheQueueIsBusy) {
+    Journal journal;
+    EnginePool pool(TARVO_SAMPLE_NETWORK, 1, 2, 30s);
+    pool.Submit(
+        [&](EngineWorker&) {
+            journal.Hold();
+            journal.Add("held ran");
+        },
+        AwayNoting(journal, "held"));
+    pool.Submit(Noting(journal, "first"), AwayNoting(journal, "first"));
+    pool.Submit(Noting(journal, "second"), AwayNoting(journal, "second"));
+    EXPECT_THROW(pool.Submit(Noting(journal, "third"), AwayNoting(journal, "third")), EnginePool::Busy);
+    journal.Release();
+    EXPECT_EQ(journal.Await(3), (std::vector<std::string>{"held ran", "first ran", "second ran"}));
 }
 
-TEST_F(EnginePoolTest, WorkWaitsWhileEveryWorkerIsBusyAndTheQueueIsFullRefusesMore) {
-    EnginePool pool(m_town.Definition(), 2, 1, kLongWait);
-    HeldWork first, second;
-    std::thread holdingFirst([&] { pool.Run(first.Work()); });
-    std::thread holdingSecond([&] { pool.Run(second.Work()); });
-    // Two workers, each with work of its own.
-    EXPECT_NE(first.Worker(), second.Worker());
-
-    EngineWorker* queuedOn = nullptr;
-    std::thread queued([&] { pool.Run([&](EngineWorker& worker) { queuedOn = &worker; }); });
-    ASSERT_TRUE(WaitUntilWaiting(pool, 1));
-
-    // The queue of one is full: more is turned away at once.
-    EXPECT_THROW(pool.Run([](EngineWorker&) { ADD_FAILURE() << "refused work ran"; }), EnginePool::Busy);
-
-    // The first worker free takes the waiting work.
-    second.Release();
-    queued.join();
-    EXPECT_EQ(queuedOn, second.Worker());
-    EXPECT_EQ(pool.Waiting(), 0u);
-    first.Release();
-    holdingFirst.join();
-    holdingSecond.join();
+TEST(EnginePoolTest, WorkThatWaitedTooLongIsTurnedAwayWithoutRunning) {
+    Journal journal;
+    EnginePool pool(TARVO_SAMPLE_NETWORK, 1, 4, 50ms);
+    pool.Submit(
+        [&](EngineWorker&) {
+            journal.Hold();
+            journal.Add("held ran");
+        },
+        AwayNoting(journal, "held"));
+    pool.Submit(Noting(journal, "waiting"), AwayNoting(journal, "waiting"));
+    std::this_thread::sleep_for(150ms);
+    journal.Release();
+    EXPECT_EQ(journal.Await(2), (std::vector<std::string>{"held ran", "waiting turned away"}));
+    // A free worker takes new work at once, whatever waited before.
+    pool.Submit(Noting(journal, "later"), AwayNoting(journal, "later"));
+    EXPECT_EQ(journal.Await(3).back(), "later ran");
 }
 
-TEST_F(EnginePoolTest, WithoutAQueueWorkIsRefusedWhileEveryWorkerIsBusy) {
-    EnginePool pool(m_town.Definition(), 1, 0, kLongWait);
-    HeldWork held;
-    std::thread holding([&] { pool.Run(held.Work()); });
-    held.Worker();
-    try {
-        pool.Run([](EngineWorker&) {});
-        ADD_FAILURE() << "taken";
-    } catch (const EnginePool::Busy& e) {
-        EXPECT_STREQ(e.what(), "every engine is busy and the queue is full; try again shortly");
-    }
-    held.Release();
-    holding.join();
+TEST(EnginePoolTest, WithoutAQueueOnlyAFreeWorkerTakesWork) {
+    Journal journal;
+    EnginePool pool(TARVO_SAMPLE_NETWORK, 2, 0, 30s);
+    pool.Submit(
+        [&](EngineWorker&) {
+            journal.Hold();
+            journal.Add("one ran");
+        },
+        AwayNoting(journal, "one"));
+    pool.Submit(
+        [&](EngineWorker&) {
+            journal.Hold();
+            journal.Add("two ran");
+        },
+        AwayNoting(journal, "two"));
+    EXPECT_THROW(pool.Submit(Noting(journal, "three"), AwayNoting(journal, "three")), EnginePool::Busy);
+    journal.Release();
+    EXPECT_EQ(journal.Await(2).size(), 2u);
 }
 
-TEST_F(EnginePoolTest, WorkThatWaitsTooLongIsRefusedAndLeavesTheQueue) {
-    EnginePool pool(m_town.Definition(), 1, 4, 20ms);
-    HeldWork held;
-    std::thread holding([&] { pool.Run(held.Work()); });
-    held.Worker();
-    EXPECT_THROW(pool.Run([](EngineWorker&) { ADD_FAILURE() << "refused work ran"; }), EnginePool::Busy);
-    EXPECT_EQ(pool.Waiting(), 0u);
-    held.Release();
-    holding.join();
-}
-
-TEST_F(EnginePoolTest, WorkTakenBeforeThePoolGoesIsDone) {
-    HeldWork held;
-    bool queuedRan = false;
-    std::thread holding, queued, releasing;
+TEST(EnginePoolTest, ThePoolGoneFinishesTheWorkBegunAndDropsTheRest) {
+    Journal journal;
+    std::thread releaser;
     {
-        EnginePool pool(m_town.Definition(), 1, 1, kLongWait);
-        holding = std::thread([&] { pool.Run(held.Work()); });
-        held.Worker();
-        queued = std::thread([&] { pool.Run([&](EngineWorker&) { queuedRan = true; }); });
-        ASSERT_TRUE(WaitUntilWaiting(pool, 1));
-        // Let go once the pool is being taken down.
-        releasing = std::thread([&] {
-            std::this_thread::sleep_for(10ms);
-            held.Release();
+        EnginePool pool(TARVO_SAMPLE_NETWORK, 1, 4, 30s);
+        pool.Submit(
+            [&](EngineWorker&) {
+                journal.Add("held began");
+                journal.Hold();
+                journal.Add("held ran");
+            },
+            AwayNoting(journal, "held"));
+        for (const char* name : {"a", "b"}) pool.Submit(Noting(journal, name), AwayNoting(journal, name));
+        ASSERT_EQ(journal.Await(1), std::vector<std::string>{"held began"});
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(100ms);
+            journal.Release();
         });
     }
-    releasing.join();
-    holding.join();
-    queued.join();
-    EXPECT_TRUE(queuedRan);
-}
-
-TEST(EnginePoolOpeningTest, ANetworkThatDoesNotOpenIsALookupError) {
-    const test::TempDir dir;
-    EXPECT_THROW(EnginePool(dir.File("NONE.NET"), 1, 0, kLongWait), LookupError);
+    releaser.join();
+    EXPECT_EQ(journal.Await(2), (std::vector<std::string>{"held began", "held ran"}));
 }
 
 }  // namespace

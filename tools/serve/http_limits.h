@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace tarvo::cli {
+
+/// The hard limits of the HTTP layer, each enforced while a request is read
+/// or answered, so that what one connection holds is bounded whatever its
+/// client sends and however slowly.
+struct HttpLimits {
+    /// The request line and every header field together, with their line
+    /// ends (bytes). A request's head is kept whole only within this.
+    std::size_t headBytes = 8192;
+    /// A whole request's head, from its first byte: a client sending a byte
+    /// at a time is closed at this deadline, not kept alive by each byte.
+    std::chrono::milliseconds readTime{10000};
+    /// A connection waiting for its next request, and a new one for its
+    /// first.
+    std::chrono::milliseconds idleTime{2000};
+    /// Writing one answer.
+    std::chrono::milliseconds writeTime{10000};
+    /// Connections open at once; one more is refused at once with 503.
+    std::size_t maxConnections = 10000;
+    /// Requests answered over one connection before it is closed.
+    std::size_t requestsPerConnection = 1000;
+};
+
+}  // namespace tarvo::cli
