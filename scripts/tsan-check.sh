@@ -21,7 +21,7 @@ if [ ! -f "$network" ]; then
   ninja -C build -j"$jobs" sample_network
 fi
 
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # Each run is bounded: 2,000 and 800 operations, a few times over.
 timeout 600 "$dir/tests/engine/engine_concurrency_tests" --gtest_repeat=3 --gtest_brief=1
 timeout 600 "$dir/tests/api/api_concurrency_tests" --gtest_repeat=3 --gtest_brief=1

@@ -25,7 +25,7 @@ PART is one of:
                Retry-After; then SIGTERM at that load: every request sent
                before it answered, exit 0
   startup      a second service on a busy port exits 1 before its first
-               line; --threads 1 and 4 start and answer
+               line; --threads 1, 4, 16 and 64 start and answer
 NETWORK is a network definition file (the sample network).
 Exit status 0 when every check holds, 1 otherwise.
 """
@@ -737,7 +737,7 @@ def check_startup(tarvo, network):
         if service.stop() != 0:
             fail("the service did not exit with 0 after SIGTERM")
     route = None
-    for threads in (1, 4):
+    for threads in (1, 4, 16, 64):
         service = Service(tarvo, network, "--threads", str(threads))
         try:
             answers = []
