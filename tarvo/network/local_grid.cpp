@@ -60,9 +60,7 @@ LatLon LocalGrid::FromGrid(GridPoint point) const {
     return FromFlat({(point.easting - 1.0) * m_metresPerUnit, (point.northing - 1.0) * m_metresPerUnit});
 }
 
-double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
-    return Distance(a, b, CosLatitude(a), CosLatitude(b));
-}
+double LocalGrid::Distance(const LatLon& a, const LatLon& b) { return Distance(a, b, CosLatitude(a), CosLatitude(b)); }
 
 double LocalGrid::Distance(const LatLon& a, const LatLon& b, double cosLatA, double cosLatB) {
     const double sinHalfLat = std::sin((b.lat - a.lat) * kRadians / 2);
