@@ -89,7 +89,12 @@ TEST(TarvoCommandTest, HelpAndVersionOfTheToolAndEachCommand) {
     for (const char* command : {"info", "places", "route", "optimise", "isochrone", "chart"}) {
         cases.push_back({{command, "--help"}, 0, std::string("Usage: tarvo ") + command + "[^]*Exit status: 0", ""});
         cases.push_back({{command, "--version"}, 0, kVersion, ""});
+        // "help COMMAND" shows the command's help and runs nothing.
+        cases.push_back({{"help", command}, 0, std::string("^[^\n]*\nUsage: tarvo ") + command + " ", ""});
     }
+    cases.push_back({{"help"}, 0, "Usage: tarvo \\[OPTIONS\\] SUBCOMMAND", ""});
+    cases.push_back({{"help", "route", kNet, "Aldmoor", "Fellgate"}, 0, "^[^\n]*\nUsage: tarvo route ", ""});
+    cases.push_back({{"help", "fly"}, 2, "", "^tarvo: there is no command \"fly\"; the commands are info"});
     CheckAll(cases);
 }
 
@@ -212,6 +217,9 @@ TEST(TarvoCommandTest, FailuresExitWithOneAndSayWhy) {
 TEST(TarvoCommandTest, MainPathsSucceed) {
     CheckAll({
         {{"info", kNet}, 0, "engine complete", ""},
+        // Without its extension the network is its .NET file.
+        {{"info", kNet.substr(0, kNet.size() - 4)}, 0, "SAMPLE.NET opened; engine complete", ""},
+        {{"route", kNet.substr(0, kNet.size() - 4), "Aldmoor", "Eastholt"}, 0, "From: Aldmoor", ""},
         {{"places", kNet, "br", "2"},
          0,
          "^Brackwater +Westshire +node[^\n]*\nBrackwater Bypass +Westshire[^\n]*\n$",
