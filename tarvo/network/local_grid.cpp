@@ -10,11 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "tarvo/network/measures.h"
+
 namespace tarvo {
 
 namespace {
 
-constexpr double kEarthRadius = 6371008.8;  // metres, mean radius
 constexpr double kRadians = std::numbers::pi / 180.0;
 
 std::string FileError(const std::string& action, const std::filesystem::path& path) {
