@@ -29,9 +29,9 @@ void Describe(arguments::ToolArguments& arguments, CommandLine& line) {
         ->option_text(" ");
     app.add_flag("--miles", line.settings.miles, "Distances in tenths of a mile (default: of a kilometre)");
     app.add_option("--region", line.settings.region,
-                   "One word written after every place name in the gazetteer; each of its characters is one the "
-                   "name loses of its 32 (default: from the extract's name, the initials of its words, such as NB "
-                   "for north-bayreuth.osm.pbf, or the first three letters of one word, such as AND for "
+                   "One word written after every place name in the gazetteer, where name and word share 32 "
+                   "characters (default: from the extract's name, the initials of its words, such as NB for "
+                   "north-bayreuth.osm.pbf, or the first three letters of one word, such as AND for "
                    "andorra.osm.pbf)")
         ->option_text("WORD");
     app.add_option("--speeds", line.speeds,
