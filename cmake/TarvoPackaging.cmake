@@ -17,10 +17,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Without the debugging information of a RelWithDebInfo build.
 set(CPACK_STRIP_FILES ON)
-# Written out rather than found by dpkg-shlibdeps, which a machine with only
-# the build's packages lacks; these are what the programs and the library
-# are linked with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), libstdc++6 (>= 12), libgcc-s1, zlib1g, libbz2-1.0, libexpat1")
+# The libraries the programs and libtarvo.so are linked with, as
+# dpkg-shlibdeps (dpkg-dev) finds them in the binaries; the package's own
+# library is found in the staging tree. Beside them, what is read at run
+# time: the map page of tarvo serve loads Leaflet from Debian's package.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/tarvo/api")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-leaflet")
 # A shlibs file, and ldconfig run when the package is installed.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 include(CPack)

@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libosmium2-dev libcli11-dev libboost-dev libgeos-dev nlohmann-json3-dev libjs-leaflet
+          clang-format dpkg-dev
           chromium chromium-driver python3-selenium wrk
           python3-jsonschema)
 if [ "${1:-}" = "--windows" ]; then

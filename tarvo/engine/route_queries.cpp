@@ -9,6 +9,7 @@
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/network/built_network.h"
+#include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
@@ -26,7 +27,6 @@ namespace {
 
 using Kind = RouteQueries::xQuery::Kind;
 
-constexpr double kMetresPerMile = 1609.344;
 constexpr double kSecondsPerTenthOfMinute = 6.0;
 /// The largest limit an isochrone takes: costs are 16-bit tenths.
 constexpr double kLargestTenths = 65535.0;

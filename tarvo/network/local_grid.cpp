@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "tarvo/network/measures.h"
 #include "tarvo/network/small_text_file.h"
 
 namespace tarvo {
 
 namespace {
 
-constexpr double kEarthRadius = 6371008.8;  // metres, mean radius
 constexpr double kRadians = std::numbers::pi / 180.0;
 
 std::string FileError(const std::string& action, const std::filesystem::path& path) {
@@ -65,9 +65,7 @@ LatLon LocalGrid::FromGrid(GridPoint point) const {
     return FromFlat({(point.easting - 1.0) * m_metresPerUnit, (point.northing - 1.0) * m_metresPerUnit});
 }
 
-double LocalGrid::Distance(const LatLon& a, const LatLon& b) {
-    return Distance(a, b, CosLatitude(a), CosLatitude(b));
-}
+double LocalGrid::Distance(const LatLon& a, const LatLon& b) { return Distance(a, b, CosLatitude(a), CosLatitude(b)); }
 
 double LocalGrid::Distance(const LatLon& a, const LatLon& b, double cosLatA, double cosLatB) {
     const double sinHalfLat = std::sin((b.lat - a.lat) * kRadians / 2);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routing/route_base.h"
 
 namespace tarvo {

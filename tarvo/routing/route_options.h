@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/network/road_entry.h"
+#include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 

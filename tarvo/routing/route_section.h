@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/gazetteer/place.h"
+#include "tarvo/platform/tarvo_export.h"
 #include "tarvo/routing/route_options.h"
 
 namespace tarvo {

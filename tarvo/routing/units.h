@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
+#include "tarvo/network/measures.h"
+
 namespace tarvo {
 
 /// Link distances are tenths of the network's distance unit (the mile when
 /// the network definition's `metric` is 0, else the kilometre); link times
-/// are tenths of a minute. These convert between the two distance units.
-inline constexpr double kKilometresPerMile = 1.609344;
-inline constexpr double kMilesPerKilometre = 0.621371192237334;
+/// are tenths of a minute. kKilometresPerMile and kMilesPerKilometre
+/// (tarvo/network/measures.h) convert between the two distance units.
 
 /// A distance in tenths of the network's unit, in the unit shown: miles when
 /// `useMiles` is 1, kilometres when it is 0. `networkInMiles` is 1 for a

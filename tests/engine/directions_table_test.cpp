@@ -6,9 +6,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "tarvo/engine/directions_table.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/platform/xalloc.h"
-#include "tarvo/engine/directions_table.h"
 #include "tarvo/routetext/tagged_line_processor.h"
 #include "tarvo/routetext/tagged_text_gen.h"
 #include "tests/routetext/generator_fixture.h"

@@ -12,9 +12,9 @@
 
 #include "tarvo/platform/xalloc.h"
 #include "tarvo/routing/tree_build.h"
-#include "tests/support/counted_allocation.h"
 #include "tests/routing/generated_network.h"
 #include "tests/routing/test_network.h"
+#include "tests/support/counted_allocation.h"
 
 namespace tarvo {
 namespace {

@@ -18,13 +18,19 @@ TEST(CommandLineTest, ReadsOptionsAndNames) {
         bool quiet;
     };
     const Case cases[] = {
-        {"names only", {"andorra.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "Andorra", false},
-        {"extension kept", {"x/north bayreuth.osm", "roads.net"}, "roads.net", false, "North-bayreuth", false},
-        {"region from a long name",
-         {"a-very-long-extract-name-indeed.osm", "r"},
+        {"names only", {"andorra.osm.pbf", "maps/andorra"}, "maps/andorra.NET", false, "AND", false},
+        {"extension kept", {"x/north bayreuth.osm", "roads.net"}, "roads.net", false, "NB", false},
+        {"region from a hyphenated name", {"north-bayreuth.osm.pbf", "r"}, "r.NET", false, "NB", false},
+        {"region from many words", {"a-very-long-extract-name-indeed.osm", "r"}, "r.NET", false, "AVLE", false},
+        {"region from a short word", {"ad.osm", "r"}, "r.NET", false, "AD", false},
+        {"region keeps whole UTF-8 letters",
+         {"\xC3\xA9"
+          "cosse-du-nord.osm",
+          "r"},
          "r.NET",
          false,
-         "A-very-long-extract-",
+         "\xC3\xA9"
+         "DN",
          false},
         {"region from a name with no letters", {".osm", "r"}, "r.NET", false, "Map", false},
         {"options anywhere", {"--miles", "a.osm", "--region", "AD", "roads", "-q"}, "roads.NET", true, "AD", true},
@@ -82,7 +88,7 @@ TEST(CommandLineTest, ReplacesAnExistingNetworkOnlyWhenAsked) {
 TEST(CommandLineTest, HelpAndVersionNeedNoNames) {
     EXPECT_EQ(CommandLine::Parse({"--help"}).request, CommandLine::Request::kHelp);
     EXPECT_EQ(CommandLine::Parse({"a", "--version"}).request, CommandLine::Request::kVersion);
-    EXPECT_EQ(CommandLine::Parse({"a", "b"}).request, CommandLine::Request::kBuild);
+    EXPECT_EQ(CommandLine::Parse({"a", "b"}).request, CommandLine::Request::kWork);
 }
 
 }  // namespace

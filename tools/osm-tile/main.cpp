@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/arguments/tool_main.h"
 #include "tools/osm-tile/extract_tiler.h"
 #include "tools/osm-tile/tile_command_line.h"
 #include "tools/tarvo-build/progress_bar.h"
@@ -33,23 +34,4 @@ bool Tile(const TileCommandLine& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    TileCommandLine line;
-    try {
-        line = TileCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const TileCommandLine::xUsage& error) {
-        std::fprintf(stderr, "osm-tile: %s\nTry osm-tile --help for the arguments.\n", error.what());
-        return TileCommandLine::kUsageError;
-    }
-    switch (line.request) {
-        case TileCommandLine::Request::kHelp:
-            std::fputs(TileCommandLine::Help().c_str(), stdout);
-            return TileCommandLine::kSuccess;
-        case TileCommandLine::Request::kVersion:
-            std::printf("%s\n", TileCommandLine::Version().c_str());
-            return TileCommandLine::kSuccess;
-        case TileCommandLine::Request::kTile:
-            break;
-    }
-    return Tile(line) ? TileCommandLine::kSuccess : TileCommandLine::kFailure;
-}
+int main(int argc, char** argv) { return tarvo::arguments::ToolMain<TileCommandLine>("osm-tile", argc, argv, Tile); }

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/arguments/exit_status.h"
 #include "tools/osm-tile/tile_grid.h"
 
 namespace tarvo::tile {
@@ -17,12 +18,15 @@ struct Counts {
     std::string rows;
 };
 
-void Describe(CLI::App& app, TileCommandLine& line, Counts& counts) {
-    app.description(
+arguments::ToolArguments Arguments() {
+    return arguments::ToolArguments(
+        "osm-tile",
         "Makes a large extract from a small one: copies of it side by side, with ids and place names of their "
         "own, joined by roads across the borders between them.");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.set_version_flag("--version", TileCommandLine::Version(), "Print the version and exit");
+}
+
+void Describe(arguments::ToolArguments& arguments, TileCommandLine& line, Counts& counts) {
+    CLI::App& app = arguments.App();
     app.add_option("IN", line.input, "The extract to copy: .osm.pbf, .osm, .osm.bz2 or .osm.gz")
         ->required()
         ->option_text(" ");
@@ -33,9 +37,9 @@ void Describe(CLI::App& app, TileCommandLine& line, Counts& counts) {
     app.add_option("--columns", counts.columns, "Tiles from west to east")->option_text("N");
     app.add_option("--rows", counts.rows, "Tiles from south to north")->option_text("M");
     app.add_flag("-q,--quiet", line.quiet, "No progress on standard error");
-    app.footer("At most " + std::to_string(TileGrid::kMaxTiles) +
-               " tiles. Exit status: 0 when the extract was written, 1 when the input cannot be read or the "
-               "output cannot be written, 2 for wrong arguments.");
+    app.footer("At most " + std::to_string(TileGrid::kMaxTiles) + " tiles. " +
+               arguments::ExitStatusText("the extract was written",
+                                         "the input cannot be read or the output cannot be written"));
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -65,21 +69,15 @@ void ReadTiles(const std::string& text, TileCommandLine& line) {
 TileCommandLine TileCommandLine::Parse(const std::vector<std::string>& arguments) {
     TileCommandLine line;
     Counts counts;
-    CLI::App app;
-    Describe(app, line, counts);
-    try {
-        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
-    } catch (const CLI::CallForHelp&) {
-        line.request = Request::kHelp;
-        return line;
-    } catch (const CLI::CallForVersion&) {
-        line.request = Request::kVersion;
-        return line;
-    } catch (const CLI::RequiredError&) {
-        throw xUsage("give the extract to read and the extract to write");
-    } catch (const CLI::ParseError& error) {
-        throw xUsage(error.what());
-    }
+    arguments::ToolArguments tool = Arguments();
+    Describe(tool, line, counts);
+    line.request = tool.Parse(arguments, [](const CLI::ParseError& error, const CLI::App&) {
+        if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+            throw xUsage("give the extract to read and the extract to write");
+        }
+    });
+    if (line.request != Request::kWork) return line;
+    const CLI::App& app = tool.App();
     const bool byTiles = app.count("--tiles") != 0;
     const bool byCounts = app.count("--columns") != 0 || app.count("--rows") != 0;
     if (byTiles && byCounts) throw xUsage("give --tiles or --columns and --rows, not both");
@@ -102,11 +100,11 @@ TileCommandLine TileCommandLine::Parse(const std::vector<std::string>& arguments
 std::string TileCommandLine::Help() {
     TileCommandLine line;
     Counts counts;
-    CLI::App app{"", "osm-tile"};
-    Describe(app, line, counts);
-    return app.help();
+    arguments::ToolArguments tool = Arguments();
+    Describe(tool, line, counts);
+    return tool.Help();
 }
 
-std::string TileCommandLine::Version() { return std::string("osm-tile ") + TARVO_VERSION; }
+std::string TileCommandLine::Version() { return Arguments().Version(); }
 
 }  // namespace tarvo::tile

@@ -2,28 +2,21 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/arguments/tool_arguments.h"
+#include "tools/arguments/usage_error.h"
 
 namespace tarvo::tile {
 
 /// The arguments of osm-tile:
 ///   osm-tile [--quiet] IN OUT (--tiles NxM | --columns N --rows M)
 struct TileCommandLine {
-    /// Wrong arguments; the text says which, in plain words.
-    class xUsage : public std::invalid_argument {
-    public:
-        using std::invalid_argument::invalid_argument;
-    };
+    using xUsage = arguments::xUsage;
+    using Request = arguments::Request;
 
-    enum class Request { kTile, kHelp, kVersion };
-
-    static constexpr int kSuccess = 0;
-    static constexpr int kFailure = 1;
-    static constexpr int kUsageError = 2;
-
-    Request request = Request::kTile;
+    Request request = Request::kWork;
     std::filesystem::path input;
     std::filesystem::path output;
     std::size_t columns = 0;

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "tarvo/network/measures.h"
+
 namespace tarvo::polygons {
 
 namespace {
 
-constexpr double kEarthRadius = 6371008.8;  // metres, mean radius, as the local grid takes it
 constexpr double kMetresPerDegree = kEarthRadius * std::numbers::pi / 180.0;
 
 }  // namespace

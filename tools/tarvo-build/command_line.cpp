@@ -1,8 +1,12 @@
 #include "tools/tarvo-build/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <CLI/CLI.hpp>
+
+#include "tools/arguments/exit_status.h"
+#include "tools/arguments/tool_arguments.h"
 
 namespace tarvo::build {
 
@@ -13,10 +17,8 @@ namespace {
 constexpr std::size_t kLongestRegion = 20;
 
 /// The options and names of the command, bound to `line`.
-void Describe(CLI::App& app, CommandLine& line) {
-    app.description("Builds a road network from an OpenStreetMap extract.");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.set_version_flag("--version", CommandLine::Version(), "Print the version and exit");
+void Describe(arguments::ToolArguments& arguments, CommandLine& line) {
+    CLI::App& app = arguments.App();
     app.add_option("EXTRACT", line.extract, "The extract to read: .osm.pbf, .osm, .osm.bz2 or .osm.gz")
         ->required()
         ->option_text(" ");
@@ -27,8 +29,10 @@ void Describe(CLI::App& app, CommandLine& line) {
         ->option_text(" ");
     app.add_flag("--miles", line.settings.miles, "Distances in tenths of a mile (default: of a kilometre)");
     app.add_option("--region", line.settings.region,
-                   "One word written after every place name in the gazetteer (default: the extract's name, "
-                   "such as Andorra for andorra.osm.pbf)")
+                   "One word written after every place name in the gazetteer, where name and word share 32 "
+                   "characters (default: from the extract's name, the initials of its words, such as NB for "
+                   "north-bayreuth.osm.pbf, or the first three letters of one word, such as AND for "
+                   "andorra.osm.pbf)")
         ->option_text("WORD");
     app.add_option("--speeds", line.speeds,
                    "A speeds file: the speed of each road class on open roads and in built-up areas, and the "
@@ -41,17 +45,39 @@ void Describe(CLI::App& app, CommandLine& line) {
                  "Replace the network when NETWORK exists already (the old one stays whole until the new one "
                  "is complete)");
     app.allow_extras();
-    app.footer(
-        "Exit status: 0 when the network was written, 1 when the extract cannot be read, the region is too "
-        "large, a file cannot be written or NETWORK exists without --overwrite, 2 for wrong arguments.");
+    app.footer(arguments::ExitStatusText("the network was written",
+                                         "the extract cannot be read, the region is too large, a file "
+                                         "cannot be written or NETWORK exists without --overwrite"));
 }
 
-/// The first argument CLI11 could not place, in plain words.
-void RefuseExtras(const std::vector<std::string>& extras) {
-    if (extras.empty()) return;
-    const std::string& first = extras.front();
-    if (first.size() > 1 && first[0] == '-') throw CommandLine::xUsage("there is no option " + first);
-    throw CommandLine::xUsage("give one extract and one network, not also \"" + first + "\"");
+constexpr char kNames[] = "one extract and one network";
+
+arguments::ToolArguments Arguments() {
+    return arguments::ToolArguments("tarvo-build", "Builds a road network from an OpenStreetMap extract.");
+}
+
+/// CLI11's errors in plain words.
+void Explain(const CLI::ParseError& error, const CLI::App& app, const std::vector<std::string>& given) {
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+        // Only a flag given a value it cannot read as on or off ends here.
+        for (const std::string& argument : given) {
+            const std::string name = argument.substr(0, argument.find('='));
+            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite")) {
+                throw CommandLine::xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
+            }
+        }
+        throw CommandLine::xUsage("--miles and --quiet take no value");
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        for (const std::string& argument : given) {
+            if (argument == "--speeds") throw CommandLine::xUsage("--speeds needs a file after it");
+        }
+        throw CommandLine::xUsage("--region needs a word after it");
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        arguments::ToolArguments::RefuseExtras(app.remaining(), kNames);
+        throw CommandLine::xUsage("give the extract to read and the network to write");
+    }
 }
 
 void CheckRegion(const std::string& region) {
@@ -73,61 +99,70 @@ void CheckNetworkName(const std::filesystem::path& definition) {
     }
 }
 
-/// The region word when none is given: the extract's name up to its first
-/// dot, capitalised, spaces and punctuation turned into hyphens
-/// ("andorra.osm.pbf" gives "Andorra"), so that every place has a region
-/// and no name is shown with an empty one after its comma.
+/// Characters of the region word made from the extract's name. A place
+/// text holds the name, a space and the region in 32 characters, so each
+/// character of the region is one the name loses: four leave it 27.
+constexpr std::size_t kLongestDefaultRegion = 4;
+
+/// The region word when none is given, made from the extract's name up to
+/// its first dot: the initials of its words in capitals when it has several
+/// ("north-bayreuth.osm.pbf" gives "NB"), else its first three letters in
+/// capitals ("andorra.osm.pbf" gives "AND"), so that every place has a
+/// short region and no name is shown with an empty one after its comma.
 std::string RegionOf(const std::filesystem::path& extract) {
     const std::string file = extract.filename().string();
-    std::string region;
-    std::size_t characters = 0;
-    for (const char c : file.substr(0, file.find('.'))) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool continuation = (byte & 0xC0) == 0x80;
-        if (!continuation && characters == kLongestRegion) break;
-        if (!continuation) ++characters;
-        region += byte >= 0x80 || std::isalnum(byte) != 0 ? c : '-';
+    const std::string stem = file.substr(0, file.find('.'));
+    // Words: runs of letters, digits and UTF-8 sequences; each a sequence of
+    // whole characters, its bytes.
+    std::vector<std::vector<std::string>> words;
+    bool inWord = false;
+    for (std::size_t i = 0; i < stem.size();) {
+        const auto byte = static_cast<unsigned char>(stem[i]);
+        std::size_t length = 1;
+        if (byte >= 0xC0) {
+            while (i + length < stem.size() && (static_cast<unsigned char>(stem[i + length]) & 0xC0) == 0x80) ++length;
+        }
+        if (byte >= 0x80 || std::isalnum(byte) != 0) {
+            if (!inWord) words.emplace_back();
+            words.back().push_back(stem.substr(i, length));
+            inWord = true;
+        } else {
+            inWord = false;
+        }
+        i += length;
     }
-    if (region.empty()) return "Map";
-    region[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(region[0])));
+    std::vector<std::string> characters;
+    if (words.size() == 1) {
+        characters.assign(words[0].begin(), words[0].begin() + std::min<std::size_t>(3, words[0].size()));
+    } else {
+        for (const auto& word : words) {
+            if (characters.size() == kLongestDefaultRegion) break;
+            characters.push_back(word.front());
+        }
+    }
+    if (characters.empty()) return "Map";
+    std::string region;
+    for (const std::string& character : characters) {
+        if (character.size() == 1) {
+            region += static_cast<char>(std::toupper(static_cast<unsigned char>(character[0])));
+        } else {
+            region += character;
+        }
+    }
     return region;
 }
 
 }  // namespace
 
-CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
+CommandLine CommandLine::Parse(const std::vector<std::string>& given) {
     CommandLine line;
-    CLI::App app;
-    Describe(app, line);
-    try {
-        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
-    } catch (const CLI::CallForHelp&) {
-        line.request = Request::kHelp;
-        return line;
-    } catch (const CLI::CallForVersion&) {
-        line.request = Request::kVersion;
-        return line;
-    } catch (const CLI::ConversionError&) {
-        // Only a flag given a value it cannot read as on or off ends here.
-        for (const std::string& argument : arguments) {
-            const std::string name = argument.substr(0, argument.find('='));
-            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite")) {
-                throw xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
-            }
-        }
-        throw xUsage("--miles and --quiet take no value");
-    } catch (const CLI::ArgumentMismatch&) {
-        for (const std::string& argument : arguments) {
-            if (argument == "--speeds") throw xUsage("--speeds needs a file after it");
-        }
-        throw xUsage("--region needs a word after it");
-    } catch (const CLI::RequiredError&) {
-        RefuseExtras(app.remaining());
-        throw xUsage("give the extract to read and the network to write");
-    } catch (const CLI::ParseError& error) {
-        throw xUsage(error.what());
-    }
-    RefuseExtras(app.remaining());
+    arguments::ToolArguments arguments = Arguments();
+    Describe(arguments, line);
+    line.request =
+        arguments.Parse(given, [&](const CLI::ParseError& error, const CLI::App& app) { Explain(error, app, given); });
+    if (line.request != Request::kWork) return line;
+    const CLI::App& app = arguments.App();
+    arguments::ToolArguments::RefuseExtras(app.remaining(), kNames);
     if (app.count("--region") != 0) {
         CheckRegion(line.settings.region);
     } else {
@@ -140,11 +175,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::Help() {
     CommandLine line;
-    CLI::App app{"", "tarvo-build"};
-    Describe(app, line);
-    return app.help();
+    arguments::ToolArguments arguments = Arguments();
+    Describe(arguments, line);
+    return arguments.Help();
 }
 
-std::string CommandLine::Version() { return std::string("tarvo-build ") + TARVO_VERSION; }
+std::string CommandLine::Version() { return Arguments().Version(); }
 
 }  // namespace tarvo::build

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/arguments/tool_arguments.h"
+#include "tools/arguments/usage_error.h"
 #include "tools/tarvo-build/network_builder.h"
 
 namespace tarvo::build {
@@ -13,21 +14,10 @@ namespace tarvo::build {
 ///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] [--overwrite] EXTRACT NETWORK
 /// NETWORK names the definition file; without an extension it gets ".NET".
 struct CommandLine {
-    /// Wrong arguments; the text says which, in plain words.
-    class xUsage : public std::invalid_argument {
-    public:
-        using std::invalid_argument::invalid_argument;
-    };
+    using xUsage = arguments::xUsage;
+    using Request = arguments::Request;
 
-    /// What the arguments ask for.
-    enum class Request { kBuild, kHelp, kVersion };
-
-    /// Exit codes, as the help text tells them.
-    static constexpr int kSuccess = 0;
-    static constexpr int kFailure = 1;
-    static constexpr int kUsageError = 2;
-
-    Request request = Request::kBuild;
+    Request request = Request::kWork;
     std::filesystem::path extract;
     std::filesystem::path definition;
     /// The speeds file to read, empty for the built-in speeds.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/arguments/tool_main.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
@@ -64,24 +65,9 @@ bool Build(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line;
-    try {
-        line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const CommandLine::xUsage& error) {
-        std::fprintf(stderr, "tarvo-build: %s\nTry tarvo-build --help for the arguments.\n", error.what());
-        return CommandLine::kUsageError;
-    }
-    switch (line.request) {
-        case CommandLine::Request::kHelp:
-            std::fputs(CommandLine::Help().c_str(), stdout);
-            return CommandLine::kSuccess;
-        case CommandLine::Request::kVersion:
-            std::printf("%s\n", CommandLine::Version().c_str());
-            return CommandLine::kSuccess;
-        case CommandLine::Request::kBuild:
-            break;
-    }
-    // The region word goes into the gazetteer like the names: Windows-1252.
-    line.settings.region = tarvo::codepage::ToWindows1252(line.settings.region);
-    return Build(line) ? CommandLine::kSuccess : CommandLine::kFailure;
+    return tarvo::arguments::ToolMain<CommandLine>("tarvo-build", argc, argv, [](CommandLine& line) {
+        // The region word goes into the gazetteer like the names: Windows-1252.
+        line.settings.region = tarvo::codepage::ToWindows1252(line.settings.region);
+        return Build(line);
+    });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tarvo/network/measures.h"
+
 #include "tools/netwriter/network_writer.h"
 #include "tools/netwriter/text_writer.h"
 #include "tools/tarvo-build/direction_texts.h"
@@ -18,7 +20,7 @@ namespace tarvo::build {
 namespace {
 
 constexpr double kMetresPerTenthKilometre = 100.0;
-constexpr double kMetresPerTenthMile = 160.9344;
+constexpr double kMetresPerTenthMile = kMetresPerMile / 10.0;
 /// Road names in the road names file hold at most 8 characters.
 constexpr std::size_t kRoadNameLength = 8;
 /// The summary lists this many of the names changed to fit Windows-1252.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tarvo/network/measures.h"
+
 #include "tools/tarvo-build/attribute_bits.h"
 #include "tools/tarvo-build/car_access.h"
 #include "tools/tarvo-build/size_limits.h"
@@ -116,7 +118,7 @@ std::optional<double> ParseMaxspeed(const std::string& value) {
     if (end == begin || !std::isfinite(number) || number <= 0.0 || number > 300.0) return std::nullopt;
     std::string unit(end);
     unit.erase(0, unit.find_first_not_of(' '));
-    if (unit.rfind("mph", 0) == 0) return number * 1.609344;
+    if (unit.rfind("mph", 0) == 0) return number * kKilometresPerMile;
     if (unit.rfind("knots", 0) == 0) return number * 1.852;
     // "50;30" (several limits) takes the first; other trailing text means
     // the value is not a speed.

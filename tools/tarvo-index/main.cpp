@@ -9,18 +9,17 @@
 #include <system_error>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "tarvo/gazetteer/place_record.h"
+#include "tools/arguments/exit_status.h"
+#include "tools/arguments/tool_arguments.h"
+#include "tools/arguments/tool_main.h"
+#include "tools/arguments/usage_error.h"
 #include "tools/netwriter/file_error.h"
 #include "tools/netwriter/gazetteer_writer.h"
 #include "tools/netwriter/network_writer.h"
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-constexpr int kUsageError = 2;
 /// The width of the network's files, which its node file's type bytes tell;
 /// a network without a readable node file is taken as narrow.
 tarvo::NetworkWidth WidthOf(const std::filesystem::path& nodeFile) {
@@ -68,49 +67,59 @@ private:
     std::filesystem::path m_definition;
 };
 
+/// The arguments of tarvo-index: one network definition file.
+struct IndexLine {
+    tarvo::arguments::Request request = tarvo::arguments::Request::kWork;
+    std::string definition;
+
+    static tarvo::arguments::ToolArguments Arguments() {
+        return tarvo::arguments::ToolArguments(
+            "tarvo-index",
+            "Builds the gazetteer index (.GDX) of a network from its gazetteer data file (.GAZ), so that "
+            "a network whose files were written by other tools opens.");
+    }
+
+    static void Describe(tarvo::arguments::ToolArguments& arguments, IndexLine& line) {
+        CLI::App& app = arguments.App();
+        app.add_option("NETWORK", line.definition,
+                       "The network definition file (.NET is added when the name has no extension); the .GAZ "
+                       "file beside it is read and the .GDX file written")
+            ->required()
+            ->option_text(" ");
+        app.allow_extras();
+        app.footer(tarvo::arguments::ExitStatusText(
+            "the index was written", "the gazetteer cannot be read or is damaged or the index cannot be written"));
+    }
+
+    /// @throws xUsage without a network, or with more than one.
+    static IndexLine Parse(const std::vector<std::string>& given) {
+        IndexLine line;
+        tarvo::arguments::ToolArguments arguments = Arguments();
+        Describe(arguments, line);
+        constexpr char kNames[] = "one network";
+        line.request = arguments.Parse(given, [&](const CLI::ParseError&, const CLI::App& app) {
+            tarvo::arguments::ToolArguments::RefuseExtras(app.remaining(), kNames);
+            throw tarvo::arguments::xUsage("give the network whose gazetteer to index");
+        });
+        if (line.request == tarvo::arguments::Request::kWork) {
+            tarvo::arguments::ToolArguments::RefuseExtras(arguments.App().remaining(), kNames);
+        }
+        return line;
+    }
+
+    static std::string Help() {
+        IndexLine line;
+        tarvo::arguments::ToolArguments arguments = Arguments();
+        Describe(arguments, line);
+        return arguments.Help();
+    }
+
+    static std::string Version() { return Arguments().Version(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{
-        "Builds the gazetteer index (.GDX) of a network from its gazetteer data file (.GAZ), so that "
-        "a network whose files were written by other tools opens.",
-        "tarvo-index"};
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.set_version_flag("--version", std::string("tarvo-index ") + TARVO_VERSION, "Print the version and exit");
-    std::string definition;
-    app.add_option("NETWORK", definition,
-                   "The network definition file (.NET is added when the name has no extension); the .GAZ file "
-                   "beside it is read and the .GDX file written")
-        ->required()
-        ->option_text(" ");
-    app.allow_extras();
-    app.footer(
-        "Exit status: 0 when the index was written, 1 when the gazetteer cannot be read or is damaged or "
-        "the index cannot be written, 2 for wrong arguments.");
-    try {
-        app.parse(
-            std::vector<std::string>(std::make_reverse_iterator(argv + argc), std::make_reverse_iterator(argv + 1)));
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return kSuccess;
-    } catch (const CLI::CallForVersion& version) {
-        std::printf("%s\n", version.what());
-        return kSuccess;
-    } catch (const CLI::ParseError&) {
-        if (app.remaining().empty()) {
-            std::fprintf(stderr, "tarvo-index: give the network whose gazetteer to index\n");
-            return kUsageError;
-        }
-    }
-    if (!app.remaining().empty()) {
-        const std::string first = app.remaining().front();
-        if (first.size() > 1 && first[0] == '-') {
-            std::fprintf(stderr, "tarvo-index: there is no option %s\n", first.c_str());
-        } else {
-            std::fprintf(stderr, "tarvo-index: give one network, not also \"%s\"\n", first.c_str());
-        }
-        std::fputs("Try tarvo-index --help for the arguments.\n", stderr);
-        return kUsageError;
-    }
-    return IndexCommand(definition).Run() ? kSuccess : kFailure;
+    return tarvo::arguments::ToolMain<IndexLine>("tarvo-index", argc, argv,
+                                                 [](IndexLine& line) { return IndexCommand(line.definition).Run(); });
 }

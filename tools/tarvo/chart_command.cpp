@@ -1,7 +1,10 @@
 #include "tools/tarvo/chart_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
@@ -11,12 +14,16 @@
 #include "tarvo/platform/process_id.h"
 #include "tarvo/routing/mileage_chart.h"
 #include "tools/json/table_json.h"
+#include "tools/lookup/coordinates.h"
 #include "tools/lookup/engine_session.h"
 #include "tools/lookup/engine_texts.h"
+#include "tools/lookup/lookup_error.h"
 #include "tools/lookup/place_finder.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
+#include "tools/tarvo/chart_tables.h"
 #include "tools/tarvo/output_file.h"
+#include "tools/tarvo/point_checks.h"
 #include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {
@@ -29,6 +36,15 @@ constexpr char kWindows1252[] = "windows-1252";
 bool IsCsv(const std::string& output) {
     const std::string extension = std::filesystem::path(output).extension().string();
     return extension.size() == 4 && (extension[1] | 0x20) == 'c';
+}
+
+/// A stop given as LON,LAT rather than by a place's name.
+bool IsPoint(const std::string& stop) {
+    try {
+        return ParseLonLat(stop).has_value();
+    } catch (const LookupError&) {
+        return false;
+    }
 }
 
 /// The engine's output and working file for a CSV chart: hidden, beside the
@@ -62,10 +78,12 @@ void ChartCommand::Setup(CLI::App& app) {
     app.add_option("OUTPUT", m_output, "The chart: NAME.csv for tables of text, NAME.bin for the binary chart file")
         ->required()
         ->check(ChartOutputName());
-    app.add_option("PLACE", m_places, "The places of the chart's rows and columns: the start of each name")
+    app.add_option("PLACE", m_places,
+                   "The places of the chart's rows and columns: the start of each name, or a point LON,LAT")
         ->required()
         ->expected(2, CLI::detail::expected_max_vector_size)
-        ->check(PlaceName());
+        ->type_name("PLACE|LON,LAT")
+        ->check(PlaceOrPoint());
     app.add_option("--columns", m_columns, "The CSV tables, one letter each: D distance (km), T time (h:mm), C cost")
         ->type_name("LETTERS")
         ->capture_default_str()
@@ -75,6 +93,20 @@ void ChartCommand::Setup(CLI::App& app) {
         ->capture_default_str()
         ->check(CLI::IsMember({kUtf8, kWindows1252}, CLI::ignore_case));
     m_json.AddOptions(app);
+    // The engine's chart runs between places of the gazetteer; a chart with a
+    // point is worked out from the table of routes, which has no costs and
+    // no binary file.
+    app.callback([this] {
+        if (std::none_of(m_places.begin(), m_places.end(), IsPoint)) return;
+        if (!IsCsv(m_output)) {
+            throw CLI::ValidationError("OUTPUT",
+                                       "a binary chart file takes places only, not a point LON,LAT; "
+                                       "write NAME.csv");
+        }
+        if (m_columns.find_first_of("Cc") != std::string::npos) {
+            throw CLI::ValidationError("--columns", "a chart with a point LON,LAT has no costs (C)");
+        }
+    });
 }
 
 bool ChartCommand::Run() {
@@ -82,6 +114,7 @@ bool ChartCommand::Run() {
     CheckWritable(m_output, csv ? "CSV file" : "binary chart file");
     m_json.CheckWritable();
     const EngineSession session(m_network);
+    if (std::any_of(m_places.begin(), m_places.end(), IsPoint)) return RunWithPoints(session);
     const PlaceFinder finder(session);
     MileageChart chart;
     chart.useMiles = 0;
@@ -111,19 +144,55 @@ bool ChartCommand::Run() {
     return true;
 }
 
+bool ChartCommand::RunWithPoints(const EngineSession& session) const {
+    const PlaceFinder finder(session);
+    std::vector<QueryStop> stops;
+    std::vector<std::string> labels;
+    for (const std::string& stop : m_places) {
+        if (const std::optional<LatLon> point = ParseLonLat(stop)) {
+            stops.push_back(QueryStop::At(*point));
+            labels.push_back(LonLatText(*point));
+        } else {
+            const Place place = finder.Find(stop);
+            stops.push_back(QueryStop::AtPlace(place));
+            labels.push_back(place.name + ", " + place.region);
+        }
+    }
+    const TableAnswer table =
+        Answered([&] { return RouteQueries(session.Engine()).Table(stops, stops, QueryOptions{}); });
+    const EngineFiles files(m_output);
+    {
+        std::ofstream out(files.Csv(), std::ios::binary | std::ios::trunc);
+        out << ChartTables(table, labels, m_columns);
+        out.close();
+        if (out.fail()) throw CommandError("cannot write the chart's working file " + files.Csv());
+    }
+    Deliver(files.Csv());
+    if (m_json.Wanted()) {
+        m_json.WriteText(json::TableJson(table));
+        if (m_json.OnStandardOutput()) return true;
+    }
+    std::printf("Chart of %zu places written to %s.\n", stops.size(), m_output.c_str());
+    return true;
+}
+
 void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart) const {
     const EngineFiles files(m_output);
     if (!engine.MakeMileageChart(chart, files.Csv()))
         throw CommandError("the chart could not be made: one of the places cannot start a search");
+    Deliver(files.Csv());
+}
+
+void ChartCommand::Deliver(const std::string& engineCsv) const {
     if (CLI::detail::to_lower(m_encoding) == kWindows1252) {
         std::error_code error;
-        std::filesystem::rename(files.Csv(), m_output, error);
+        std::filesystem::rename(engineCsv, m_output, error);
         if (error) throw CommandError("cannot write the CSV file " + m_output + ": " + error.message());
         return;
     }
     std::vector<std::string> titles;
     for (const char letter : m_columns) titles.push_back(ChartTableTitle(letter));
-    WriteUtf8Chart(files.Csv(), m_output, titles);
+    WriteUtf8Chart(engineCsv, m_output, titles);
 }
 
 }  // namespace tarvo::cli

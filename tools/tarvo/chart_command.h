@@ -12,7 +12,10 @@ class RouteingEngine;
 
 namespace tarvo::cli {
 
-/// tarvo chart NETWORK OUTPUT PLACE...: a square chart between the places,
+class EngineSession;
+
+/// tarvo chart NETWORK OUTPUT PLACE...: a square chart between the places
+/// (or points LON,LAT),
 /// as OUTPUT.csv tables (distance, time, cost by the letters D, T and C) or
 /// as an OUTPUT.bin binary chart file; the table of durations and distances
 /// as JSON on request.
@@ -30,6 +33,12 @@ private:
     /// (so that a file named like its working file is never overwritten),
     /// then makes the output from them.
     void WriteCsv(RouteingEngine& engine, MileageChart& chart) const;
+    /// A chart with a point LON,LAT among its stops: the tables worked out
+    /// from the durations and distances of the routes between the stops.
+    bool RunWithPoints(const EngineSession& session) const;
+    /// Makes the output from the tables in `engineCsv` (the engine's layout
+    /// and code page): UTF-8 with titles, or the file as it is.
+    void Deliver(const std::string& engineCsv) const;
 
     std::string m_network;
     std::string m_output;

@@ -3,18 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/arguments/exit_status.h"
+
 namespace CLI {
 class App;
 }
 
 namespace tarvo::cli {
 
-/// The program's exit status: what a script calling it can rely on.
-enum ExitStatus : int {
-    kDone = 0,
-    kFailed = 1,    ///< the work could not be done (a file, a place, a route)
-    kBadUsage = 2,  ///< the command line was wrong; nothing was done
-};
+using arguments::kBadUsage;
+using arguments::kDone;
+using arguments::kFailed;
 
 /// One subcommand of the tool. Setup declares the arguments and their checks
 /// (CLI11 parses and checks them; nothing is opened); Run does the work.

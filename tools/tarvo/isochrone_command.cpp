@@ -8,6 +8,7 @@
 
 #include "tarvo/engine/route_queries.h"
 #include "tarvo/engine/routeing_engine.h"
+#include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/routing/isochrone.h"
 #include "tools/codepage/windows1252.h"
@@ -28,7 +29,6 @@ namespace {
 // The engine takes the limit in tenths in 16 bits.
 constexpr double kSmallestLimit = 0.1;
 constexpr double kLargestLimit = 6553.5;
-constexpr double kMetresPerMile = 1609.344;
 
 }  // namespace
 

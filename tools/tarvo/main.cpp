@@ -1,6 +1,7 @@
 // tarvo: a command-line host over the route engine library.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -103,11 +104,38 @@ int main(int argc, char** argv) {
         CLI::App* subcommand = app.add_subcommand(command->Name(), command->Synopsis());
         subcommand->footer(kExitStatus);
         command->Setup(*subcommand);
+        // A network named without an extension is its .NET file, as for
+        // tarvo-build, tarvo-index and the C interface.
+        if (CLI::Option* network = subcommand->get_option_no_throw("NETWORK")) {
+            network->transform(CLI::Validator(
+                [](std::string& name) {
+                    if (!std::filesystem::path(name).has_extension()) name += ".NET";
+                    return std::string();
+                },
+                ""));
+        }
         chosen.emplace_back(subcommand, command.get());
     }
 
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments.front() == "help") {
+        // "tarvo help COMMAND" is "tarvo COMMAND --help"; "tarvo help" alone
+        // is "tarvo --help".
+        arguments.erase(arguments.begin());
+        if (arguments.size() > 1) arguments.resize(1);
+        const std::vector<CLI::App*> all = app.get_subcommands({});
+        if (!arguments.empty() && std::none_of(all.begin(), all.end(), [&](const CLI::App* command) {
+                return command->get_name() == arguments.front();
+            })) {
+            std::fprintf(stderr, "tarvo: there is no command \"%s\"; the commands are %s\nSee 'tarvo --help'.\n",
+                         arguments.front().c_str(), CommandNames(app).c_str());
+            return tarvo::cli::kBadUsage;
+        }
+        arguments.push_back("--help");
+    }
+
     try {
-        app.parse(argc, argv);
+        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
     } catch (const CLI::ParseError& e) {
         return Answer(app, e);
     }

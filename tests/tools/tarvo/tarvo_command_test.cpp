@@ -89,7 +89,12 @@ TEST(TarvoCommandTest, HelpAndVersionOfTheToolAndEachCommand) {
     for (const char* command : {"info", "places", "route", "optimise", "isochrone", "chart"}) {
         cases.push_back({{command, "--help"}, 0, std::string("Usage: tarvo ") + command + "[^]*Exit status: 0", ""});
         cases.push_back({{command, "--version"}, 0, kVersion, ""});
+        // "help COMMAND" shows the command's help and runs nothing.
+        cases.push_back({{"help", command}, 0, std::string("^[^\n]*\nUsage: tarvo ") + command + " ", ""});
     }
+    cases.push_back({{"help"}, 0, "Usage: tarvo \\[OPTIONS\\] SUBCOMMAND", ""});
+    cases.push_back({{"help", "route", kNet, "Aldmoor", "Fellgate"}, 0, "^[^\n]*\nUsage: tarvo route ", ""});
+    cases.push_back({{"help", "fly"}, 2, "", "^tarvo: there is no command \"fly\"; the commands are info"});
     CheckAll(cases);
 }
 
@@ -212,6 +217,9 @@ TEST(TarvoCommandTest, FailuresExitWithOneAndSayWhy) {
 TEST(TarvoCommandTest, MainPathsSucceed) {
     CheckAll({
         {{"info", kNet}, 0, "engine complete", ""},
+        // Without its extension the network is its .NET file.
+        {{"info", kNet.substr(0, kNet.size() - 4)}, 0, "SAMPLE.NET opened; engine complete", ""},
+        {{"route", kNet.substr(0, kNet.size() - 4), "Aldmoor", "Eastholt"}, 0, "From: Aldmoor", ""},
         {{"places", kNet, "br", "2"},
          0,
          "^Brackwater +Westshire +node[^\n]*\nBrackwater Bypass +Westshire[^\n]*\n$",
@@ -393,6 +401,61 @@ TEST_F(FixtureNetworkTest, ChartCsvIsUtf8WithUnitsUnlessAskedOtherwise) {
     // No working files are left behind.
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+/// The lines of a chart's CSV file, each split at its commas outside quotes.
+std::vector<std::vector<std::string>> CsvCells(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back(1);
+        bool quoted = false;
+        for (const char c : line) {
+            if (c == '"') quoted = !quoted;
+            if (c == ',' && !quoted) {
+                rows.back().emplace_back();
+            } else if (c != ' ' || quoted) {
+                rows.back().back() += c;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(TarvoCommandTest, ChartTakesPointsAsRouteDoes) {
+    const TempDir dir;
+    const Outcome places = RunTarvo({"chart", kNet, dir.File("places.csv"), "Aldmoor", "Fellgate"}, dir);
+    ASSERT_EQ(places.status, 0) << places.err;
+    const Outcome mixed = RunTarvo({"chart", kNet, dir.File("mixed.csv"), "Aldmoor", "Fellgate", "20.04,10.001"}, dir);
+    ASSERT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_EQ(mixed.out, "Chart of 3 places written to " + dir.File("mixed.csv") + ".\n");
+
+    const auto byPlaces = CsvCells(ReadFile(dir.File("places.csv")));
+    const auto withPoint = CsvCells(ReadFile(dir.File("mixed.csv")));
+    // Two tables: a heading and a row per stop each.
+    ASSERT_EQ(byPlaces.size(), 6u);
+    ASSERT_EQ(withPoint.size(), 8u);
+    EXPECT_EQ(withPoint[0], (std::vector<std::string>{"\"Distance (km)\"", "\"Aldmoor, Westshire\"",
+                                                      "\"Fellgate, Westshire\"", "\"20.040000,10.001000\""}));
+    EXPECT_EQ(withPoint[4][0], "\"Time (h:mm)\"");
+    EXPECT_EQ(withPoint[3][0], "\"20.040000,10.001000\"");
+    // Between the places the point changes nothing; to itself it is nothing.
+    for (const auto& [placesRow, mixedRow] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{4, 5}, std::pair{5, 6}}) {
+        SCOPED_TRACE(placesRow);
+        EXPECT_EQ(withPoint[mixedRow][1], byPlaces[placesRow][1]);
+        EXPECT_EQ(withPoint[mixedRow][2], byPlaces[placesRow][2]);
+    }
+    EXPECT_EQ(withPoint[3][3], "0.0");
+    EXPECT_EQ(withPoint[7][3], "0:00");
+    EXPECT_NE(withPoint[1][3], "0.0") << "the point lies away from Aldmoor";
+
+    // Costs and the binary file come from the engine's chart of places alone.
+    CheckAll({
+        {{"chart", kNet, "{dir}/c.bin", "Aldmoor", "20.04,10.001"}, 2, "", "binary chart file takes places only"},
+        {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "20.04,10.001", "--columns", "DC"}, 2, "", "no costs"},
+        {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "200,10"}, 2, "", "a longitude lies between"},
+        {{"chart", kNet, "{dir}/c.csv", "Aldmoor", "0.5,0.5"}, 1, "", "^tarvo: no road within 1000 m"},
+    });
 }
 
 TEST_F(FixtureNetworkTest, PicturesFollowTheRoadsAndShowTheirScale) {
