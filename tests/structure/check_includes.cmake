@@ -44,18 +44,19 @@ message(STATUS "${count} files under tarvo/: every include points down")
 # include (the engine's it may include at will). The program (tarvo) stands
 # on the service, the drawing and the lookup; the service on the lookup and
 # on the drawing's network map, which places its answers; nothing stands on
-# the program. codepage, json, polygons and netwriter are the shared
-# libraries below them. A new folder fails until it is given its line here.
-set(rooms codepage netwriter polygons json lookup drawing serve tarvo tarvo-build tarvo-index osm-tile
+# the program. codepage, json, polygons, netwriter and output are the
+# shared libraries below them. A new folder fails until it is given its line here.
+set(rooms codepage netwriter output polygons json lookup drawing serve tarvo tarvo-build tarvo-index osm-tile
   telvane-console)
 set(may_codepage "")
 set(may_netwriter "")
+set(may_output "")
 set(may_polygons "")
 set(may_json codepage polygons)
 set(may_lookup codepage)
-set(may_drawing codepage json)
+set(may_drawing codepage json output)
 set(may_serve codepage drawing json lookup polygons)
-set(may_tarvo codepage drawing json lookup polygons serve)
+set(may_tarvo codepage drawing json lookup output polygons serve)
 set(may_tarvo-build codepage netwriter)
 set(may_tarvo-index netwriter)
 set(may_osm-tile netwriter tarvo-build)

@@ -14,9 +14,9 @@
 #include "tools/lookup/engine_session.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/place_finder.h"
+#include "tools/output/replaced_file.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
-#include "tools/tarvo/output_file.h"
 #include "tools/tarvo/query_errors.h"
 
 namespace tarvo::cli {
@@ -79,7 +79,8 @@ void ChartCommand::Setup(CLI::App& app) {
 
 bool ChartCommand::Run() {
     const bool csv = IsCsv(m_output);
-    CheckWritable(m_output, csv ? "CSV file" : "binary chart file");
+    const std::string kind = csv ? "CSV file" : "binary chart file";
+    output::ReplacedFile::CheckWritable(m_output, kind);
     m_json.CheckWritable();
     const EngineSession session(m_network);
     const PlaceFinder finder(session);
@@ -88,18 +89,20 @@ bool ChartCommand::Run() {
     chart.RequireColumn = m_columns;
     for (const std::string& name : m_places) chart.rows.push_back(finder.Find(name));
 
+    output::ReplacedFile file(m_output, kind);
     try {
         if (csv) {
-            WriteCsv(session.Engine(), chart);
-        } else if (!session.Engine().MakeMileageChart(chart, m_output)) {
+            WriteCsv(session.Engine(), chart, file.Stream());
+        } else if (!session.Engine().MakeMileageChart(chart, file.Path())) {
             throw CommandError("the chart could not be made: one of the places cannot start a search");
         }
     } catch (const RouteingEngine::xRouteingEngine& e) {
         throw CommandError("the chart could not be made: " + InPlainWords(e));
     }
     std::error_code error;
-    if (std::filesystem::file_size(m_output, error) == 0 || error)
+    if (!csv && !file.InPlace() && (std::filesystem::file_size(file.Path(), error) == 0 || error))
         throw CommandError("the chart was not written to " + m_output);
+    file.Commit();
     if (m_json.Wanted()) {
         std::vector<QueryStop> stops;
         for (const Place& place : chart.rows) stops.push_back(QueryStop::AtPlace(place));
@@ -111,19 +114,17 @@ bool ChartCommand::Run() {
     return true;
 }
 
-void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart) const {
+void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart, std::ostream& out) const {
     const EngineFiles files(m_output);
     if (!engine.MakeMileageChart(chart, files.Csv()))
         throw CommandError("the chart could not be made: one of the places cannot start a search");
     if (CLI::detail::to_lower(m_encoding) == kWindows1252) {
-        std::error_code error;
-        std::filesystem::rename(files.Csv(), m_output, error);
-        if (error) throw CommandError("cannot write the CSV file " + m_output + ": " + error.message());
+        CopyEngineChart(files.Csv(), out);
         return;
     }
     std::vector<std::string> titles;
     for (const char letter : m_columns) titles.push_back(ChartTableTitle(letter));
-    WriteUtf8Chart(files.Csv(), m_output, titles);
+    WriteUtf8Chart(files.Csv(), out, titles);
 }
 
 }  // namespace tarvo::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 #include "tools/tarvo/command.h"
@@ -28,8 +29,8 @@ public:
 private:
     /// Lets the engine write its tables to a hidden file beside the output
     /// (so that a file named like its working file is never overwritten),
-    /// then makes the output from them.
-    void WriteCsv(RouteingEngine& engine, MileageChart& chart) const;
+    /// then writes the output's text from them to out.
+    void WriteCsv(RouteingEngine& engine, MileageChart& chart, std::ostream& out) const;
 
     std::string m_network;
     std::string m_output;
