@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -15,6 +17,7 @@
 #include "tools/tarvo/nearest_command.h"
 #include "tools/tarvo/places_command.h"
 #include "tools/tarvo/route_command.h"
+#include "tools/tarvo/standard_output.h"
 #ifdef TARVO_SERVE
 #include "tools/tarvo/serve_command.h"
 #endif
@@ -78,6 +81,18 @@ int Run(Command& command) {
     return tarvo::cli::kFailed;
 }
 
+/// The exit status once standard output is closed: a command whose answer
+/// did not all reach standard output failed. A command that failed already
+/// has said why.
+int Finished(int status) {
+    const std::optional<std::string> failure = tarvo::cli::CloseStandardOutput();
+    if (failure && status == tarvo::cli::kDone) {
+        std::fprintf(stderr, "tarvo: cannot write the answer on standard output: %s\n", failure->c_str());
+        return tarvo::cli::kFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,10 +124,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return Answer(app, e);
+        return Finished(Answer(app, e));
     }
     for (const auto& [subcommand, command] : chosen) {
-        if (subcommand->parsed()) return Run(*command);
+        if (subcommand->parsed()) return Finished(Run(*command));
     }
-    return tarvo::cli::kBadUsage;
+    return Finished(tarvo::cli::kBadUsage);
 }
