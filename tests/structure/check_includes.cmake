@@ -59,7 +59,7 @@ set(may_serve codepage drawing json lookup polygons)
 set(may_tarvo codepage drawing json lookup output polygons serve)
 set(may_tarvo-build codepage netwriter)
 set(may_tarvo-index netwriter)
-set(may_osm-tile netwriter tarvo-build)
+set(may_osm-tile netwriter output tarvo-build)
 set(may_telvane-console "")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.in)
