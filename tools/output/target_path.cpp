@@ -24,8 +24,8 @@ TargetKind KindOf(const std::string& path) {
     if (own.type() == fs::file_type::not_found) return TargetKind::kMissing;
     if (own.type() == fs::file_type::regular) return TargetKind::kRegular;
     if (own.type() == fs::file_type::directory) return TargetKind::kFolder;
-    // A link is judged by what it leads to; one that leads nowhere is
-    // written through, which makes its target.
+    // A link to a folder is a folder; any other link is written through
+    // (one that leads nowhere fails the permission check).
     if (own.type() == fs::file_type::symlink && fs::is_directory(path, error)) return TargetKind::kFolder;
     return TargetKind::kOther;
 }
