@@ -7,8 +7,10 @@
 // SIGHUP) it saves them again. --help lists the
 // options and the exit codes.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -118,6 +120,19 @@ bool SaveScreenshot(const QPixmap& picture, const std::string& path) {
     return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
 }
 
+// The exit code once standard output is flushed: rows or help that did not
+// all reach it (a full disk, a closed pipe) are a failure, said on standard
+// error.
+int Finished(int code) {
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good()) {
+        return code;
+    }
+    std::fprintf(stderr, "telvane-console: cannot write to standard output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "a write failed");
+    return code == telvane::console::kExitSuccess ? telvane::console::kExitFailure : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +141,7 @@ int main(int argc, char** argv) {
     options.module = TELVANE_DEFAULT_MODULE;
     options.state = StateFile::DefaultPath();
     if (const auto stop = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) {
-        return *stop;
+        return Finished(*stop);
     }
     if (!options.registry.empty()) {
         setenv("TELVANE_REGISTRY", options.registry.c_str(), 1);
@@ -167,7 +182,7 @@ int main(int argc, char** argv) {
         for (const std::string& row : window.ShownRows()) {
             std::printf("%s\n", row.c_str());
         }
-        return kExitSuccess;
+        return Finished(kExitSuccess);
     }
     window.show();
 
