@@ -147,6 +147,18 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
 
 RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
                                        const RouteOptions& options, double snapLimitMetres) {
+    // The engine's own calculation skips a section whose places share a
+    // node, and has no route when that leaves none; so a route that never
+    // leaves the spot where its stops meet the network is none either.
+    const bool leavesTheSpot = std::adjacent_find(joins.begin(), joins.end(), [](const StopJoin& a, const StopJoin& b) {
+                                   return a.join != b.join;
+                               }) != joins.end();
+    if (!leavesTheSpot) {
+        throw xQuery(Kind::NoRoute, joins.size() == 2
+                                        ? "no route is possible between stops 1 and 2: both meet the network at the "
+                                          "same spot"
+                                        : "no route is possible: every stop meets the network at the same spot");
+    }
     EngineComponents& components = m_engine.Components();
     JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
     std::vector<JoinPair> pairs;

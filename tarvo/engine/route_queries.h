@@ -152,11 +152,14 @@ public:
 
     /// @throws xQuery(NoRoadNearby) beyond the limit.
     SnappedPoint Nearest(LatLon point, double limitMetres);
-    /// The route through the stops in the order given (at least two).
+    /// The route through the stops in the order given (at least two). A
+    /// route whose stops all meet the network at one spot (a place to
+    /// itself, two places on one node, two points that snap to the same
+    /// point) is no route, as the engine's own calculation has it.
     /// @throws xQuery: NoRoadNearby, NoRoute, BadRequest for too few stops.
     RouteAnswer Route(const std::vector<QueryStop>& stops, const QueryOptions& options);
     /// The route from the first stop to the last over the others in a cheap
-    /// visiting order.
+    /// visiting order; NoRoute as Route when it never leaves one spot.
     RouteAnswer Trip(const std::vector<QueryStop>& stops, const QueryOptions& options);
     TableAnswer Table(const std::vector<QueryStop>& sources, const std::vector<QueryStop>& destinations,
                       const QueryOptions& options);

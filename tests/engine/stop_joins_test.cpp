@@ -58,7 +58,7 @@ TEST(StopJoinsTest, APointJoinsASmallPieceOnlyWhenTheMainPartIsMuchFarther) {
         {"beside the stub", At(10, -0.6), true, At(10, 0)},
         // 11 m from the far stub, 877 m from the street.
         {"beside the far stub", At(10, 8.9), false, At(10, 9)},
-        {"on the street", At(10, 1.1), true, At(10, 1)},
+        {"on the street", At(14, 1.1), true, At(14, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,23 +45,24 @@ message(STATUS "${count} files under tarvo/: every include points down")
 # on the service, the drawing and the lookup; the service on the lookup and
 # on the drawing's network map, which places its answers; nothing stands on
 # the program. arguments (what every tool's command line shares),
-# codepage, json, polygons and netwriter are the shared libraries below
-# them. A new folder fails until it is given its line here.
-set(rooms arguments codepage netwriter polygons json lookup drawing serve tarvo tarvo-build tarvo-index tarvo-prepare osm-tile
+# codepage, json, polygons, netwriter and output (files written whole) are
+# the shared libraries below them. A new folder fails until it is given its line here.
+set(rooms arguments codepage netwriter output polygons json lookup drawing serve tarvo tarvo-build tarvo-index tarvo-prepare osm-tile
   telvane-console)
 set(may_arguments "")
 set(may_codepage "")
 set(may_netwriter "")
+set(may_output "")
 set(may_polygons "")
 set(may_json codepage polygons)
 set(may_lookup codepage)
-set(may_drawing codepage json)
+set(may_drawing codepage json output)
 set(may_serve codepage drawing json lookup polygons)
-set(may_tarvo arguments codepage drawing json lookup polygons serve)
+set(may_tarvo arguments codepage drawing json lookup output polygons serve)
 set(may_tarvo-build arguments codepage netwriter)
 set(may_tarvo-index arguments netwriter)
 set(may_tarvo-prepare netwriter tarvo-build)
-set(may_osm-tile arguments netwriter tarvo-build)
+set(may_osm-tile arguments netwriter output tarvo-build)
 set(may_telvane-console "")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.in)

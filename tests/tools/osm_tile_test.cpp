@@ -384,6 +384,23 @@ TEST(OsmTileFailureTest, BadFilesAndImpossibleGridsFailAndLeaveNoOutput) {
     }
 }
 
+// The tiler removes only the temporary file it made: a device it cannot
+// write to fails the tiling and stays where it is.
+TEST(OsmTileFailureTest, AFullDeviceFailsAndIsStillThere) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    test::TempDir dir;
+    WriteText(dir.Path() / "small.osm", SmallExtract().Xml());
+    build::ProgressBar quiet(nullptr, true);
+    std::string said;
+    try {
+        ExtractTiler(2, 2).Tile(dir.Path() / "small.osm", "/dev/full", quiet);
+    } catch (const std::exception& error) {
+        said = error.what();
+    }
+    EXPECT_NE(said.find("cannot write /dev/full"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
 /// Runs osm-tile; its exit status and standard error.
 std::pair<int, std::string> RunOsmTile(const std::string& arguments, const test::TempDir& dir) {
     const std::string command =

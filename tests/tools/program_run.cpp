@@ -4,6 +4,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,8 +19,9 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir) {
-    const std::string out = dir.File("stdout.txt");
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir,
+                   const std::string& standardOutput) {
+    const std::string out = standardOutput.empty() ? dir.File("stdout.txt") : standardOutput;
     const std::string err = dir.File("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -36,7 +38,8 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadFile(out);
+    // A device such as /dev/full would read without end.
+    if (std::filesystem::is_regular_file(out)) outcome.out = ReadFile(out);
     outcome.err = ReadFile(err);
     return outcome;
 }

@@ -14,8 +14,12 @@ struct Outcome {
     std::string err;
 };
 
-/// Runs a program with the arguments, its output caught in files of dir.
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir);
+/// Runs a program with the arguments, its output caught in files of dir, or
+/// its standard output sent to standardOutput when that is given (a file of
+/// the test's own, or a device such as /dev/full); out is then that file's
+/// content, or empty for a device.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir,
+                   const std::string& standardOutput = "");
 
 /// The whole content of a file, empty when it cannot be read.
 std::string ReadFile(const std::string& path);

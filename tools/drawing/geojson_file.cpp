@@ -1,10 +1,10 @@
 #include "tools/drawing/geojson_file.h"
 
-#include <fstream>
+#include <ostream>
 
 #include "tools/codepage/windows1252.h"
-#include "tools/drawing/drawn_file.h"
 #include "tools/json/json_text.h"
+#include "tools/output/replaced_file.h"
 
 namespace tarvo::cli {
 
@@ -22,7 +22,8 @@ std::string QuotedText(const std::string& text) {
 
 void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName) {
     const NetworkGeometry& geometry = map.Geometry();
-    std::ofstream out = CreatedFile(fileName, "GeoJSON file");
+    output::ReplacedFile file(fileName, "GeoJSON file", output::ReplacedFile::Mode::kText);
+    std::ostream& out = file.Stream();
     out.precision(8);
     out << "{\"type\": \"FeatureCollection\", \"features\": [";
     const char* separator = "\n";
@@ -72,7 +73,7 @@ void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::stri
         separator = ",\n";
     }
     out << "\n]}\n";
-    FinishFile(out, fileName, "GeoJSON file");
+    file.Commit();
 }
 
 }  // namespace tarvo::cli

@@ -9,7 +9,8 @@ namespace tarvo::cli {
 
 /// Writes the drawing as a GeoJSON FeatureCollection (longitude, latitude), each
 /// place's name a property of its point.
-/// @throws std::runtime_error when the file cannot be written.
+/// The file replaces what was there only once it is whole (output::ReplacedFile).
+/// @throws output::OutputError when the file cannot be written.
 void WriteGeoJson(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 
 }  // namespace tarvo::cli

@@ -1,14 +1,13 @@
 #include "tools/drawing/svg_picture.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
 #include "tarvo/network/built_network.h"
 #include "tools/codepage/windows1252.h"
-#include "tools/drawing/drawn_file.h"
 #include "tools/drawing/picture_frame.h"
+#include "tools/output/replaced_file.h"
 
 namespace tarvo::cli {
 
@@ -82,7 +81,8 @@ void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& 
     }
     const double size = PictureFrame::kSize;
 
-    std::ofstream out = CreatedFile(fileName, "SVG picture");
+    output::ReplacedFile file(fileName, "SVG picture", output::ReplacedFile::Mode::kText);
+    std::ostream& out = file.Stream();
     out << std::fixed << std::setprecision(1);
     const auto polyline = [&](const std::vector<LatLon>& line) {
         out << "<polyline points=\"";
@@ -130,7 +130,7 @@ void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& 
     out << "</g>\n";
     WriteScaleBar(out, frame);
     out << "</svg>\n";
-    FinishFile(out, fileName, "SVG picture");
+    file.Commit();
 }
 
 }  // namespace tarvo::cli

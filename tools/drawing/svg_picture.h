@@ -9,7 +9,8 @@ namespace tarvo::cli {
 
 /// Draws every link of the network in grey along its shape, the drawing over
 /// it, and a scale bar, as an SVG picture.
-/// @throws std::runtime_error when the file cannot be written.
+/// The file replaces what was there only once it is whole (output::ReplacedFile).
+/// @throws output::OutputError when the file cannot be written.
 void WriteSvg(const NetworkMap& map, const Drawing& drawing, const std::string& fileName);
 
 }  // namespace tarvo::cli

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,8 @@
 #include "tools/netwriter/file_error.h"
 #include "tools/osm-tile/border_roads.h"
 #include "tools/osm-tile/tile_grid.h"
+#include "tools/output/output_error.h"
+#include "tools/output/replaced_file.h"
 
 namespace tarvo::tile {
 
@@ -188,6 +191,17 @@ private:
     TileFigures& m_figures;
 };
 
+/// The temporary file an extract is written to, in the format and
+/// compression its target's name asks for (the temporary name's own suffix
+/// would not tell them).
+osmium::io::File WrittenAs(const std::string& temporary, const std::filesystem::path& target) {
+    const osmium::io::File asked(target.string());
+    osmium::io::File file(temporary);
+    file.set_format(asked.format());
+    file.set_compression(asked.compression());
+    return file;
+}
+
 osmium::memory::Buffer ReadExtract(const std::filesystem::path& input) {
     std::error_code status;
     if (std::filesystem::is_directory(input, status))
@@ -219,12 +233,19 @@ TileFigures ExtractTiler::Tile(const std::filesystem::path& input, const std::fi
 
     TileFigures figures;
     figures.tiles = grid.Count();
+    // Written whole beside the output and renamed over it, or not at all.
+    std::optional<output::ReplacedFile> file;
+    try {
+        file.emplace(output.string(), "extract");
+    } catch (const output::OutputError& error) {
+        throw xTileError(error.what());
+    }
     try {
         osmium::io::Header header;
         header.set("generator", "osm-tile");
         const Box whole = grid.Whole();
         header.add_box(osmium::Box{whole.west, whole.south, whole.east, whole.north});
-        osmium::io::Writer writer{output.string(), header, osmium::io::overwrite::allow};
+        osmium::io::Writer writer{WrittenAs(file->Path(), output), header, osmium::io::overwrite::allow};
         Output out(writer);
         Copier copier(grid, out, figures);
         const auto eachTile = [&](const std::string& phase, const auto& copy) {
@@ -258,10 +279,11 @@ TileFigures ExtractTiler::Tile(const std::filesystem::path& input, const std::fi
         progress.Phase("Writing " + output.filename().string());
         out.Flush();
         writer.close();
+        file->Commit();
         progress.Finish();
+    } catch (const output::OutputError& error) {
+        throw xTileError(error.what());
     } catch (const std::exception& error) {
-        std::error_code ignored;
-        std::filesystem::remove(output, ignored);
         throw xTileError("cannot write " + output.string() + ": " + error.what());
     }
     return figures;

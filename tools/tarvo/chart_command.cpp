@@ -18,11 +18,11 @@
 #include "tools/lookup/engine_session.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
+#include "tools/output/replaced_file.h"
 #include "tools/lookup/place_finder.h"
 #include "tools/tarvo/argument_checks.h"
 #include "tools/tarvo/chart_csv.h"
 #include "tools/tarvo/chart_tables.h"
-#include "tools/tarvo/output_file.h"
 #include "tools/tarvo/point_checks.h"
 #include "tools/tarvo/query_errors.h"
 
@@ -111,7 +111,8 @@ void ChartCommand::Setup(CLI::App& app) {
 
 bool ChartCommand::Run() {
     const bool csv = IsCsv(m_output);
-    CheckWritable(m_output, csv ? "CSV file" : "binary chart file");
+    const std::string kind = csv ? "CSV file" : "binary chart file";
+    output::ReplacedFile::CheckWritable(m_output, kind);
     m_json.CheckWritable();
     const EngineSession session(m_network);
     if (std::any_of(m_places.begin(), m_places.end(), IsPoint)) return RunWithPoints(session);
@@ -121,18 +122,20 @@ bool ChartCommand::Run() {
     chart.RequireColumn = m_columns;
     for (const std::string& name : m_places) chart.rows.push_back(finder.Find(name));
 
+    output::ReplacedFile file(m_output, kind);
     try {
         if (csv) {
-            WriteCsv(session.Engine(), chart);
-        } else if (!session.Engine().MakeMileageChart(chart, m_output)) {
+            WriteCsv(session.Engine(), chart, file.Stream());
+        } else if (!session.Engine().MakeMileageChart(chart, file.Path())) {
             throw CommandError("the chart could not be made: one of the places cannot start a search");
         }
     } catch (const RouteingEngine::xRouteingEngine& e) {
         throw CommandError("the chart could not be made: " + InPlainWords(e));
     }
     std::error_code error;
-    if (std::filesystem::file_size(m_output, error) == 0 || error)
+    if (!csv && !file.InPlace() && (std::filesystem::file_size(file.Path(), error) == 0 || error))
         throw CommandError("the chart was not written to " + m_output);
+    file.Commit();
     if (m_json.Wanted()) {
         std::vector<QueryStop> stops;
         for (const Place& place : chart.rows) stops.push_back(QueryStop::AtPlace(place));
@@ -167,7 +170,9 @@ bool ChartCommand::RunWithPoints(const EngineSession& session) const {
         out.close();
         if (out.fail()) throw CommandError("cannot write the chart's working file " + files.Csv());
     }
-    Deliver(files.Csv());
+    output::ReplacedFile file(m_output, "CSV file");
+    Deliver(files.Csv(), file.Stream());
+    file.Commit();
     if (m_json.Wanted()) {
         m_json.WriteText(json::TableJson(table));
         if (m_json.OnStandardOutput()) return true;
@@ -176,23 +181,21 @@ bool ChartCommand::RunWithPoints(const EngineSession& session) const {
     return true;
 }
 
-void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart) const {
+void ChartCommand::WriteCsv(RouteingEngine& engine, MileageChart& chart, std::ostream& out) const {
     const EngineFiles files(m_output);
     if (!engine.MakeMileageChart(chart, files.Csv()))
         throw CommandError("the chart could not be made: one of the places cannot start a search");
-    Deliver(files.Csv());
+    Deliver(files.Csv(), out);
 }
 
-void ChartCommand::Deliver(const std::string& engineCsv) const {
+void ChartCommand::Deliver(const std::string& engineCsv, std::ostream& out) const {
     if (CLI::detail::to_lower(m_encoding) == kWindows1252) {
-        std::error_code error;
-        std::filesystem::rename(engineCsv, m_output, error);
-        if (error) throw CommandError("cannot write the CSV file " + m_output + ": " + error.message());
+        CopyEngineChart(engineCsv, out);
         return;
     }
     std::vector<std::string> titles;
     for (const char letter : m_columns) titles.push_back(ChartTableTitle(letter));
-    WriteUtf8Chart(engineCsv, m_output, titles);
+    WriteUtf8Chart(engineCsv, out, titles);
 }
 
 }  // namespace tarvo::cli

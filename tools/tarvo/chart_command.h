@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 #include "tools/tarvo/command.h"
@@ -31,14 +32,14 @@ public:
 private:
     /// Lets the engine write its tables to a hidden file beside the output
     /// (so that a file named like its working file is never overwritten),
-    /// then makes the output from them.
-    void WriteCsv(RouteingEngine& engine, MileageChart& chart) const;
+    /// then writes the output's text from them to out.
+    void WriteCsv(RouteingEngine& engine, MileageChart& chart, std::ostream& out) const;
     /// A chart with a point LON,LAT among its stops: the tables worked out
     /// from the durations and distances of the routes between the stops.
     bool RunWithPoints(const EngineSession& session) const;
-    /// Makes the output from the tables in `engineCsv` (the engine's layout
-    /// and code page): UTF-8 with titles, or the file as it is.
-    void Deliver(const std::string& engineCsv) const;
+    /// Writes the output's text to out from the tables in `engineCsv` (the
+    /// engine's layout and code page): UTF-8 with titles, or as it is.
+    void Deliver(const std::string& engineCsv, std::ostream& out) const;
 
     std::string m_network;
     std::string m_output;

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <ostream>
 
 #include "tools/codepage/windows1252.h"
 #include "tools/tarvo/command.h"
@@ -22,30 +22,36 @@ std::string ChartTableTitle(char letter) {
     }
 }
 
-void WriteUtf8Chart(const std::string& engineCsv, const std::string& output, const std::vector<std::string>& titles) {
+namespace {
+
+std::ifstream EngineChart(const std::string& engineCsv) {
     std::ifstream in(engineCsv, std::ios::binary);
     if (!in) throw CommandError("cannot read the chart the engine wrote, " + engineCsv + ": " + std::strerror(errno));
-    std::ostringstream converted;
+    return in;
+}
+
+}  // namespace
+
+void WriteUtf8Chart(const std::string& engineCsv, std::ostream& out, const std::vector<std::string>& titles) {
+    std::ifstream in = EngineChart(engineCsv);
     std::size_t table = 0;
     std::string line;
     while (std::getline(in, line)) {
         // A table starts with its column names after an empty corner cell;
         // its rows start with a quoted place name.
         if (line.starts_with(',') && table < titles.size()) line = '"' + titles[table++] + '"' + line;
-        converted << codepage::FromWindows1252(line) << '\n';
+        out << codepage::FromWindows1252(line) << '\n';
     }
     if (in.bad())
         throw CommandError("cannot read the chart the engine wrote, " + engineCsv + ": " + std::strerror(errno));
+}
 
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) throw CommandError("cannot write the CSV file " + output + ": " + std::strerror(errno));
-    out << converted.str();
-    out.close();
-    if (out.fail()) {
-        const int reason = errno;
-        std::remove(output.c_str());
-        throw CommandError("cannot write the CSV file " + output + ": " + std::strerror(reason));
-    }
+void CopyEngineChart(const std::string& engineCsv, std::ostream& out) {
+    std::ifstream in = EngineChart(engineCsv);
+    // An empty chart file copies nothing, which is not a failure.
+    if (in.peek() != std::char_traits<char>::eof()) out << in.rdbuf();
+    if (in.bad())
+        throw CommandError("cannot read the chart the engine wrote, " + engineCsv + ": " + std::strerror(errno));
 }
 
 }  // namespace tarvo::cli

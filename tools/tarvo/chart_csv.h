@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,11 @@ std::string ChartTableTitle(char letter);
 
 /// Writes the engine's comma-separated chart tables (Windows-1252) as UTF-8,
 /// with each table's empty corner cell holding its title, in order.
-/// @throws CommandError, with the system's reason, when a file cannot be
-///         read or written; an output left half written is removed.
-void WriteUtf8Chart(const std::string& engineCsv, const std::string& output, const std::vector<std::string>& titles);
+/// @throws CommandError, with the system's reason, when the engine's file
+///         cannot be read.
+void WriteUtf8Chart(const std::string& engineCsv, std::ostream& out, const std::vector<std::string>& titles);
+/// Writes the engine's chart file as it is.
+/// @throws CommandError as WriteUtf8Chart.
+void CopyEngineChart(const std::string& engineCsv, std::ostream& out);
 
 }  // namespace tarvo::cli

@@ -4,7 +4,7 @@
 
 #include "tools/drawing/geojson_file.h"
 #include "tools/drawing/svg_picture.h"
-#include "tools/tarvo/output_file.h"
+#include "tools/output/replaced_file.h"
 
 namespace tarvo::cli {
 
@@ -15,8 +15,8 @@ void DrawingFiles::AddOptions(CLI::App& app) {
 }
 
 void DrawingFiles::CheckWritable() const {
-    if (!geoJson.empty()) cli::CheckWritable(geoJson, "GeoJSON file");
-    if (!svg.empty()) cli::CheckWritable(svg, "SVG picture");
+    if (!geoJson.empty()) output::ReplacedFile::CheckWritable(geoJson, "GeoJSON file");
+    if (!svg.empty()) output::ReplacedFile::CheckWritable(svg, "SVG picture");
 }
 
 void DrawingFiles::Write(const NetworkMap& map, const Drawing& drawing) const {

@@ -19,7 +19,7 @@ struct DrawingFiles {
     /// Declares --geojson FILE and --svg FILE.
     void AddOptions(CLI::App& app);
     bool Wanted() const { return !geoJson.empty() || !svg.empty(); }
-    /// @throws CommandError when a file cannot be written.
+    /// @throws output::OutputError when a file cannot be written.
     void CheckWritable() const;
     void Write(const NetworkMap& map, const Drawing& drawing) const;
 };

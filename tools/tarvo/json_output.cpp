@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include <CLI/CLI.hpp>
 
 #include "tools/tarvo/command.h"
-#include "tools/tarvo/output_file.h"
+#include "tools/output/replaced_file.h"
 
 namespace tarvo::cli {
 
@@ -28,22 +29,15 @@ void JsonOutput::AddOptions(CLI::App& app) {
 bool JsonOutput::OnStandardOutput() const { return CLI::detail::to_lower(format) == kJson; }
 
 void JsonOutput::CheckWritable() const {
-    if (!file.empty()) cli::CheckWritable(file, kKind);
+    if (!file.empty()) output::ReplacedFile::CheckWritable(file, kKind);
 }
 
 void JsonOutput::WriteText(const std::string& answer) const {
     const std::string text = answer + "\n";
     if (!file.empty()) {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        if (out == nullptr)
-            throw CommandError("cannot write the " + std::string(kKind) + " " + file + ": " + std::strerror(errno));
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        const int reason = errno;
-        if (std::fclose(out) != 0 || !written) {
-            std::remove(file.c_str());
-            throw CommandError("cannot write the " + std::string(kKind) + " " + file + ": " +
-                               std::strerror(written ? errno : reason));
-        }
+        output::ReplacedFile out(file, kKind);
+        out.Stream() << text;
+        out.Commit();
     }
     if (OnStandardOutput()) {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)

@@ -21,11 +21,12 @@ struct JsonOutput {
     bool Wanted() const { return OnStandardOutput() || !file.empty(); }
     /// The JSON takes the place of the text on standard output.
     bool OnStandardOutput() const;
-    /// @throws CommandError when the file cannot be written.
+    /// @throws output::OutputError when the file cannot be written.
     void CheckWritable() const;
-    /// Writes an answer made as JSON text.
-    /// @throws CommandError with the system's reason when the answer cannot
-    ///         be written; a file left half written is removed.
+    /// Writes an answer made as JSON text. The file replaces what was there
+    /// only once it is whole (output::ReplacedFile).
+    /// @throws output::OutputError, or CommandError for standard output,
+    ///         with the system's reason when the answer cannot be written.
     void WriteText(const std::string& text) const;
 };
 

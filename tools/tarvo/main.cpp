@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@
 #include "tools/tarvo/nearest_command.h"
 #include "tools/tarvo/places_command.h"
 #include "tools/tarvo/route_command.h"
+#include "tools/tarvo/standard_output.h"
 #ifdef TARVO_SERVE
 #include "tools/tarvo/serve_command.h"
 #endif
@@ -79,6 +82,18 @@ int Run(Command& command) {
     return tarvo::cli::kFailed;
 }
 
+/// The exit status once standard output is closed: a command whose answer
+/// did not all reach standard output failed. A command that failed already
+/// has said why.
+int Finished(int status) {
+    const std::optional<std::string> failure = tarvo::cli::CloseStandardOutput();
+    if (failure && status == tarvo::cli::kDone) {
+        std::fprintf(stderr, "tarvo: cannot write the answer on standard output: %s\n", failure->c_str());
+        return tarvo::cli::kFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,10 +152,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
     } catch (const CLI::ParseError& e) {
-        return Answer(app, e);
+        return Finished(Answer(app, e));
     }
     for (const auto& [subcommand, command] : chosen) {
-        if (subcommand->parsed()) return Run(*command);
+        if (subcommand->parsed()) return Finished(Run(*command));
     }
-    return tarvo::cli::kBadUsage;
+    return Finished(tarvo::cli::kBadUsage);
 }

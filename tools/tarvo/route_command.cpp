@@ -135,8 +135,14 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
     route.useMiles = NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1 : 0;
     route.AttachOptions(std::move(options));
     if (!engine.CalculateRoute(route)) {
+        // The engine skips a section whose places share a node, and has no
+        // route when that leaves none.
+        bool oneNode = true;
+        for (std::uint32_t i = 0; i < route.SectionCount(); ++i)
+            oneNode = oneNode && route.GetSection(i).StartPlace().node == route.GetSection(i).EndPlace().node;
         throw CommandError("no route is possible between " + codepage::FromWindows1252(route.GetStart().name) +
-                           " and " + codepage::FromWindows1252(route.GetEnd().name));
+                           " and " + codepage::FromWindows1252(route.GetEnd().name) +
+                           (oneNode ? ": both meet the network at the same spot" : ""));
     }
     for (const std::string& road : AvoidedRoadsTravelled(engine.NetworkPath(), route)) {
         std::fprintf(stderr, "tarvo: the route uses %s although it was to be avoided: there is no other way\n",

@@ -44,8 +44,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, ConsoleOp
     app.footer(
         "Exit codes:\n"
         "  0  success\n"
-        "  1  failure: the module could not be registered, the control not created, the screenshot or the state\n"
-        "     file not written\n"
+        "  1  failure: the module could not be registered, the control not created, the screenshot, the state\n"
+        "     file or standard output not written\n"
         "  2  usage error: an unknown option, a missing value\n"
         "An unreadable or damaged state file is reported and the control starts from its defaults.");
     try {

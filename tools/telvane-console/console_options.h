@@ -8,7 +8,7 @@ namespace telvane::console {
 
 // Exit codes of telvane-console.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;  // the module, the control, the screenshot or the state file failed
+inline constexpr int kExitFailure = 1;  // the module, the control, the screenshot, the state file or stdout failed
 inline constexpr int kExitUsage = 2;    // the command line was wrong
 
 struct ConsoleOptions {

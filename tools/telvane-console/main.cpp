@@ -3,15 +3,22 @@
 // It registers the module (libtelvane.so, by default the one built beside
 // it) into the registry, creates the control by its ProgID, restores the
 // control's rows and settings from its state file, and shows it with a log
-// of its events. On the way out it saves them again. --help lists the
+// of its events. On the way out (its window closed, or SIGINT, SIGTERM or
+// SIGHUP) it saves them again. --help lists the
 // options and the exit codes.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QSaveFile>
 #include <QTimer>
 
 #include "telvane/automation/loader.h"
@@ -20,6 +27,7 @@
 #include "tools/telvane-console/console_options.h"
 #include "tools/telvane-console/console_state.h"
 #include "tools/telvane-console/console_window.h"
+#include "tools/telvane-console/quit_signals.h"
 #include "tools/telvane-console/state_file.h"
 
 namespace {
@@ -96,6 +104,35 @@ bool SaveState(const StateFile& file, ConsoleWindow& window) {
     return true;
 }
 
+// Saves the window's picture as a PNG file: whole, through a temporary
+// file renamed over the old one, or not at all. A path that is not a
+// regular file (a link, a device, a FIFO) is written in place and never
+// replaced or removed.
+bool SaveScreenshot(const QPixmap& picture, const std::string& path) {
+    const QString name = QString::fromLocal8Bit(path.c_str());
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        QFile file(name);
+        return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.flush();
+    }
+    QSaveFile file(name);
+    return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
+}
+
+// The exit code once standard output is flushed: rows or help that did not
+// all reach it (a full disk, a closed pipe) are a failure, said on standard
+// error.
+int Finished(int code) {
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good()) {
+        return code;
+    }
+    std::fprintf(stderr, "telvane-console: cannot write to standard output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "a write failed");
+    return code == telvane::console::kExitSuccess ? telvane::console::kExitFailure : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +141,7 @@ int main(int argc, char** argv) {
     options.module = TELVANE_DEFAULT_MODULE;
     options.state = StateFile::DefaultPath();
     if (const auto stop = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) {
-        return *stop;
+        return Finished(*stop);
     }
     if (!options.registry.empty()) {
         setenv("TELVANE_REGISTRY", options.registry.c_str(), 1);
@@ -113,6 +150,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "telvane-console: neither XDG_STATE_HOME nor HOME is set; the state is not kept\n");
     }
     QApplication application(argc, argv);
+    QuitSignals quitSignals;
+    if (std::string error; !quitSignals.Install(error)) {
+        std::fprintf(stderr, "telvane-console: %s; a signal ends the console without saving its state\n",
+                     error.c_str());
+    }
 
     using namespace telvane::automation;
     const HRESULT registered = Loader::CallModuleFunction(options.module, kDllRegisterServerName);
@@ -133,13 +175,14 @@ int main(int argc, char** argv) {
     window.Log(std::string("> created ") + telvane::kProgIdPBXlistviewCtrl);
     const StateFile stateFile(options.state);
     if (!options.state.empty()) {
+        stateFile.RemoveLeftovers();
         RestoreState(stateFile, window);
     }
     if (options.printRows) {
         for (const std::string& row : window.ShownRows()) {
             std::printf("%s\n", row.c_str());
         }
-        return kExitSuccess;
+        return Finished(kExitSuccess);
     }
     window.show();
 
@@ -148,7 +191,7 @@ int main(int argc, char** argv) {
     }
     if (!options.screenshot.empty()) {
         QTimer::singleShot(2600, &window, [&] {
-            const bool saved = window.grab().save(QString::fromLocal8Bit(options.screenshot.c_str()));
+            const bool saved = SaveScreenshot(window.grab(), options.screenshot);
             if (!saved) {
                 std::fprintf(stderr, "telvane-console: cannot write %s\n", options.screenshot.c_str());
             }

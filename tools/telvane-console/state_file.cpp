@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace telvane::console {
@@ -79,10 +80,41 @@ std::optional<std::vector<std::uint8_t>> StateFile::Read(std::string& error) con
     return bytes;
 }
 
+std::string StateFile::LeftoverPrefix() const {
+    return "." + fs::path(m_path).filename().string() + ".";
+}
+
+void StateFile::RemoveLeftovers() const {
+    const fs::path path(m_path);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = LeftoverPrefix();
+    std::error_code code;
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        // ".console.state.PID.XXXXXX": the writer's process id, then mkstemp's
+        // six characters. A writer still running keeps its file.
+        char* after = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &after, 10);
+        if (pid <= 0 || *after != '.' || std::strlen(after + 1) != 6) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            fs::remove(it->path(), code);
+        }
+    }
+}
+
 bool StateFile::Write(const std::vector<std::uint8_t>& bytes, std::string& error) const {
     const fs::path path(m_path);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code code;
+    const fs::file_type type = fs::symlink_status(path, code).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        return WriteInPlace(bytes, error);
+    }
     if (!fs::exists(folder, code)) {
         fs::create_directories(folder, code);
         if (code) {
@@ -91,7 +123,7 @@ bool StateFile::Write(const std::vector<std::uint8_t>& bytes, std::string& error
         }
         fs::permissions(folder, fs::perms::owner_all, code);
     }
-    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temporary = (folder / (LeftoverPrefix() + std::to_string(::getpid()) + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = "cannot create a file in " + folder.string() + ": " + Reason(errno);
@@ -107,6 +139,22 @@ bool StateFile::Write(const std::vector<std::uint8_t>& bytes, std::string& error
     if (::rename(temporary.c_str(), m_path.c_str()) != 0) {
         error = "cannot replace " + m_path + ": " + Reason(errno);
         ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool StateFile::WriteInPlace(const std::vector<std::uint8_t>& bytes, std::string& error) const {
+    // O_CREAT for a link that leads nowhere yet; a folder fails to open.
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write " + m_path + ": " + Reason(errno);
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        error = "cannot write " + m_path + ": " + Reason(written ? errno : writeError);
         return false;
     }
     return true;

@@ -26,8 +26,16 @@ public:
     // False, with the reason in `error`, when the state was not written; the
     // file then still holds what it held before.
     bool Write(const std::vector<std::uint8_t>& bytes, std::string& error) const;
+    // Removes the temporary files of writers that were killed before they
+    // could finish or clean up (".NAME.PID.XXXXXX" beside the file, PID no
+    // longer running). Another console's file while it writes is kept.
+    void RemoveLeftovers() const;
 
 private:
+    // ".NAME.": how this file's temporary files begin.
+    std::string LeftoverPrefix() const;
+    bool WriteInPlace(const std::vector<std::uint8_t>& bytes, std::string& error) const;
+
     std::string m_path;
 };
 

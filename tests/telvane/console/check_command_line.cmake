@@ -1,9 +1,16 @@
 # Runs telvane-console with ARGS (comma-separated) and fails unless it exits
 # with EXIT, writes text matching PATTERN to STREAM (stdout or stderr) and
-# nothing to the other stream.
+# nothing to the other stream. STREAM full sends standard output to
+# /dev/full and matches PATTERN against standard error.
 string(REPLACE "," ";" args "${ARGS}")
-execute_process(COMMAND ${CONSOLE} ${args}
-  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(STREAM STREQUAL "full")
+  execute_process(COMMAND ${CONSOLE} ${args} RESULT_VARIABLE code OUTPUT_FILE /dev/full ERROR_VARIABLE err)
+  set(out "")
+  set(STREAM stderr)
+else()
+  execute_process(COMMAND ${CONSOLE} ${args}
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 if(STREAM STREQUAL "stdout")
   set(expected "${out}")
   set(other "${err}")

@@ -2,10 +2,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/telvane-console/console_state.h"
@@ -93,9 +96,34 @@ TEST_F(StateFileTest, FailuresSayWhyAndLeaveNothingBehind) {
     const StateFile taken((m_folder / "taken").string());
     error.clear();
     EXPECT_FALSE(taken.Write({1}, error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
     EXPECT_FALSE(taken.Read(error).has_value());
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 2);
+}
+
+// A state file kept elsewhere through a link, or a pipe to a reader, is
+// written through and stays what it was: the console removes or replaces
+// only files it made.
+TEST_F(StateFileTest, ALinkOrAFifoIsWrittenInPlace) {
+    fs::create_directories(m_folder);
+    const fs::path real = m_folder / "kept.state";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, m_folder / "link.state");
+    std::string error;
+    ASSERT_TRUE(StateFile((m_folder / "link.state").string()).Write({7, 8}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(m_folder / "link.state"));
+    EXPECT_EQ(StateFile(real.string()).Read(error), (std::vector<std::uint8_t>{7, 8}));
+
+    const fs::path fifo = m_folder / "pipe.state";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::future<std::string> read = std::async(std::launch::async, [&] {
+        std::ifstream in(fifo, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    ASSERT_TRUE(StateFile(fifo.string()).Write({'a', 'b'}, error)) << error;
+    EXPECT_EQ(read.get(), "ab");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 3);
 }
 
 }  // namespace

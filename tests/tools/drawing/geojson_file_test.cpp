@@ -94,7 +94,7 @@ TEST_F(GeoJsonFileTest, AFileThatCannotBeCreatedIsAnError) {
         WriteGeoJson(m_map, Drawing{}, m_dir.File("no/such/folder.json"));
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot create the GeoJSON file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot write the GeoJSON file"), std::string::npos) << e.what();
     }
 }
 

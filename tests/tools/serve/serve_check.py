@@ -218,6 +218,11 @@ def check_refusals(service, case):
         (route + case["to"] + "&shortest=maybe", 400, "BadNumber"),
         (route + case["to"] + "&avoid=No%20Such%20Road", 400, "UnknownRoad"),
         (route + case["far"], 404, "NoRoadNearby"),
+        # No route where every stop meets the network at one spot, as the
+        # tarvo command answers in text and JSON.
+        (route + case["from"], 404, "NoRoute"),
+        ("/route?from=" + case["nearest"] + "&to=" + case["nearest"], 404, "NoRoute"),
+        ("/trip?stops=" + ";".join([case["from"]] * 3), 404, "NoRoute"),
         ("/trip?stops=" + case["from"], 400, "TooFew"),
         ("/trip?stops=" + ";".join([case["via"]] * 21), 400, "TooMany"),
         ("/table?sources=" + case["from"], 400, "MissingParameter"),
