@@ -68,6 +68,9 @@ mkdir -p "$WINEPREFIX"
 step 300 "$wine" wineboot --init >/dev/null 2>&1
 network=$(step 30 "$wine" winepath -w "$PWD/$linux/sample/SAMPLE.NET" 2>/dev/null | tr -d '\r')
 hosts=$windows/tests/windows
+# The hosts' build copies the DLL beside them only when a host is linked
+# again: a DLL rebuilt alone would be left stale there.
+cp "$dll" "$hosts/"
 places=(Aldmoor Brackwater Corrington Dunmere Eastholt Fellgate Millbrook)
 
 echo "-- route_answers: tarvo.dll against libtarvo.so"
