@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/join_costs.h"
@@ -11,6 +13,7 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_layout.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
 #include "tarvo/routetext/route_text_result.h"
@@ -32,33 +35,49 @@ constexpr double kLargestTenths = 65535.0;
 
 }  // namespace
 
-/// What the queries keep of the open network: where it lies, the index of
-/// its roads, and its unit.
+/// What the queries keep of the open network: its layout (shared with other
+/// queries on the same network), the joiner of stops to its roads, and its
+/// unit.
 struct RouteQueries::State {
-    State(const EngineComponents& components)
-        : path(components.networkPath),
-          geometry(*components.network, components.networkPath),
-          index(geometry),
+    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
+        : layout(std::move(shared)),
+          geometry(layout->Geometry()),
+          index(layout->Index()),
           joiner(*components.network, geometry, index),
           metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0) {}
 
-    std::string path;
-    NetworkGeometry geometry;
-    LinkIndex index;
+    std::shared_ptr<const NetworkLayout> layout;
+    const NetworkGeometry& geometry;
+    const LinkIndex& index;
     StopJoiner joiner;
     double metresPerUnit;
 };
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
 
+RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout) : m_engine(engine) {
+    if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = m_engine.Components();
+    if (!layout || layout->DefinitionPath() != components.networkPath) {
+        throw std::invalid_argument("the layout shared is not of the engine's network");
+    }
+    m_state = std::make_unique<State>(components, std::move(layout));
+}
+
 RouteQueries::~RouteQueries() = default;
+
+std::shared_ptr<const NetworkLayout> RouteQueries::Layout() {
+    Refresh();
+    return m_state->layout;
+}
 
 void RouteQueries::Refresh() {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
-    if (m_state && m_state->path == components.networkPath) return;
+    if (m_state && m_state->layout->DefinitionPath() == components.networkPath) return;
     try {
-        m_state = std::make_unique<State>(components);
+        m_state = std::make_unique<State>(components,
+                                          std::make_shared<NetworkLayout>(components.network, components.networkPath));
     } catch (const LocalGrid::xGridFileError& error) {
         throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
     }
