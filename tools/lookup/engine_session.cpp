@@ -4,45 +4,29 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
 
 namespace tarvo::cli {
 
-namespace {
-
-/// Why the network cannot be opened, or nothing when it can. The C interface
-/// prints the engine's own reason on standard output; opening the network
-/// once through the C++ class first gets the reason to translate instead.
-void CheckOpens(const std::string& network) {
+EngineSession::EngineSession(const std::string& network) {
     const auto failure = [&](const std::string& reason) {
         return LookupError("cannot open the network " + network + ": " + reason);
     };
+    // A file that is not there or cannot be read is said in the system's
+    // words.
     std::FILE* definition = std::fopen(network.c_str(), "rb");
     if (definition == nullptr) throw failure(std::strerror(errno));
     std::fclose(definition);
-    bool complete = false;
     try {
-        const RouteingEngine probe(network);
-        complete = probe.IsOkay();
+        m_engine = std::make_unique<RouteingEngine>(network);
     } catch (const std::exception& e) {
         throw failure(InPlainWords(e));
     }
-    if (!complete) throw failure("some of its files are missing or damaged");
+    if (!m_engine->IsOkay()) throw failure("some of its files are missing or damaged");
 }
 
-}  // namespace
-
-EngineSession::EngineSession(const std::string& network) : m_handle(nullptr) {
-    CheckOpens(network);
-    m_handle = RouteingEngineCreate(network.c_str());
-    if (m_handle == nullptr) throw LookupError("cannot open the network " + network);
-}
-
-EngineSession::~EngineSession() { DestroyObject(m_handle); }
-
-RouteingEngine& EngineSession::Engine() const { return *static_cast<RouteingEngine*>(m_handle); }
+EngineSession::~EngineSession() = default;
 
 }  // namespace tarvo::cli
