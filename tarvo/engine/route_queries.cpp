@@ -71,16 +71,21 @@ std::shared_ptr<const NetworkLayout> RouteQueries::Layout() {
     return m_state->layout;
 }
 
+std::shared_ptr<const NetworkLayout> RouteQueries::LayoutOf(RouteingEngine& engine) {
+    if (!engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = engine.Components();
+    try {
+        return std::make_shared<NetworkLayout>(components.network, components.networkPath);
+    } catch (const LocalGrid::xGridFileError& error) {
+        throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
+    }
+}
+
 void RouteQueries::Refresh() {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
     if (m_state && m_state->layout->DefinitionPath() == components.networkPath) return;
-    try {
-        m_state = std::make_unique<State>(components,
-                                          std::make_shared<NetworkLayout>(components.network, components.networkPath));
-    } catch (const LocalGrid::xGridFileError& error) {
-        throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
-    }
+    m_state = std::make_unique<State>(components, LayoutOf(m_engine));
 }
 
 std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query) const {

@@ -170,10 +170,15 @@ public:
 
     /// What the queries read of the open network that never changes: its
     /// nodes and links, node positions, link shapes and the index of the
-    /// links' courses; it stays usable after the queries and the engine are
-    /// gone.
+    /// links' courses (made with the queries); it stays usable after the
+    /// queries and the engine are gone.
     /// @throws RouteingEngine::xRouteingEngine as the constructor does.
     std::shared_ptr<const NetworkLayout> Layout();
+    /// A layout of the engine's open network for a caller without queries,
+    /// such as a drawing: the nodes and links are the engine's, the index is
+    /// made only when asked for.
+    /// @throws RouteingEngine::xRouteingEngine as the constructor does.
+    static std::shared_ptr<const NetworkLayout> LayoutOf(RouteingEngine& engine);
 
 private:
     struct State;

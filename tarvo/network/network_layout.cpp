@@ -19,7 +19,11 @@ std::shared_ptr<const BuiltNetwork> Required(std::shared_ptr<const BuiltNetwork>
 NetworkLayout::NetworkLayout(std::shared_ptr<const BuiltNetwork> network, const std::string& definitionPath)
     : m_definitionPath(definitionPath),
       m_network(Required(std::move(network))),
-      m_geometry(*m_network, definitionPath),
-      m_index(m_geometry) {}
+      m_geometry(*m_network, definitionPath) {}
+
+const LinkIndex& NetworkLayout::Index() const {
+    std::call_once(m_indexed, [this] { m_index = std::make_unique<LinkIndex>(m_geometry); });
+    return *m_index;
+}
 
 }  // namespace tarvo

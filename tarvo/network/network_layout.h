@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "tarvo/network/link_index.h"
@@ -12,15 +13,14 @@ class BuiltNetwork;
 
 /// What of an open network never changes once read: its nodes and links,
 /// where they lie (the node positions and link shapes of `NetworkGeometry`)
-/// and the index of the links' courses (`LinkIndex`). It is made once and
-/// only read afterwards, so any number of engines on the same network, on
-/// any threads, may share one instead of building one each; the index alone
-/// is most of an engine's memory on a large network.
+/// and the index of the links' courses (`LinkIndex`). Nothing changes it
+/// once made, so any number of engines on the same network, on any threads,
+/// may share one instead of building one each; the index alone is most of
+/// an engine's memory on a large network.
 class NetworkLayout {
 public:
-    /// Keeps the loaded network alive with the layout, reads the files
-    /// beside the definition file (see `NetworkGeometry`) and indexes every
-    /// link's course.
+    /// Keeps the loaded network alive with the layout and reads the files
+    /// beside the definition file (see `NetworkGeometry`).
     /// @throws LocalGrid::xGridFileError when the grid file is missing or bad.
     /// @throws NetworkGeometry::xShapeFileError when the geometry file is
     ///         there but cannot be used.
@@ -32,13 +32,17 @@ public:
     const std::string& DefinitionPath() const { return m_definitionPath; }
     const BuiltNetwork& Network() const { return *m_network; }
     const NetworkGeometry& Geometry() const { return m_geometry; }
-    const LinkIndex& Index() const { return m_index; }
+    /// The index of every link's course, made the first time any thread
+    /// asks for it (once: others asking meanwhile wait for it), so that a
+    /// drawing of the network does not pay for it.
+    const LinkIndex& Index() const;
 
 private:
     std::string m_definitionPath;
     std::shared_ptr<const BuiltNetwork> m_network;
     NetworkGeometry m_geometry;
-    LinkIndex m_index;
+    mutable std::once_flag m_indexed;
+    mutable std::unique_ptr<LinkIndex> m_index;
 };
 
 }  // namespace tarvo

@@ -165,6 +165,11 @@ TEST_F(SharedLayoutTest, QueriesSharingALayoutAnswerAsQueriesWithTheirOwn) {
         EXPECT_EQ(Answers(second, sharing), expected) << "round " << round;
         EXPECT_EQ(Answers(first, making), expected) << "round " << round;
     }
+
+    // A layout made for a drawing, its index not yet made, serves as well.
+    RouteingEngine third(m_town);
+    RouteQueries fromDrawing(third, RouteQueries::LayoutOf(first));
+    EXPECT_EQ(Answers(third, fromDrawing), expected);
 }
 
 TEST_F(SharedLayoutTest, QueriesOnThreadsSharingALayoutAnswerAsOneAlone) {

@@ -3,12 +3,15 @@
 // needs it is not made.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/local_grid.h"
@@ -56,6 +59,25 @@ TEST(NetworkLayoutTest, KeepsItsNetworkWhenTheLoaderLetsItGo) {
     const std::optional<LinkPoint> nearest = layout.Index().Nearest({55.001, 11.015}, 500.0);
     ASSERT_TRUE(nearest.has_value());
     EXPECT_EQ(layout.Network().Link(nearest->link).road, 2u);
+}
+
+TEST(NetworkLayoutTest, ThreadsAskingForTheIndexAtOnceShareOne) {
+    constexpr int kThreads = 4;
+    test::TempDir dir;
+    const std::string definition = WriteRow(dir, true);
+    const NetworkLayout layout(Load(definition), definition);
+    std::vector<const LinkIndex*> seen(kThreads, nullptr);
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            seen[i] = &layout.Index();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(seen[i], &layout.Index()) << "thread " << i;
 }
 
 TEST(NetworkLayoutTest, IsNotMadeWithoutItsNetworkOrItsGrid) {

@@ -74,7 +74,7 @@ bool IsochroneCommand::Run() {
         std::printf("%zu nodes within %g%s of %s.\n", nodes.size(), limit, unit, name.c_str());
     }
     if (m_drawing.Wanted()) {
-        const NetworkMap map(RouteQueries(engine).Layout());
+        const NetworkMap map(RouteQueries::LayoutOf(engine));
         Drawing drawing;
         drawing.nodes = nodes;
         drawing.labels.emplace_back(centre.name, centre.node);

@@ -148,7 +148,7 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
     for (std::uint32_t i = 0; i < route.SectionCount(); ++i) arrivals.push_back(route.GetSectionEnd(i).name);
     PrintDirections(directions, stdout, arrivals);
     if (m_drawing.Wanted()) {
-        const NetworkMap map(RouteQueries(engine).Layout());
+        const NetworkMap map(RouteQueries::LayoutOf(engine));
         m_drawing.Write(map, RouteDrawing(map, route));
     }
 }

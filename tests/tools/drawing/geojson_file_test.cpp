@@ -34,7 +34,7 @@ class GeoJsonFileTest : public ::testing::Test {
 protected:
     test::TownNetwork m_town{{}};
     RouteingEngine m_engine{m_town.Definition()};
-    NetworkMap m_map{RouteQueries(m_engine).Layout()};
+    NetworkMap m_map{RouteQueries::LayoutOf(m_engine)};
     test::TempDir m_dir;
 };
 
