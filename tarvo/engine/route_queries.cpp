@@ -58,7 +58,11 @@ RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(
 RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout) : m_engine(engine) {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
-    if (!layout || layout->DefinitionPath() != components.networkPath) {
+    // Same name, same counts: a network rebuilt between two opens under the
+    // same name is another network.
+    if (!layout || layout->DefinitionPath() != components.networkPath ||
+        layout->Network().NodeCount() != components.network->NodeCount() ||
+        layout->Network().LinkCount() != components.network->LinkCount()) {
         throw std::invalid_argument("the layout shared is not of the engine's network");
     }
     m_state = std::make_unique<State>(components, std::move(layout));

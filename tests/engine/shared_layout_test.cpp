@@ -3,6 +3,7 @@
 // once, and after the engine whose queries made the layout is gone.
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -242,6 +243,18 @@ TEST_F(SharedLayoutTest, ALayoutOfAnotherNetworkIsRefused) {
     for (const auto& c : cases) {
         EXPECT_THROW(RouteQueries(town, c.layout), std::invalid_argument) << c.what;
     }
+}
+
+TEST_F(SharedLayoutTest, ALayoutOfANetworkRebuiltUnderItsNameIsRefused) {
+    std::shared_ptr<const NetworkLayout> layout;
+    {
+        RouteingEngine before(m_town);
+        layout = RouteQueries(before).Layout();
+    }
+    std::filesystem::copy(std::filesystem::path(m_other).parent_path(), std::filesystem::path(m_town).parent_path(),
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    RouteingEngine rebuilt(m_town);
+    EXPECT_THROW(RouteQueries(rebuilt, layout), std::invalid_argument);
 }
 
 TEST_F(SharedLayoutTest, QueriesWhoseEngineOpensAnotherNetworkMakeALayoutOfIt) {
