@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,25 @@ TEST_F(EnginePoolTest, AFreeWorkerDoesTheWorkOnItsOwnThread) {
     });
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(found, "Brackwater");
+}
+
+TEST_F(EnginePoolTest, EveryWorkerHasItsOwnEngineAndReadsTheFirstWorkersLayout) {
+    constexpr std::size_t kWorkers = 3;
+    EnginePool pool(m_town.Definition(), kWorkers, 0, kLongWait);
+    HeldWork held[kWorkers];
+    std::vector<std::thread> callers;
+    for (HeldWork& work : held) callers.emplace_back([&pool, &work] { pool.Run(work.Work()); });
+    std::set<const RouteingEngine*> engines;
+    const NetworkLayout* layout = pool.First().queries.Layout().get();
+    for (HeldWork& work : held) {
+        EngineWorker& worker = *work.Worker();
+        engines.insert(&worker.session.Engine());
+        EXPECT_EQ(worker.queries.Layout().get(), layout);
+        EXPECT_EQ(&worker.map.Geometry(), &layout->Geometry());
+    }
+    EXPECT_EQ(engines.size(), kWorkers);
+    for (HeldWork& work : held) work.Release();
+    for (std::thread& caller : callers) caller.join();
 }
 
 TEST_F(EnginePoolTest, WhatTheWorkThrowsIsThrownToTheCaller) {
