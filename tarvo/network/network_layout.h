@@ -14,13 +14,15 @@ class BuiltNetwork;
 /// What of an open network never changes once read: its nodes and links,
 /// where they lie (the node positions and link shapes of `NetworkGeometry`)
 /// and the index of the links' courses (`LinkIndex`). Nothing changes it
-/// once made, so any number of engines on the same network, on any threads,
-/// may share one instead of building one each; the index alone is most of
-/// an engine's memory on a large network.
+/// once made but the making of its index, once and under a lock, so any
+/// number of engines on the same network, on any threads, may share one
+/// instead of building one each; the index alone is most of an engine's
+/// memory on a large network.
 class NetworkLayout {
 public:
     /// Keeps the loaded network alive with the layout and reads the files
     /// beside the definition file (see `NetworkGeometry`).
+    /// @throws std::invalid_argument when the network is null.
     /// @throws LocalGrid::xGridFileError when the grid file is missing or bad.
     /// @throws NetworkGeometry::xShapeFileError when the geometry file is
     ///         there but cannot be used.
