@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Resident memory of tarvo serve over a long run of mixed requests: its
-RSS after a warm-up and then every so many requests, from /proc. Not a test:
-it prints a Markdown table for docs/benchmarks.md.
+RSS once every engine is open, after a warm-up and then every so many
+requests, from /proc. Not a test: it prints a Markdown table for
+docs/benchmarks.md.
 
 Usage: serve_memory.py TARVO NETWORK.NET [REQUESTS] [CLIENTS] [THREADS] [QUEUE]
 """
@@ -114,9 +115,11 @@ def main():
     queue = int(sys.argv[6]) if len(sys.argv) > 6 else 16
     process, port = start(tarvo, network, threads, queue)
     try:
+        started = resident_kib(process)
         paths = mix(stops(port, 60))
         print(f"| requests | RSS MiB | vs warm-up | statuses |")
         print("|---|---|---|---|")
+        print(f"| 0 (started) | {started / 1024:.1f} | | |", flush=True)
         statuses = run(port, paths, WARM_UP, clients)
         warm = resident_kib(process)
         print(f"| {WARM_UP} (warm-up) | {warm / 1024:.1f} | | {statuses} |", flush=True)

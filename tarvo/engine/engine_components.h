@@ -16,7 +16,9 @@ namespace tarvo {
 
 /// The components of one opened network. Every pointer is owned and null when
 /// absent; they are discarded together, in a fixed order, by Reset and by the
-/// destructor.
+/// destructor. The network's nodes and links are shared, read-only, with the
+/// `NetworkLayout` that `RouteQueries` make of them, which may outlive the
+/// engine; the engine itself never uses them after Reset.
 struct EngineComponents {
     EngineComponents() = default;
     ~EngineComponents() { Reset(); }
@@ -36,7 +38,7 @@ struct EngineComponents {
     }
 
     std::unique_ptr<NetworkDefinition> definition;
-    std::unique_ptr<BuiltNetwork> network;
+    std::shared_ptr<BuiltNetwork> network;
     std::unique_ptr<TreeBuild> treeBuild;
     std::unique_ptr<TextDatabase> textDatabase;  ///< null for a network without link text
     std::unique_ptr<RoadDatabase> roads;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/join_costs.h"
@@ -12,6 +14,7 @@
 #include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_layout.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_database.h"
 #include "tarvo/network/road_pieces.h"
@@ -33,20 +36,21 @@ constexpr double kLargestTenths = 65535.0;
 
 }  // namespace
 
-/// What the queries keep of the open network: where it lies, the index of
-/// its roads, its pieces, and its unit.
+/// What the queries keep of the open network: its layout (shared with other
+/// queries on the same network), its pieces, its unit and the joiner of
+/// stops to its roads.
 struct RouteQueries::State {
-    State(const EngineComponents& components)
-        : path(components.networkPath),
-          geometry(*components.network, components.networkPath),
-          index(geometry),
+    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
+        : layout(std::move(shared)),
+          geometry(layout->Geometry()),
+          index(layout->Index()),
           pieces(*components.network),
           metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
           joiner(*components.network, geometry, index, pieces, metresPerUnit) {}
 
-    std::string path;
-    NetworkGeometry geometry;
-    LinkIndex index;
+    std::shared_ptr<const NetworkLayout> layout;
+    const NetworkGeometry& geometry;
+    const LinkIndex& index;
     RoadPieces pieces;
     double metresPerUnit;
     StopJoiner joiner;
@@ -54,17 +58,41 @@ struct RouteQueries::State {
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
 
+RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout) : m_engine(engine) {
+    if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = m_engine.Components();
+    // Same name, same counts: a network rebuilt between two opens under the
+    // same name is another network.
+    if (!layout || layout->DefinitionPath() != components.networkPath ||
+        layout->Network().NodeCount() != components.network->NodeCount() ||
+        layout->Network().LinkCount() != components.network->LinkCount()) {
+        throw std::invalid_argument("the layout shared is not of the engine's network");
+    }
+    m_state = std::make_unique<State>(components, std::move(layout));
+}
+
 RouteQueries::~RouteQueries() = default;
+
+std::shared_ptr<const NetworkLayout> RouteQueries::Layout() {
+    Refresh();
+    return m_state->layout;
+}
+
+std::shared_ptr<const NetworkLayout> RouteQueries::LayoutOf(RouteingEngine& engine) {
+    if (!engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = engine.Components();
+    try {
+        return std::make_shared<NetworkLayout>(components.network, components.networkPath);
+    } catch (const LocalGrid::xGridFileError& error) {
+        throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
+    }
+}
 
 void RouteQueries::Refresh() {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
-    if (m_state && m_state->path == components.networkPath) return;
-    try {
-        m_state = std::make_unique<State>(components);
-    } catch (const LocalGrid::xGridFileError& error) {
-        throw RouteingEngine::xRouteingEngineStr("Unable to read where the network lies", error.what());
-    }
+    if (m_state && m_state->layout->DefinitionPath() == components.networkPath) return;
+    m_state = std::make_unique<State>(components, LayoutOf(m_engine));
 }
 
 std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query) const {

@@ -15,6 +15,7 @@
 
 namespace tarvo {
 
+class NetworkLayout;
 class RouteOptions;
 struct StopJoin;
 
@@ -146,6 +147,16 @@ public:
     /// @throws RouteingEngine::xRouteingEngine when the engine is not in
     ///         working order or the network's grid file cannot be read.
     explicit RouteQueries(RouteingEngine& engine);
+    /// The same, reading the layout other queries on the engine's network
+    /// read (see Layout) instead of making one: queries on several engines
+    /// of one network, each engine on a thread of its own, may share one
+    /// layout, which nothing changes. Should the engine open another
+    /// network, the queries make a layout of their own for it.
+    /// @throws RouteingEngine::xRouteingEngine when the engine is not in
+    ///         working order.
+    /// @throws std::invalid_argument when the layout is null or of another
+    ///         network.
+    RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout);
     ~RouteQueries();
     RouteQueries(const RouteQueries&) = delete;
     RouteQueries& operator=(const RouteQueries&) = delete;
@@ -168,6 +179,18 @@ public:
     /// order; from a point, the partial link to each end of its road counts.
     IsochroneAnswer Isochrone(const QueryStop& at, const std::vector<double>& limits, bool byDistance,
                               const QueryOptions& options);
+
+    /// What the queries read of the open network that never changes: its
+    /// nodes and links, node positions, link shapes and the index of the
+    /// links' courses (made with the queries); it stays usable after the
+    /// queries and the engine are gone.
+    /// @throws RouteingEngine::xRouteingEngine as the constructor does.
+    std::shared_ptr<const NetworkLayout> Layout();
+    /// A layout of the engine's open network for a caller without queries,
+    /// such as a drawing: the nodes and links are the engine's, the index is
+    /// made only when asked for.
+    /// @throws RouteingEngine::xRouteingEngine as the constructor does.
+    static std::shared_ptr<const NetworkLayout> LayoutOf(RouteingEngine& engine);
 
 private:
     struct State;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <system_error>
 
-#include "tarvo/api/tarvo.h"
 #include "tarvo/engine/routeing_engine.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_manifest.h"
@@ -38,10 +37,9 @@ std::string DamagedFile(const std::string& network) {
     return {};
 }
 
-/// Why the network cannot be opened, or nothing when it can. The C interface
-/// prints the engine's own reason on standard output; opening the network
-/// once through the C++ class first gets the reason to translate instead.
-void CheckOpens(const std::string& network) {
+}  // namespace
+
+EngineSession::EngineSession(const std::string& network) {
     const auto failure = [&](const std::string& reason) {
         return LookupError("cannot open the network " + network + ": " + reason);
     };
@@ -49,32 +47,22 @@ void CheckOpens(const std::string& network) {
     std::error_code status;
     if (std::filesystem::exists(network, status) && !std::filesystem::is_regular_file(network, status))
         throw failure("its definition file is not a regular file");
+    // A file that is not there or cannot be read is said in the system's
+    // words.
     std::FILE* definition = std::fopen(network.c_str(), "rb");
     if (definition == nullptr) throw failure(std::strerror(errno));
     std::fclose(definition);
-    bool complete = false;
     try {
-        const RouteingEngine probe(network);
-        complete = probe.IsOkay();
+        m_engine = std::make_unique<RouteingEngine>(network);
     } catch (const std::exception& e) {
         std::string reason = InPlainWords(e);
         const std::string damaged = DamagedFile(network);
         if (!damaged.empty() && reason.find(damaged) == std::string::npos) reason += " (" + damaged + ")";
         throw failure(reason);
     }
-    if (!complete) throw failure("some of its files are missing or damaged");
+    if (!m_engine->IsOkay()) throw failure("some of its files are missing or damaged");
 }
 
-}  // namespace
-
-EngineSession::EngineSession(const std::string& network) : m_handle(nullptr) {
-    CheckOpens(network);
-    m_handle = RouteingEngineCreate(network.c_str());
-    if (m_handle == nullptr) throw LookupError("cannot open the network " + network);
-}
-
-EngineSession::~EngineSession() { DestroyObject(m_handle); }
-
-RouteingEngine& EngineSession::Engine() const { return *static_cast<RouteingEngine*>(m_handle); }
+EngineSession::~EngineSession() = default;
 
 }  // namespace tarvo::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace tarvo {
@@ -8,8 +9,8 @@ class RouteingEngine;
 
 namespace tarvo::cli {
 
-/// An engine opened through the library's C interface, destroyed with the
-/// session. The same handle serves the engine's C++ operations.
+/// An engine open on a network, destroyed with the session. The network is
+/// read once: the open that fails is the one that says why.
 class EngineSession {
 public:
     /// @throws LookupError saying in plain words why the network does not
@@ -19,11 +20,10 @@ public:
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;
 
-    void* Handle() const { return m_handle; }
-    RouteingEngine& Engine() const;
+    RouteingEngine& Engine() const { return *m_engine; }
 
 private:
-    void* m_handle;
+    std::unique_ptr<RouteingEngine> m_engine;
 };
 
 }  // namespace tarvo::cli

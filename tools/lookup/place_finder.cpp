@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "tarvo/api/tarvo.h"
+#include "tarvo/engine/routeing_engine.h"
+#include "tarvo/gazetteer/gazetteer_manager.h"
 #include "tarvo/gazetteer/name_key.h"
 #include "tarvo/gazetteer/place_record.h"
 #include "tools/codepage/windows1252.h"
@@ -62,9 +63,9 @@ std::size_t DistanceToWords(const std::string& name, const std::string& folded) 
     return best;
 }
 
-const Place* AsPlace(void* handle) { return static_cast<const Place*>(handle); }
-
 }  // namespace
+
+GazetteerManager& PlaceFinder::Gazetteer() const { return *m_session.Engine().Gazetteer(); }
 
 std::vector<Place> PlaceFinder::Matching(const std::string& typed, std::size_t count) const {
     const std::string wanted = codepage::ToWindows1252(Trimmed(typed));
@@ -74,10 +75,11 @@ std::vector<Place> PlaceFinder::Matching(const std::string& typed, std::size_t c
     if (folded.empty()) return places;
     // The gazetteer keeps its places in the order of their keys and lands on
     // the first at or after the key of what was typed.
-    const Place* place = AsPlace(GazetteerFindEntry(m_session.Handle(), wanted.c_str(), nullptr));
+    GazetteerManager& gazetteer = Gazetteer();
+    const Place* place = gazetteer.FindEntry(wanted, nullptr);
     while (place != nullptr && places.size() < count && KeyStart(place->name).starts_with(keyStart)) {
         if (StartsLike(*place, folded)) places.push_back(*place);
-        place = AsPlace(GazetteerFindNext(m_session.Handle()));
+        place = gazetteer.NextByName();
     }
     return places;
 }
@@ -100,8 +102,8 @@ std::vector<std::string> PlaceFinder::Suggestions(const std::string& typed) cons
     ClosestNames closest(kSuggestions);
     if (folded.empty()) return {};
     const std::size_t slips = TypingSlips(folded.size());
-    for (const Place* place = AsPlace(GazetteerFindEntry(m_session.Handle(), "", nullptr)); place != nullptr;
-         place = AsPlace(GazetteerFindNext(m_session.Handle()))) {
+    GazetteerManager& gazetteer = Gazetteer();
+    for (const Place* place = gazetteer.FindEntry("", nullptr); place != nullptr; place = gazetteer.NextByName()) {
         const std::size_t distance = DistanceToWords(place->name, folded);
         if (distance <= slips) closest.Offer(codepage::FromWindows1252(place->name), distance);
     }

@@ -6,6 +6,10 @@
 
 #include "tarvo/gazetteer/place.h"
 
+namespace tarvo {
+class GazetteerManager;
+}  // namespace tarvo
+
 namespace tarvo::cli {
 
 class EngineSession;
@@ -37,6 +41,9 @@ public:
     std::vector<std::string> Suggestions(const std::string& typed) const;
 
 private:
+    /// The open network's gazetteer; its place cursor is the engine's.
+    GazetteerManager& Gazetteer() const;
+
     const EngineSession& m_session;
 };
 

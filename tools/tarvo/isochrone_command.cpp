@@ -74,7 +74,7 @@ bool IsochroneCommand::Run() {
         std::printf("%zu nodes within %g%s of %s.\n", nodes.size(), limit, unit, name.c_str());
     }
     if (m_drawing.Wanted()) {
-        const NetworkMap map(engine.NetworkPath());
+        const NetworkMap map(RouteQueries::LayoutOf(engine));
         Drawing drawing;
         drawing.nodes = nodes;
         drawing.labels.emplace_back(centre.name, centre.node);
@@ -95,11 +95,12 @@ void IsochroneCommand::RunQuery(const EngineSession& session, const std::vector<
                                                                                    : 1000.0;
     std::vector<double> asked;
     for (const double limit : limits) asked.push_back(limit * perUnit);
+    RouteQueries queries(engine);
     const IsochroneAnswer answer =
-        Answered([&] { return RouteQueries(engine).Isochrone(start, asked, m_byDistance, QueryOptions{}); });
+        Answered([&] { return queries.Isochrone(start, asked, m_byDistance, QueryOptions{}); });
 
     const bool drawn = m_json.Wanted() || m_drawing.Wanted();
-    const std::unique_ptr<NetworkMap> map = drawn ? std::make_unique<NetworkMap>(engine.NetworkPath()) : nullptr;
+    const std::unique_ptr<NetworkMap> map = drawn ? std::make_unique<NetworkMap>(queries.Layout()) : nullptr;
     const std::vector<polygons::MultiPolygon> covers =
         drawn ? polygons::IsochronePolygons().Cover(answer) : std::vector<polygons::MultiPolygon>{};
     if (m_json.Wanted()) {

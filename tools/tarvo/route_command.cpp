@@ -154,7 +154,7 @@ void RouteCommand::RouteBetweenPlaces(const std::vector<std::string>& order) {
     for (std::uint32_t i = 0; i < route.SectionCount(); ++i) arrivals.push_back(route.GetSectionEnd(i).name);
     PrintDirections(directions, stdout, arrivals);
     if (m_drawing.Wanted()) {
-        const NetworkMap map(engine.NetworkPath());
+        const NetworkMap map(RouteQueries::LayoutOf(engine));
         m_drawing.Write(map, RouteDrawing(map, route));
     }
 }
@@ -175,10 +175,9 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
         const NetworkRoads roads(engine.NetworkPath());
         for (const std::string& road : m_avoid) options.avoidRoads.push_back(roads.Resolve(road));
     }
-    const RouteAnswer answer = Answered([&] {
-        RouteQueries queries(engine);
-        return m_optimise ? queries.Trip(query, options) : queries.Route(query, options);
-    });
+    RouteQueries queries(engine);
+    const RouteAnswer answer =
+        Answered([&] { return m_optimise ? queries.Trip(query, options) : queries.Route(query, options); });
     if (m_json.Wanted()) m_json.WriteText(m_optimise ? json::TripJson(answer) : json::RouteJson(answer));
     if (!m_json.OnStandardOutput()) {
         PrintSteps(answer, stdout, NetworkDefinition(engine.NetworkPath()).Metric() == 0 ? 1609.344 : 1000.0);
@@ -189,7 +188,7 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
         for (const QueryStop& stop : query) {
             if (stop.place) drawing.labels.emplace_back(stop.place->name, stop.place->node);
         }
-        m_drawing.Write(NetworkMap(engine.NetworkPath()), drawing);
+        m_drawing.Write(NetworkMap(queries.Layout()), drawing);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tarvo/engine/route_queries.h"
+#include "tarvo/engine/routeing_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/town_network.h"
 
@@ -31,7 +33,8 @@ void ExpectAt(const nlohmann::json& position, const LatLon& point) {
 class GeoJsonFileTest : public ::testing::Test {
 protected:
     test::TownNetwork m_town{{}};
-    NetworkMap m_map{m_town.Definition()};
+    RouteingEngine m_engine{m_town.Definition()};
+    NetworkMap m_map{RouteQueries::LayoutOf(m_engine)};
     test::TempDir m_dir;
 };
 

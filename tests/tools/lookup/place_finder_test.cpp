@@ -2,6 +2,7 @@
 // and opened through the engine library as the tools open it.
 #include "tools/lookup/place_finder.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tests/tools/town_network.h"
 #include "tools/lookup/engine_session.h"
 #include "tools/lookup/lookup_error.h"
+#include "tools/netwriter/network_writer.h"
 
 namespace tarvo::cli {
 namespace {
@@ -86,6 +88,32 @@ TEST_F(PlaceFinderTest, NothingFoundIsALookupErrorOfferingTheClosestNames) {
 TEST(EngineSessionTest, ANetworkThatIsNotThereIsALookupError) {
     const test::TempDir dir;
     EXPECT_THROW(EngineSession(dir.File("NONE.NET")), LookupError);
+}
+
+TEST(EngineSessionTest, ANetworkThatDoesNotOpenSaysWhyInPlainWordsAndPrintsNothing) {
+    const struct {
+        const char* removed;  // the file of the network taken away
+        const char* why;
+    } cases[] = {
+        {"LNK", "its nodes and links cannot be read (missing or damaged files)"},
+        {"RNS", "its road names cannot be read (missing or damaged files)"},
+        {"GAZ", "its place names (gazetteer) cannot be read (missing or damaged files)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        const test::TownNetwork town(kPlaces);
+        std::filesystem::remove(netwriter::SiblingFile(town.Definition(), c.removed));
+        testing::internal::CaptureStdout();
+        try {
+            const EngineSession session(town.Definition());
+            ADD_FAILURE() << "opened";
+        } catch (const LookupError& e) {
+            // The plain words first; the engine's own detail may follow.
+            EXPECT_EQ(std::string(e.what()).rfind("cannot open the network " + town.Definition() + ": " + c.why, 0), 0u)
+                << e.what();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tarvo/network/network_layout.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lookup/lookup_error.h"
 
 namespace tarvo::cli {
 namespace {
@@ -129,6 +134,43 @@ TEST(EnginePoolTest, ThePoolGoneFinishesTheWorkBegunAndDropsTheRest) {
     }
     releaser.join();
     EXPECT_EQ(journal.Await(2), (std::vector<std::string>{"held began", "held ran"}));
+}
+
+// Each worker opens an engine of its own; all read the network's layout
+// (node positions, link shapes, the link index) that the first one made.
+TEST(EnginePoolTest, EveryWorkerHasItsOwnEngineAndReadsTheFirstWorkersLayout) {
+    constexpr std::size_t kWorkers = 3;
+    Journal journal;
+    EnginePool pool(TARVO_SAMPLE_NETWORK, kWorkers, 0, 30s);
+    std::mutex mutex;
+    std::vector<EngineWorker*> workers;
+    for (std::size_t i = 0; i < kWorkers; ++i) {
+        pool.Submit(
+            [&](EngineWorker& worker) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    workers.push_back(&worker);
+                }
+                journal.Add("held");
+                journal.Hold();
+            },
+            AwayNoting(journal, "held"));
+    }
+    ASSERT_EQ(journal.Await(kWorkers).size(), kWorkers);
+    const NetworkLayout* layout = pool.First().queries.Layout().get();
+    std::set<const RouteingEngine*> engines;
+    for (EngineWorker* worker : workers) {
+        engines.insert(&worker->session.Engine());
+        EXPECT_EQ(worker->queries.Layout().get(), layout);
+        EXPECT_EQ(&worker->map.Geometry(), &layout->Geometry());
+    }
+    EXPECT_EQ(engines.size(), kWorkers);
+    journal.Release();
+}
+
+TEST(EnginePoolOpeningTest, ANetworkThatDoesNotOpenIsALookupError) {
+    const test::TempDir dir;
+    EXPECT_THROW(EnginePool(dir.File("NONE.NET"), 1, 0, 30s), LookupError);
 }
 
 }  // namespace
