@@ -18,6 +18,7 @@
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_server.h"
 #include "tools/serve/map_page.h"
+#include "tools/serve/osrm_services.h"
 #include "tools/serve/service_endpoints.h"
 #include "tools/serve/service_error.h"
 #include "tools/serve/stop_signals.h"
@@ -85,13 +86,23 @@ HttpServer::Handler Serving(EnginePool& pool, Endpoint endpoint) {
     };
 }
 
-void Configure(HttpServer& server, EnginePool& pool) {
+void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits) {
     const std::pair<const char*, Endpoint> endpoints[] = {
         {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", endpoints::Table},
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
         {"/places", endpoints::Places}, {"/network", endpoints::Network},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
+    // The version 1 routing endpoints, whatever the profile word.
+    const std::pair<const char*, OsrmService> versionOne[] = {{"/route/v1/", OsrmService::Route},
+                                                              {"/table/v1/", OsrmService::Table},
+                                                              {"/nearest/v1/", OsrmService::Nearest},
+                                                              {"/trip/v1/", OsrmService::Trip}};
+    for (const auto& [prefix, service] : versionOne) {
+        server.Get(std::string(prefix) + ".*", [&pool, limits, service = service](const HttpRequest& request) {
+            return AnswerOsrm(service, request, pool, limits);
+        });
+    }
     server.Get("/", [](const HttpRequest&) { return HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}}; });
     if (!server.Mount("/leaflet", kLeafletFolder)) {
         std::fprintf(stderr, "tarvo serve: %s is not there (Debian's libjs-leaflet); the map page cannot draw\n",
@@ -138,7 +149,9 @@ void RunService(const ServiceSettings& settings) {
         ~Ending() { ended = true; }
     } ending{ended};
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
-    Configure(server, pool);
+    OsrmLimits limits;
+    limits.tableSize = settings.maxTableSize;
+    Configure(server, pool, limits);
     const int port = server.Bind(settings.bind, settings.port);
     if (port < 0) throw ServiceError("cannot listen on " + settings.bind + " port " + std::to_string(settings.port));
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);

@@ -13,6 +13,8 @@ struct ServiceSettings {
     int port = 5000;  ///< 0 picks a free one
     std::size_t threads = 2;
     std::size_t queue = 16;
+    /// Sources, and destinations, of one /table/v1 request at most.
+    std::size_t maxTableSize = 100;
     bool quiet = false;  ///< no access log on standard error
 };
 

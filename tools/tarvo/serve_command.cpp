@@ -20,6 +20,10 @@ void ServeCommand::Setup(CLI::App& app) {
     app.add_option("--queue", m_settings.queue, "Requests that may wait for an engine; more are answered 503")
         ->capture_default_str()
         ->check(WholeNumberBetween(0, 256));
+    app.add_option("--max-table-size", m_settings.maxTableSize,
+                   "Sources, and destinations, one /table/v1 request may ask for")
+        ->capture_default_str()
+        ->check(WholeNumberBetween(1, 1000));
     app.add_flag("--quiet", m_settings.quiet, "No access log on standard error");
 }
 
