@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libosmium2-dev libcli11-dev libboost-dev libgeos-dev nlohmann-json3-dev libcpp-httplib-dev libjs-leaflet
           chromium chromium-driver python3-selenium wrk
-          python3-jsonschema)
+          python3-jsonschema nodejs npm)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(mingw-w64 wine64)
 fi
