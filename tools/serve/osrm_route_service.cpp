@@ -8,9 +8,9 @@ namespace tarvo::cli::osrm {
 
 namespace {
 
-// Metres a radius may be at most: no road lies farther from anywhere.
+// Metres a radius may be at most, and the limit without one: a
+// coordinate joins the nearest road however far, as those clients expect.
 constexpr double kLargestRadius = 100000.0;
-constexpr double kDefaultRadius = 1000.0;
 constexpr std::size_t kRouteSize = 64 * 1024;
 
 }  // namespace
@@ -31,7 +31,7 @@ QueryOptions Options(const OsrmParameters& parameters) {
             options.snapLimitMetres = std::max(options.snapLimitMetres, radius.value_or(kLargestRadius));
         options.snapLimitMetres = std::clamp(options.snapLimitMetres, 1.0, kLargestRadius);
     } else {
-        options.snapLimitMetres = kDefaultRadius;
+        options.snapLimitMetres = kLargestRadius;
     }
     return options;
 }
