@@ -155,6 +155,22 @@ std::size_t Choices(const BuiltNetwork& network, std::uint32_t node, std::uint32
     return choices;
 }
 
+/// Whether a road leaving the node other than the one taken goes on more
+/// nearly ahead than the turn's angle: then even a small angle is a turn
+/// off the road ahead.
+bool StraighterRoadLeaves(const BuiltNetwork& network, const NetworkGeometry& geometry, std::uint32_t node,
+                          std::uint32_t from, std::uint32_t taken, double before, double angle) {
+    for (std::uint32_t link = network.FirstLink(node); link < network.EndLink(node); ++link) {
+        const LinkRecord& record = network.Link(link);
+        if (link == taken || record.IsBan() || record.toNode == from) continue;
+        const std::vector<LatLon> shape = geometry.Shape(link);
+        const MeasuredLine measured(shape);
+        const double after = Bearing(shape.front(), measured.At(std::min(kBearingMetres, measured.Metres())));
+        if (std::abs(TurnAngle(before, after)) < std::abs(angle)) return true;
+    }
+    return false;
+}
+
 /// The exit a roundabout link takes: its rank by length among the
 /// roundabout links leaving its entry, which run round the ring to each
 /// exit.
@@ -228,8 +244,15 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         } else if (inSlip && !outSlip && (out.attributes & kGradeMask) == kGradeMotorway) {
             next.type = "merge";
         } else if (std::abs(angle) < kStraight) {
-            if (!newName) continue;
-            next.type = "new name";
+            if (StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
+                                     next.bearingBefore, angle)) {
+                next.type = newName ? "turn" : "continue";
+                next.modifier = angle < 0 ? "slight left" : "slight right";
+            } else if (!newName) {
+                continue;
+            } else {
+                next.type = "new name";
+            }
         } else if (!newName && Choices(network, in.toNode, network.FromNode(links[k - 1])) <= 1) {
             // A bend of the road where nothing else leaves.
             continue;

@@ -1,0 +1,231 @@
+// The route service's steps on small networks built in code: the manoeuvre
+// at each junction from the turn angle, the roads and the roads leaving
+// there; a roundabout as one step with its exit; no step where the route
+// keeps to its road ahead or bends where nothing else leaves. Then the
+// answer's numbers: steps that add up to their leg, and the parameters'
+// checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/extract_fixture.h"
+#include "tests/tools/roundabout_fixture.h"
+#include "tools/serve/engine_pool.h"
+#include "tools/serve/osrm_errors.h"
+#include "tools/serve/osrm_parameters.h"
+#include "tools/serve/osrm_services.h"
+#include "tools/tarvo-build/network_builder.h"
+
+namespace tarvo::cli {
+namespace {
+
+using test::ExtractFixture;
+
+/// A fixture built and opened as the service opens a network.
+class BuiltFixture {
+public:
+    explicit BuiltFixture(const ExtractFixture& fixture) {
+        m_definition = (m_dir.Path() / "roads.NET").string();
+        build::ProgressBar quiet(nullptr, true);
+        build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(fixture.Extract(), quiet), m_definition);
+        m_worker = std::make_unique<EngineWorker>(m_definition);
+    }
+
+    /// The route between grid points, as the service answers it.
+    nlohmann::json Route(std::vector<std::pair<double, double>> points, const std::string& query = "steps=true") {
+        std::string path = "/route/v1/driving/";
+        for (const auto& [x, y] : points) {
+            const LatLon at = ExtractFixture::At(x, y);
+            path += (path.back() == '/' ? "" : ";") + std::to_string(at.lon) + "," + std::to_string(at.lat);
+        }
+        HttpParameters::Values values;
+        std::size_t start = 0;
+        while (start < query.size()) {
+            const std::size_t end = std::min(query.find('&', start), query.size());
+            const std::string item = query.substr(start, end - start);
+            values.emplace(item.substr(0, item.find('=')), item.substr(item.find('=') + 1));
+            start = end + 1;
+        }
+        const OsrmParameters parameters = ReadOsrmParameters(OsrmService::Route, path, values);
+        EXPECT_TRUE(parameters.IsValid());
+        return nlohmann::json::parse(osrm::RouteService(parameters, *m_worker));
+    }
+
+    /// Each step of the first leg as "type modifier exit name".
+    std::vector<std::string> Steps(std::vector<std::pair<double, double>> points) {
+        std::vector<std::string> steps;
+        const nlohmann::json answer = Route(std::move(points));
+        for (const auto& step : answer["routes"][0]["legs"][0]["steps"]) {
+            const auto& maneuver = step["maneuver"];
+            std::string text = maneuver["type"].get<std::string>();
+            if (maneuver.contains("modifier")) text += " " + maneuver["modifier"].get<std::string>();
+            if (maneuver.contains("exit")) text += " exit " + std::to_string(maneuver["exit"].get<int>());
+            steps.push_back(text + " " + step["name"].get<std::string>());
+        }
+        return steps;
+    }
+
+private:
+    test::TempDir m_dir;
+    std::string m_definition;
+    std::unique_ptr<EngineWorker> m_worker;
+};
+
+/// Long Street west to east with Cross Street through its middle; Bend
+/// Road east then north, two ways that meet where nothing else does (Link
+/// joins its west end to Long Street's); Fork Lane leaving Long Street at a
+/// slant of 15 degrees where Long Street goes on ahead.
+ExtractFixture Streets() {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 10, 0);
+    f.Node(3, 20, 0);
+    f.Node(4, 10, 10);
+    f.Node(5, 10, -10);
+    f.Way(10, {1, 2, 3}, test::Street("Long"));
+    f.Way(11, {5, 2, 4}, test::Street("Cross"));
+    f.Node(6, 0, 20);
+    f.Node(7, 10, 20);
+    f.Node(8, 10, 30);
+    f.Way(12, {6, 7}, test::Street("Bend"));
+    f.Way(13, {7, 8}, test::Street("Bend"));
+    f.Way(14, {1, 6}, test::Street("Link"));
+    f.Node(9, 30, 0);
+    f.Node(15, 40, 3);
+    f.Way(15, {3, 9}, test::Street("Long"));
+    f.Way(16, {3, 15}, test::Street("Fork"));
+    return f;
+}
+
+TEST(OsrmRouteServiceTest, TurnsAreTheAnglesAtJunctions) {
+    BuiltFixture streets(Streets());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> points;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases{
+        {"left off Long", {{3, 0}, {10, 6}}, {"depart Long", "turn left Cross", "arrive Cross"}},
+        {"right off Long", {{3, 0}, {10, -6}}, {"depart Long", "turn right Cross", "arrive Cross"}},
+        {"ahead on Long over Cross", {{3, 0}, {17, 0}}, {"depart Long", "arrive Long"}},
+        {"the bend where nothing else leaves", {{3, 20}, {10, 26}}, {"depart Bend", "arrive Bend"}},
+        {"ahead on Long past Fork", {{17, 0}, {27, 0}}, {"depart Long", "arrive Long"}},
+        {"slight left onto Fork", {{17, 0}, {37, 2.7}}, {"depart Long", "turn slight left Fork", "arrive Fork"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(streets.Steps(c.points), c.steps);
+    }
+}
+
+TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
+    // From West Road into the ring, driven anticlockwise: South Road is the
+    // first exit, East Road the second, North Road the third.
+    BuiltFixture roundabout(test::FourArmRoundabout());
+    struct Case {
+        std::pair<double, double> to;
+        std::string step;
+    };
+    const std::vector<Case> cases{
+        {{0, -4}, "roundabout right exit 1 South Ro"},
+        {{6, 0}, "roundabout straight exit 2 East Roa"},
+        {{0, 4}, "roundabout left exit 3 North Ro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::vector<std::string> steps = roundabout.Steps({{-6, 0}, c.to});
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_EQ(steps[0].substr(0, 6), "depart");
+        EXPECT_EQ(steps[1], c.step);
+        EXPECT_EQ(steps[2].substr(0, 6), "arrive");
+    }
+}
+
+TEST(OsrmRouteServiceTest, StepsAddUpToTheirLegs) {
+    BuiltFixture streets(Streets());
+    const nlohmann::json answer = streets.Route({{3, 0}, {10, 6}, {37, 2.7}}, "steps=true&geometries=geojson");
+    const auto& route = answer["routes"][0];
+    ASSERT_EQ(route["legs"].size(), 2u);
+    double distance = 0.0;
+    for (const auto& leg : route["legs"]) {
+        double metres = 0.0, seconds = 0.0;
+        for (const auto& step : leg["steps"]) {
+            metres += step["distance"].get<double>();
+            seconds += step["duration"].get<double>();
+            EXPECT_EQ(step["geometry"]["coordinates"].front(), step["maneuver"]["location"]);
+        }
+        EXPECT_NEAR(metres, leg["distance"].get<double>(), 0.2);
+        EXPECT_NEAR(seconds, leg["duration"].get<double>(), 0.2);
+        distance += leg["distance"].get<double>();
+    }
+    EXPECT_NEAR(distance, route["distance"].get<double>(), 0.2);
+    // The second leg departs where the first arrived: at the via point.
+    EXPECT_EQ(route["legs"][0]["steps"].back()["maneuver"]["location"],
+              route["legs"][1]["steps"].front()["maneuver"]["location"]);
+    EXPECT_EQ(answer["waypoints"].size(), 3u);
+}
+
+TEST(OsrmParametersTest, MalformedAndInconsistentRequests) {
+    struct Case {
+        OsrmService service;
+        std::string path;
+        HttpParameters::Values values;
+        std::string code;     // of the error read, or "" when it reads
+        std::string invalid;  // what IsValid says, or "" when valid
+    };
+    const std::vector<Case> cases{
+        {OsrmService::Route, "/route/v1/driving/1,2;3,4", {}, "", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2;3,4.json", {{"steps", "true"}}, "", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2", {}, "", "At least two coordinates are needed"},
+        {OsrmService::Route, "/route/v1/driving/", {}, "InvalidUrl", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2;3", {}, "InvalidQuery", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2;3,4", {{"steps", "1"}}, "InvalidQuery", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2;3,4", {{"sources", "0"}}, "InvalidQuery", ""},
+        {OsrmService::Route, "/route/v1/driving/1,2;3,95", {}, "InvalidValue", ""},
+        {OsrmService::Route,
+         "/route/v1/driving/1,2;3,4",
+         {{"radiuses", "5"}},
+         "",
+         "Number of radiuses does not match number of coordinates"},
+        {OsrmService::Table,
+         "/table/v1/car/1,2;3,4",
+         {{"sources", "0;2"}},
+         "",
+         "sources indexes must be below the number of coordinates"},
+        {OsrmService::Table, "/table/v1/car/1,2;3,4", {{"sources", "all"}, {"annotations", "distance"}}, "", ""},
+        {OsrmService::Nearest, "/nearest/v1/car/1,2;3,4", {}, "", "Nearest needs exactly one coordinate"},
+        {OsrmService::Trip, "/trip/v1/car/1,2;3,4", {{"source", "last"}}, "InvalidQuery", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            const OsrmParameters parameters = ReadOsrmParameters(c.service, c.path, c.values);
+            EXPECT_EQ(c.code, "");
+            std::string why;
+            EXPECT_EQ(parameters.IsValid(&why), c.invalid.empty());
+            EXPECT_EQ(why, c.invalid);
+        } catch (const OsrmError& e) {
+            EXPECT_EQ(e.Code(), c.code) << e.what();
+            EXPECT_EQ(e.Status(), 400);
+        }
+    }
+}
+
+TEST(OsrmParametersTest, TheMalformedPositionIsWhereTheTextGoesWrong) {
+    // "1,2;3,x": the latitude of the second coordinate begins at 6.
+    try {
+        ReadOsrmParameters(OsrmService::Route, "/route/v1/driving/1,2;3,x", {});
+        FAIL() << "read";
+    } catch (const OsrmError& e) {
+        EXPECT_STREQ(e.what(), "Query string malformed close to position 6");
+        EXPECT_EQ(e.Body(), R"({"code":"InvalidQuery","message":"Query string malformed close to position 6"})");
+    }
+}
+
+}  // namespace
+}  // namespace tarvo::cli
