@@ -25,6 +25,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    /// Hands the GETs of path to the handler; a path ending in ".*" takes
+    /// every path that begins with what stands before it.
     void Get(const std::string& path, Handler handler);
     /// Serves the files of folder under prefix; false when the folder is not
     /// there.

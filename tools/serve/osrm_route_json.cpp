@@ -5,8 +5,6 @@
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/network/built_network.h"
-#include "tarvo/network/road_entry.h"
-#include "tarvo/network/road_naming.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/json/geojson_text.h"
 #include "tools/json/polyline_text.h"
@@ -142,17 +140,7 @@ void WriteAnnotation(json::JsonText& text, const RouteLeg& leg, const Parameters
 }  // namespace
 
 std::string LinkRoad(EngineWorker& worker, std::uint32_t link) {
-    const std::uint16_t code = worker.map.Network().Link(link).road;
-    RoadEntry entry;
-    if (code == 0 || NamesNoRoad(code)) return {};
-    try {
-        if (!worker.session.Engine().Components().roads->GetEntry(code, entry)) return {};
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::string name = entry.Name();
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
+    return RoadName(*worker.session.Engine().Components().roads, worker.map.Network().Link(link).road);
 }
 
 void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, const std::string& road,

@@ -131,19 +131,6 @@ struct LegPieces {
     }
 };
 
-std::string RoadName(const RoadNaming& roads, std::uint16_t code) {
-    RoadEntry entry;
-    if (code == 0 || NamesNoRoad(code)) return {};
-    try {
-        if (!roads.GetEntry(code, entry)) return {};
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::string name = entry.Name();
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
-
 /// The roads a driver could take at the node, arriving from the node from:
 /// every link leaving it but the one straight back.
 std::size_t Choices(const BuiltNetwork& network, std::uint32_t node, std::uint32_t from) {
@@ -187,6 +174,20 @@ unsigned ExitNumber(const BuiltNetwork& network, std::uint32_t link) {
 }
 
 }  // namespace
+
+std::string RoadName(const RoadNaming& roads, std::uint16_t code) {
+    RoadEntry entry;
+    if (code == 0 || NamesNoRoad(code)) return {};
+    // A code beyond the table (a damaged network) names no road.
+    try {
+        if (!roads.GetEntry(code, entry)) return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::string name = entry.Name();
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
 
 double Metres(LatLon a, LatLon b) {
     const double dLat = Radians(b.lat - a.lat);

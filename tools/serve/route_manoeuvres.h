@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
 /// i + 1), the links' times shared out by metres and scaled to the leg's
 /// total.
 std::vector<double> SegmentSeconds(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry);
+
+/// A road code of a link record as its name (Windows-1252), without the
+/// spaces a name cut to 8 characters may end in; empty for none.
+std::string RoadName(const RoadNaming& roads, std::uint16_t code);
 
 /// Metres on the sphere between two points.
 double Metres(LatLon a, LatLon b);
