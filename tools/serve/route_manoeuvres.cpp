@@ -74,7 +74,11 @@ struct LegPieces {
         const std::size_t count = leg.links.size();
         start.push_back(0);
         std::size_t cursor = 0;
-        for (std::size_t k = 1; k < count && !line.empty(); ++k) {
+        for (std::size_t k = 1; k < count; ++k) {
+            if (line.empty()) {
+                start.push_back(0);
+                continue;
+            }
             const LatLon junction = geometry.Position(network.Link(leg.links[k - 1]).toNode);
             // The junction's vertex is a point of the line; the nearest
             // point ahead stands in should rounding ever differ.
@@ -216,7 +220,8 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
     manoeuvres.push_back(depart);
     startPiece.push_back(0);
 
-    for (std::size_t k = 1; k < links.size(); ++k) {
+    // A leg without a line (none is made so) has nothing between its ends.
+    for (std::size_t k = 1; k < links.size() && !leg.line.empty(); ++k) {
         const LinkRecord& in = network.Link(links[k - 1]);
         const LinkRecord& out = network.Link(links[k]);
         // Leaving a roundabout is the roundabout's own manoeuvre.
@@ -270,7 +275,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
     arrive.bearingBefore = pieces.Before(measured, pieces.at.size() - 1);
     arrive.road = manoeuvres.back().road;
     arrive.firstPoint = arrive.lastPoint = pieces.start.back();
-    startPiece.push_back(links.size());
+    startPiece.push_back(leg.line.empty() ? 0 : links.size());
 
     for (std::size_t m = 0; m < manoeuvres.size(); ++m) {
         const std::size_t from = startPiece[m];
