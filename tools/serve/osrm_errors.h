@@ -14,8 +14,7 @@ namespace tarvo::cli {
 /// NoRoute with status 200.
 class OsrmError : public std::runtime_error {
 public:
-    OsrmError(std::string code, const std::string& message)
-        : std::runtime_error(message), m_code(std::move(code)) {}
+    OsrmError(std::string code, const std::string& message) : std::runtime_error(message), m_code(std::move(code)) {}
 
     const std::string& Code() const { return m_code; }
     /// 200 for NoRoute, 400 for every other code.

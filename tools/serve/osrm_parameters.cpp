@@ -89,14 +89,14 @@ std::vector<LatLon> Coordinates(const std::string& text) {
 
 /// The parameters each endpoint reads.
 const std::set<std::string>& Known(OsrmService service) {
-    static const std::set<std::string> common{"radiuses", "bearings", "hints", "generate_hints", "approaches",
-                                              "exclude", "snapping", "skip_waypoints"};
+    static const std::set<std::string> common{"radiuses",   "bearings", "hints",    "generate_hints",
+                                              "approaches", "exclude",  "snapping", "skip_waypoints"};
     const auto with = [](std::set<std::string> own) {
         own.insert(common.begin(), common.end());
         return own;
     };
-    static const std::set<std::string> route = with(
-        {"alternatives", "steps", "geometries", "overview", "annotations", "continue_straight", "waypoints"});
+    static const std::set<std::string> route =
+        with({"alternatives", "steps", "geometries", "overview", "annotations", "continue_straight", "waypoints"});
     static const std::set<std::string> table = with({"sources", "destinations", "annotations"});
     static const std::set<std::string> nearest = with({"number"});
     static const std::set<std::string> trip =
@@ -123,12 +123,18 @@ void ReadRouteAnnotations(const Value& value, OsrmParameters& parameters) {
     }
     std::size_t offset = 0;
     for (const std::string& item : Split(value.text, ',')) {
-        if (item == "distance") parameters.annotateDistance = true;
-        else if (item == "duration") parameters.annotateDuration = true;
-        else if (item == "nodes") parameters.annotateNodes = true;
-        else if (item == "speed") parameters.annotateSpeed = true;
-        else if (item == "weight") parameters.annotateWeight = true;
-        else value.Malformed(offset);
+        if (item == "distance")
+            parameters.annotateDistance = true;
+        else if (item == "duration")
+            parameters.annotateDuration = true;
+        else if (item == "nodes")
+            parameters.annotateNodes = true;
+        else if (item == "speed")
+            parameters.annotateSpeed = true;
+        else if (item == "weight")
+            parameters.annotateWeight = true;
+        else
+            value.Malformed(offset);
         offset += item.size() + 1;
     }
 }
@@ -137,16 +143,20 @@ void ReadTableAnnotations(const Value& value, OsrmParameters& parameters) {
     parameters.tableDurations = false;
     std::size_t offset = 0;
     for (const std::string& item : Split(value.text, ',')) {
-        if (item == "duration") parameters.tableDurations = true;
-        else if (item == "distance") parameters.tableDistances = true;
-        else value.Malformed(offset);
+        if (item == "duration")
+            parameters.tableDurations = true;
+        else if (item == "distance")
+            parameters.tableDistances = true;
+        else
+            value.Malformed(offset);
         offset += item.size() + 1;
     }
 }
 
 std::vector<std::size_t> Indexes(const Value& value) {
     if (value.text == "all") return {};
-    return value.List<std::size_t>([&](const std::string& item, std::size_t offset) { return value.Whole(item, offset); });
+    return value.List<std::size_t>(
+        [&](const std::string& item, std::size_t offset) { return value.Whole(item, offset); });
 }
 
 void Read(const std::string& name, const Value& value, OsrmParameters& parameters) {

@@ -93,7 +93,8 @@ std::string Summary(const std::vector<Manoeuvre>& steps) {
     if (named.size() == 2 && named[0]->road == named[1]->road) named.resize(1);
     std::sort(named.begin(), named.end());
     std::string summary;
-    for (const Manoeuvre* step : named) summary += (summary.empty() ? "" : ", ") + codepage::FromWindows1252(step->road);
+    for (const Manoeuvre* step : named)
+        summary += (summary.empty() ? "" : ", ") + codepage::FromWindows1252(step->road);
     return summary;
 }
 
@@ -168,8 +169,7 @@ void WriteOsrmRoute(json::JsonText& text, const RouteAnswer& answer, const OsrmP
     text.Key("legs").BeginArray();
     const RoadNaming& roads = *worker.session.Engine().Components().roads;
     for (const RouteLeg& leg : answer.legs) {
-        const std::vector<Manoeuvre> steps =
-            LegManoeuvres(leg, worker.map.Network(), worker.map.Geometry(), roads);
+        const std::vector<Manoeuvre> steps = LegManoeuvres(leg, worker.map.Network(), worker.map.Geometry(), roads);
         text.BeginObject().Key("steps").BeginArray();
         if (parameters.steps) {
             for (const Manoeuvre& step : steps) WriteStep(text, leg, step, parameters.geometries);

@@ -22,8 +22,7 @@ std::vector<QueryStop> Stops(const OsrmParameters& parameters) {
 }
 
 QueryOptions Options(const OsrmParameters& parameters) {
-    if (!parameters.exclude.empty())
-        throw OsrmError("InvalidValue", "Exclude flag combination is not supported.");
+    if (!parameters.exclude.empty()) throw OsrmError("InvalidValue", "Exclude flag combination is not supported.");
     QueryOptions options;
     if (!parameters.radiuses.empty()) {
         options.snapLimitMetres = 0.0;
@@ -46,7 +45,8 @@ std::string RouteService(const OsrmParameters& parameters, EngineWorker& worker)
     for (std::size_t i = 0; i < stops.size(); ++i) {
         const bool last = i == answer.legs.size();
         const RouteLeg& leg = answer.legs[last ? i - 1 : i];
-        const std::string road = leg.links.empty() ? std::string() : LinkRoad(worker, last ? leg.links.back() : leg.links.front());
+        const std::string road =
+            leg.links.empty() ? std::string() : LinkRoad(worker, last ? leg.links.back() : leg.links.front());
         WriteOsrmWaypoint(text, parameters.coordinates[i], answer.joins[i], road);
     }
     text.EndArray().EndObject();

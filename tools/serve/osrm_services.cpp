@@ -49,8 +49,8 @@ void CheckSize(const OsrmParameters& parameters, const OsrmLimits& limits) {
     const std::size_t count = parameters.coordinates.size();
     const std::size_t most = MostCoordinates(parameters.service, limits);
     if (parameters.service != OsrmService::Nearest && count > most) {
-        throw OsrmError("TooBig", "Number of entries " + std::to_string(count) +
-                                      " is higher than current maximum (" + std::to_string(most) + ")");
+        throw OsrmError("TooBig", "Number of entries " + std::to_string(count) + " is higher than current maximum (" +
+                                      std::to_string(most) + ")");
     }
     if (parameters.service == OsrmService::Table) {
         const std::size_t sources = parameters.sources.empty() ? count : parameters.sources.size();
@@ -61,7 +61,8 @@ void CheckSize(const OsrmParameters& parameters, const OsrmLimits& limits) {
         }
     }
     if (parameters.number > limits.nearestNumber)
-        throw OsrmError("TooBig", "number is higher than current maximum (" + std::to_string(limits.nearestNumber) + ")");
+        throw OsrmError("TooBig",
+                        "number is higher than current maximum (" + std::to_string(limits.nearestNumber) + ")");
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ struct LegPieces {
         // where they have none.
         const double legMetres = at.back();
         for (std::size_t k = 0; k < count; ++k) {
-            if (total > 0.0) seconds[k] *= leg.durationSeconds / total;
-            else seconds[k] = legMetres > 0.0 ? leg.durationSeconds * (at[k + 1] - at[k]) / legMetres : 0.0;
+            if (total > 0.0)
+                seconds[k] *= leg.durationSeconds / total;
+            else
+                seconds[k] = legMetres > 0.0 ? leg.durationSeconds * (at[k + 1] - at[k]) / legMetres : 0.0;
         }
     }
 
