@@ -6,6 +6,7 @@
 // checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +169,102 @@ TEST(OsrmRouteServiceTest, StepsAddUpToTheirLegs) {
     EXPECT_EQ(route["legs"][0]["steps"].back()["maneuver"]["location"],
               route["legs"][1]["steps"].front()["maneuver"]["location"]);
     EXPECT_EQ(answer["waypoints"].size(), 3u);
+}
+
+/// Two streets 6 km apart that no road joins.
+ExtractFixture TwoIslands() {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 10, 0);
+    f.Node(3, 20, 0);
+    f.Way(10, {1, 2, 3}, test::Street("Main"));
+    f.Node(4, 100, 0);
+    f.Node(5, 105, 0);
+    f.Way(11, {4, 5}, test::Street("Far"));
+    return f;
+}
+
+TEST(OsrmServicesTest, TheEnginesReasonsAreAnsweredAsThoseClientsKnowThem) {
+    test::TempDir dir;
+    const std::string definition = (dir.Path() / "roads.NET").string();
+    build::ProgressBar quiet(nullptr, true);
+    build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(TwoIslands().Extract(), quiet), definition);
+    EnginePool pool(definition, 1, 1, std::chrono::milliseconds(1000));
+    const auto at = [](double x, double y) {
+        const LatLon p = ExtractFixture::At(x, y);
+        return std::to_string(p.lon) + "," + std::to_string(p.lat);
+    };
+    const auto repeated = [](const std::string& coordinate, int times) {
+        std::string text = coordinate;
+        for (int i = 1; i < times; ++i) text += ";" + coordinate;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        OsrmService service;
+        std::string path;
+        HttpParameters::Values values;
+        int status;
+        std::string code;
+    };
+    const std::vector<Case> cases{
+        {"a route on one island", OsrmService::Route, "/route/v1/car/" + at(2, 0) + ";" + at(18, 0), {}, 200, "Ok"},
+        {"a route between the islands",
+         OsrmService::Route,
+         "/route/v1/car/" + at(2, 0) + ";" + at(102, 0),
+         {},
+         200,
+         "NoRoute"},
+        {"a trip between the islands",
+         OsrmService::Trip,
+         "/trip/v1/car/" + at(2, 0) + ";" + at(102, 0),
+         {},
+         200,
+         "NoRoute"},
+        {"a point beyond its radius",
+         OsrmService::Route,
+         "/route/v1/car/" + at(2, 0) + ";" + at(50, 0),
+         {{"radiuses", "100;100"}},
+         400,
+         "NoSegment"},
+        {"nearest beyond its radius",
+         OsrmService::Nearest,
+         "/nearest/v1/car/" + at(50, 0),
+         {{"radiuses", "100"}},
+         400,
+         "NoSegment"},
+        {"too few coordinates", OsrmService::Route, "/route/v1/car/" + at(2, 0), {}, 400, "InvalidOptions"},
+        {"more coordinates than a trip takes",
+         OsrmService::Trip,
+         "/trip/v1/car/" + repeated(at(2, 0), 21),
+         {},
+         400,
+         "TooBig"},
+        {"empty coordinates",
+         OsrmService::Trip,
+         "/trip/v1/car/" + at(2, 0) + ";;" + at(10, 0),
+         {},
+         400,
+         "InvalidQuery"},
+    };
+    OsrmLimits limits;
+    limits.tableSize = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string method = "GET";
+        const HttpAnswer answer = AnswerOsrm(c.service, HttpRequest{method, c.path, c.values}, pool, limits);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        EXPECT_EQ(nlohmann::json::parse(answer.body)["code"], c.code) << answer.body;
+    }
+    // Beyond the table's size: three sources of a table of two.
+    std::string three = "/table/v1/car/" + at(2, 0) + ";" + at(10, 0) + ";" + at(18, 0);
+    const std::string method = "GET";
+    const HttpAnswer tooBig = AnswerOsrm(OsrmService::Table, HttpRequest{method, three, {}}, pool, limits);
+    EXPECT_EQ(tooBig.status, 400);
+    EXPECT_EQ(nlohmann::json::parse(tooBig.body)["code"], "TooBig");
+    const HttpAnswer fits = AnswerOsrm(
+        OsrmService::Table, HttpRequest{method, three, {{"sources", "0;1"}, {"destinations", "2"}}}, pool, limits);
+    EXPECT_EQ(nlohmann::json::parse(fits.body)["durations"].size(), 2u) << fits.body;
 }
 
 TEST(OsrmParametersTest, MalformedAndInconsistentRequests) {
