@@ -164,7 +164,7 @@ bool StraighterRoadLeaves(const BuiltNetwork& network, const NetworkGeometry& ge
     return false;
 }
 
-/// The exit a roundabout link takes: its rank by length among the
+/// The exit a link from a roundabout's entry to an exit takes: its rank by length among the
 /// roundabout links leaving its entry, which run round the ring to each
 /// exit.
 unsigned ExitNumber(const BuiltNetwork& network, std::uint32_t link) {
@@ -177,6 +177,26 @@ unsigned ExitNumber(const BuiltNetwork& network, std::uint32_t link) {
         if (record.distance < taken.distance || (record.distance == taken.distance && other < link)) ++rank;
     }
     return rank;
+}
+
+/// The exit taken off a ring the network holds as drawn (one that has
+/// too many entries, or a place on it, to be held as links from entry to
+/// exit), over the ring's links from first to before out: the ring nodes
+/// passed where a road leads out, and the one left at.
+unsigned ExitsPassed(const BuiltNetwork& network, const std::vector<std::uint32_t>& links, std::size_t first,
+                     std::size_t out) {
+    unsigned exits = 1;
+    for (std::size_t k = first; k + 1 < out; ++k) {
+        const std::uint32_t node = network.Link(links[k]).toNode;
+        for (std::uint32_t link = network.FirstLink(node); link < network.EndLink(node); ++link) {
+            const LinkRecord& record = network.Link(link);
+            if (!record.IsBan() && (record.attributes & kRoundabout) == 0) {
+                ++exits;
+                break;
+            }
+        }
+    }
+    return exits;
 }
 
 }  // namespace
@@ -240,12 +260,15 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         const bool outSlip = (out.attributes & kSlipRoad) != 0;
         if ((out.attributes & kRoundabout) != 0) {
             next.type = "roundabout";
-            next.exit = ExitNumber(network, links[k]);
+            // The links round the ring up to the way out.
+            std::size_t out = k + 1;
+            while (out < links.size() && (network.Link(links[out]).attributes & kRoundabout) != 0) ++out;
+            next.exit = out == k + 1 ? ExitNumber(network, links[k]) : ExitsPassed(network, links, k, out);
             // The road taken at the exit names the manoeuvre, and the turn
             // is judged from the entry to the way out.
-            if (k + 1 < links.size()) {
-                next.road = road(k + 1);
-                next.modifier = Modifier(TurnAngle(next.bearingBefore, pieces.After(measured, k + 1)));
+            if (out < links.size()) {
+                next.road = road(out);
+                next.modifier = Modifier(TurnAngle(next.bearingBefore, pieces.After(measured, out)));
             }
         } else if (outSlip && !inSlip) {
             next.type = (in.attributes & kGradeMask) == kGradeMotorway ? "off ramp" : "on ramp";

@@ -46,7 +46,9 @@ struct Manoeuvre {
 /// and goes on ahead, or bends where nothing else leaves, is no manoeuvre.
 /// A roundabout, which the network holds as one link from its entry to each
 /// exit, is one manoeuvre: its exit number is the rank of that link's
-/// length among the roundabout links leaving the entry. The first
+/// length among the roundabout links leaving the entry; round a ring held
+/// as drawn, the count of ring nodes passed where a road leads out. The
+/// first
 /// manoeuvre departs, the last arrives.
 std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
                                      const RoadNaming& roads);

@@ -124,10 +124,18 @@ TEST(OsrmRouteServiceTest, TurnsAreTheAnglesAtJunctions) {
     }
 }
 
+/// The four-arm roundabout with a hamlet beside its north-west ring node:
+/// a ring with a place on it is held as drawn, its ring links one by one.
+ExtractFixture DrawnRoundabout() {
+    ExtractFixture f = test::FourArmRoundabout();
+    f.Place(39, -1.12, 0.72, "hamlet", "Ringside");
+    return f;
+}
+
 TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
     // From West Road into the ring, driven anticlockwise: South Road is the
-    // first exit, East Road the second, North Road the third.
-    BuiltFixture roundabout(test::FourArmRoundabout());
+    // first exit, East Road the second, North Road the third; alike whether
+    // the network holds the ring as links from entry to exit or as drawn.
     struct Case {
         std::pair<double, double> to;
         std::string step;
@@ -137,13 +145,30 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
         {{6, 0}, "roundabout straight exit 2 East Roa"},
         {{0, 4}, "roundabout left exit 3 North Ro"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
-        const std::vector<std::string> steps = roundabout.Steps({{-6, 0}, c.to});
-        ASSERT_EQ(steps.size(), 3u);
-        EXPECT_EQ(steps[0].substr(0, 6), "depart");
-        EXPECT_EQ(steps[1], c.step);
-        EXPECT_EQ(steps[2].substr(0, 6), "arrive");
+    struct Network {
+        const char* name;
+        ExtractFixture fixture;
+        std::size_t junctions;  // on the way to North Road
+    };
+    // Entry and exit nodes only, or the ring node of every arm passed as
+    // well (the ring points between the arms are no junctions).
+    const std::vector<Network> networks{{"entries to exits", test::FourArmRoundabout(), 2},
+                                        {"drawn", DrawnRoundabout(), 4}};
+    for (const Network& network : networks) {
+        SCOPED_TRACE(network.name);
+        BuiltFixture roundabout(network.fixture);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.step);
+            const std::vector<std::string> steps = roundabout.Steps({{-6, 0}, c.to});
+            ASSERT_EQ(steps.size(), 3u);
+            EXPECT_EQ(steps[0].substr(0, 6), "depart");
+            EXPECT_EQ(steps[1], c.step);
+            EXPECT_EQ(steps[2].substr(0, 6), "arrive");
+        }
+        const nlohmann::json north = roundabout.Route({{-6, 0}, {0, 4}}, "annotations=nodes");
+        std::size_t junctions = 0;
+        for (const auto& node : north["routes"][0]["legs"][0]["annotation"]["nodes"]) junctions += node != 0;
+        EXPECT_EQ(junctions, network.junctions);
     }
 }
 
