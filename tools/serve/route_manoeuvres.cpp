@@ -287,6 +287,12 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         } else if (!newName && Choices(network, in.toNode, network.FromNode(links[k - 1])) <= 1) {
             // A bend of the road where nothing else leaves.
             continue;
+        } else if (!newName && std::abs(angle) < kSlight &&
+                   !StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
+                                         next.bearingBefore, angle)) {
+            // The road curves on where a side road leaves: keeping to it is
+            // the way ahead, as a mountain road's bends are.
+            continue;
         } else {
             next.type = newName ? "turn" : "continue";
         }

@@ -80,7 +80,8 @@ private:
 /// Long Street west to east with Cross Street through its middle; Bend
 /// Road east then north, two ways that meet where nothing else does (Link
 /// joins its west end to Long Street's); Fork Lane leaving Long Street at a
-/// slant of 15 degrees where Long Street goes on ahead.
+/// slant of 15 degrees where Long Street goes on ahead; Curve Road bending
+/// 40 degrees left where Side Road leaves to the right.
 ExtractFixture Streets() {
     ExtractFixture f;
     f.Node(1, 0, 0);
@@ -100,6 +101,13 @@ ExtractFixture Streets() {
     f.Node(15, 40, 3);
     f.Way(15, {3, 9}, test::Street("Long"));
     f.Way(16, {3, 15}, test::Street("Fork"));
+    f.Node(20, 0, 40);
+    f.Node(21, 10, 40);
+    f.Node(22, 20, 45);
+    f.Node(23, 10, 35);
+    f.Way(17, {20, 21, 22}, test::Street("Curve"));
+    f.Way(18, {21, 23}, test::Street("Side"));
+    f.Way(19, {6, 20}, test::Street("Link"));
     return f;
 }
 
@@ -115,6 +123,8 @@ TEST(OsrmRouteServiceTest, TurnsAreTheAnglesAtJunctions) {
         {"right off Long", {{3, 0}, {10, -6}}, {"depart Long", "turn right Cross", "arrive Cross"}},
         {"ahead on Long over Cross", {{3, 0}, {17, 0}}, {"depart Long", "arrive Long"}},
         {"the bend where nothing else leaves", {{3, 20}, {10, 26}}, {"depart Bend", "arrive Bend"}},
+        {"on round Curve's bend past Side", {{3, 40}, {17, 43.5}}, {"depart Curve", "arrive Curve"}},
+        {"right off Curve", {{3, 40}, {10, 37}}, {"depart Curve", "turn right Side", "arrive Side"}},
         {"ahead on Long past Fork", {{17, 0}, {27, 0}}, {"depart Long", "arrive Long"}},
         {"slight left onto Fork", {{17, 0}, {37, 2.7}}, {"depart Long", "turn slight left Fork", "arrive Fork"}},
     };
