@@ -43,7 +43,9 @@ struct Manoeuvre {
 /// records: at each junction the turn angle between the bearings of the
 /// road before and after the junction's vertex, the road's name and the
 /// other roads leaving there. A junction where the route keeps to its road
-/// and goes on ahead, or bends where nothing else leaves, is no manoeuvre.
+/// and goes on ahead, bends where nothing else leaves, or curves by less
+/// than 60 degrees where no other road goes more nearly ahead, is no
+/// manoeuvre.
 /// A roundabout, which the network holds as one link from its entry to each
 /// exit, is one manoeuvre: its exit number is the rank of that link's
 /// length among the roundabout links leaving the entry; round a ring held
