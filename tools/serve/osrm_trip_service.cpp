@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "tools/json/json_text.h"
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/osrm_errors.h"
@@ -10,21 +12,51 @@ namespace {
 
 constexpr std::size_t kTripSize = 64 * 1024;
 
+/// The one-way trip from the first stop that ends wherever is cheapest:
+/// the least duration of the trips that end at each other stop in turn.
+/// The answer's order counts the stops as given.
+RouteAnswer TripToAnyEnd(const std::vector<QueryStop>& stops, const QueryOptions& options, RouteQueries& queries) {
+    std::optional<RouteAnswer> best;
+    std::optional<RouteQueries::xQuery> reason;
+    for (std::size_t end = 1; end < stops.size(); ++end) {
+        // The stops with the end moved last, and where each came from.
+        std::vector<std::size_t> given;
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            if (i != end) given.push_back(i);
+        given.push_back(end);
+        std::vector<QueryStop> moved;
+        for (const std::size_t i : given) moved.push_back(stops[i]);
+        try {
+            RouteAnswer answer = queries.Trip(moved, options);
+            for (std::size_t& i : answer.order) i = given[i];
+            if (!best || answer.durationSeconds < best->durationSeconds) best = std::move(answer);
+        } catch (const RouteQueries::xQuery& e) {
+            // Some ends may not be reached at all; another may be.
+            if (e.GetKind() != RouteQueries::xQuery::Kind::NoRoute) throw;
+            reason = e;
+        }
+    }
+    if (!best) throw *reason;
+    return std::move(*best);
+}
+
 }  // namespace
 
 /// The visiting order goes from the first stop to the last over the others:
 /// a round trip (from the first coordinate, or any: on a loop they are the
 /// same) returns to the first coordinate as a last stop; a one-way trip
-/// keeps the first and last coordinates as its ends. Other combinations are
-/// not implemented.
+/// keeps the first coordinate as its start and the last as its end, or
+/// ends where it is cheapest. Other combinations are not implemented.
 std::string TripService(const OsrmParameters& parameters, EngineWorker& worker) {
     const bool oneWay = !parameters.roundtrip;
-    if (oneWay ? !(parameters.sourceFirst && parameters.destinationLast) : parameters.destinationLast)
+    if (oneWay ? !parameters.sourceFirst : parameters.destinationLast)
         throw OsrmError("NotImplemented", "This request is not supported");
     std::vector<QueryStop> stops = Stops(parameters);
     const std::size_t count = stops.size();
     if (!oneWay) stops.push_back(stops.front());
-    const RouteAnswer answer = worker.queries.Trip(stops, Options(parameters));
+    const QueryOptions options = Options(parameters);
+    const RouteAnswer answer = oneWay && !parameters.destinationLast ? TripToAnyEnd(stops, options, worker.queries)
+                                                                     : worker.queries.Trip(stops, options);
 
     // Each coordinate's place in the visiting order; a round trip's return
     // to its first coordinate is not a waypoint of its own.

@@ -231,6 +231,14 @@ def good_requests(service, points):
                 len(answer["trips"][0]["legs"]) != 2:
             fail(f"{name}: a trip from first to last visits {waypoints}")
 
+    def trip_to_any_end(name, answer, _):
+        waypoints = answer["waypoints"]
+        _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
+        if waypoints[0]["waypoint_index"] != 0 or sorted(w["waypoint_index"] for w in waypoints) != [0, 1, 2] or \
+                answer["trips"][0]["duration"] > fixed["trips"][0]["duration"]:
+            fail(f"{name}: a trip from the first to anywhere visits {waypoints} in "
+                 f"{answer['trips'][0]['duration']} s, the one to the last takes {fixed['trips'][0]['duration']} s")
+
     def no_steps(name, answer, _):
         if any(leg["steps"] for leg in answer["routes"][0]["legs"]):
             fail(f"{name}: steps=false still has steps")
@@ -251,6 +259,7 @@ def good_requests(service, points):
         ("round trip", f"/trip/v1/driving/{three}?steps=true", round_trip),
         ("trip from first to last", f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last",
          one_way_trip),
+        ("trip from first to anywhere", f"/trip/v1/driving/{three}?roundtrip=false&source=first", trip_to_any_end),
     ]
 
 
@@ -294,6 +303,7 @@ def bad_requests(points):
         (f"/nearest/v1/driving/{coordinates(points[:1])}?number=101", 400, "TooBig"),
         (f"/trip/v1/driving/{two}?roundtrip=false", 400, "NotImplemented"),
         (f"/trip/v1/driving/{two}?destination=last", 400, "NotImplemented"),
+        (f"/trip/v1/driving/{two}?roundtrip=false&source=any&destination=last", 400, "NotImplemented"),
         ("/route/v1/driving/0.000001,0.000001;0.000002,0.000002", 400, "NoSegment"),
     ]
 
