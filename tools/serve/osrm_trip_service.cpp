@@ -12,18 +12,23 @@ namespace {
 
 constexpr std::size_t kTripSize = 64 * 1024;
 
-/// The one-way trip from the first stop that ends wherever is cheapest:
-/// the least duration of the trips that end at each other stop in turn.
-/// The answer's order counts the stops as given.
-RouteAnswer TripToAnyEnd(const std::vector<QueryStop>& stops, const QueryOptions& options, RouteQueries& queries) {
+/// The one-way trip from the first stop that ends wherever is cheapest, or
+/// (fromAnyStart) to the last stop that starts wherever is cheapest: the
+/// least duration of the trips that end, or start, at each other stop in
+/// turn. The answer's order counts the stops as given.
+RouteAnswer CheapestTrip(const std::vector<QueryStop>& stops, const QueryOptions& options, RouteQueries& queries,
+                         bool fromAnyStart) {
     std::optional<RouteAnswer> best;
     std::optional<RouteQueries::xQuery> reason;
-    for (std::size_t end = 1; end < stops.size(); ++end) {
-        // The stops with the end moved last, and where each came from.
+    const std::size_t fixed = fromAnyStart ? stops.size() - 1 : 0;
+    for (std::size_t moving = 0; moving < stops.size(); ++moving) {
+        if (moving == fixed) continue;
+        // The stops with the one tried moved to the free end, and where
+        // each came from.
         std::vector<std::size_t> given;
         for (std::size_t i = 0; i < stops.size(); ++i)
-            if (i != end) given.push_back(i);
-        given.push_back(end);
+            if (i != moving) given.push_back(i);
+        given.insert(fromAnyStart ? given.begin() : given.end(), moving);
         std::vector<QueryStop> moved;
         for (const std::size_t i : given) moved.push_back(stops[i]);
         try {
@@ -45,18 +50,19 @@ RouteAnswer TripToAnyEnd(const std::vector<QueryStop>& stops, const QueryOptions
 /// The visiting order goes from the first stop to the last over the others:
 /// a round trip (from the first coordinate, or any: on a loop they are the
 /// same) returns to the first coordinate as a last stop; a one-way trip
-/// keeps the first coordinate as its start and the last as its end, or
-/// ends where it is cheapest. Other combinations are not implemented.
+/// keeps the first coordinate as its start, the last as its end, or both.
+/// A one-way trip free at both ends is not implemented.
 std::string TripService(const OsrmParameters& parameters, EngineWorker& worker) {
     const bool oneWay = !parameters.roundtrip;
-    if (oneWay ? !parameters.sourceFirst : parameters.destinationLast)
+    if (oneWay ? !parameters.sourceFirst && !parameters.destinationLast : parameters.destinationLast)
         throw OsrmError("NotImplemented", "This request is not supported");
     std::vector<QueryStop> stops = Stops(parameters);
     const std::size_t count = stops.size();
     if (!oneWay) stops.push_back(stops.front());
     const QueryOptions options = Options(parameters);
-    const RouteAnswer answer = oneWay && !parameters.destinationLast ? TripToAnyEnd(stops, options, worker.queries)
-                                                                     : worker.queries.Trip(stops, options);
+    const bool bothEnds = !oneWay || (parameters.sourceFirst && parameters.destinationLast);
+    const RouteAnswer answer = bothEnds ? worker.queries.Trip(stops, options)
+                                        : CheapestTrip(stops, options, worker.queries, !parameters.sourceFirst);
 
     // Each coordinate's place in the visiting order; a round trip's return
     // to its first coordinate is not a waypoint of its own.

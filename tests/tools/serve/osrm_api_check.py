@@ -231,6 +231,13 @@ def good_requests(service, points):
                 len(answer["trips"][0]["legs"]) != 2:
             fail(f"{name}: a trip from first to last visits {waypoints}")
 
+    def trip_from_any_start(name, answer, _):
+        waypoints = answer["waypoints"]
+        _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
+        if waypoints[2]["waypoint_index"] != 2 or sorted(w["waypoint_index"] for w in waypoints) != [0, 1, 2] or \
+                answer["trips"][0]["duration"] > fixed["trips"][0]["duration"]:
+            fail(f"{name}: a trip from anywhere to the last visits {waypoints}")
+
     def trip_to_any_end(name, answer, _):
         waypoints = answer["waypoints"]
         _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
@@ -260,6 +267,8 @@ def good_requests(service, points):
         ("trip from first to last", f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last",
          one_way_trip),
         ("trip from first to anywhere", f"/trip/v1/driving/{three}?roundtrip=false&source=first", trip_to_any_end),
+        ("trip from anywhere to last", f"/trip/v1/driving/{three}?roundtrip=false&destination=last",
+         trip_from_any_start),
     ]
 
 
@@ -303,7 +312,7 @@ def bad_requests(points):
         (f"/nearest/v1/driving/{coordinates(points[:1])}?number=101", 400, "TooBig"),
         (f"/trip/v1/driving/{two}?roundtrip=false", 400, "NotImplemented"),
         (f"/trip/v1/driving/{two}?destination=last", 400, "NotImplemented"),
-        (f"/trip/v1/driving/{two}?roundtrip=false&source=any&destination=last", 400, "NotImplemented"),
+        (f"/trip/v1/driving/{two}?roundtrip=false&source=any&destination=any", 400, "NotImplemented"),
         ("/route/v1/driving/0.000001,0.000001;0.000002,0.000002", 400, "NoSegment"),
     ]
 
