@@ -11,8 +11,8 @@ namespace tarvo::cli {
 
 namespace {
 
-/// Longest coordinate text read: 25 coordinates and more are refused later
-/// as TooBig, but a table's may be long.
+/// Characters of one number at most (a browser writes 17 digits and a
+/// sign); a longer text is malformed, not rounded.
 constexpr std::size_t kLongestNumber = 32;
 
 /// The items of a list, empty ones kept.
