@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev 
           qt6-base-dev libgl-dev libosmium2-dev libcli11-dev libboost-dev libgeos-dev nlohmann-json3-dev libjs-leaflet
           clang-format dpkg-dev
           chromium chromium-driver python3-selenium wrk
-          python3-jsonschema)
+          python3-jsonschema nodejs npm)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(mingw-w64 wine64)
 fi

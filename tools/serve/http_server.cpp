@@ -110,6 +110,10 @@ void HttpServer::Get(const std::string& path, HttpHandler handler) {
     m_library->site.handlers[path] = std::move(handler);
 }
 
+void HttpServer::GetUnder(const std::string& prefix, HttpHandler handler) {
+    m_library->site.prefixHandlers[prefix] = std::move(handler);
+}
+
 bool HttpServer::Mount(const std::string& prefix, const std::string& folder) {
     return m_library->site.files.Mount(prefix, folder);
 }

@@ -23,6 +23,10 @@ public:
 
     /// Before Listen only.
     void Get(const std::string& path, HttpHandler handler);
+    /// Hands every path that begins with prefix to the handler, where no
+    /// handler of the whole path is; the longest prefix first. Before Listen
+    /// only.
+    void GetUnder(const std::string& prefix, HttpHandler handler);
     /// Serves the files of folder under prefix; false when the folder is not
     /// there. Before Listen only.
     bool Mount(const std::string& prefix, const std::string& folder);

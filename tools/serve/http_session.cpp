@@ -136,10 +136,9 @@ void HttpSession::Dispatch(const std::string& target) {
         return Refuse(e);
     }
     m_path = read.path;
-    const auto handler = m_site.handlers.find(read.path);
-    if (handler != m_site.handlers.end()) {
+    if (const HttpHandler* handler = m_site.HandlerOf(read.path)) {
         std::shared_ptr<HttpSession> self = shared_from_this();
-        handler->second(HttpRequest{m_method, read.path, std::move(read.values)}, [self](HttpAnswer answer) {
+        (*handler)(HttpRequest{m_method, read.path, std::move(read.values)}, [self](HttpAnswer answer) {
             net::post(self->m_stream.get_executor(),
                       [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });
         });

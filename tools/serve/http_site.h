@@ -16,7 +16,24 @@ namespace tarvo::cli {
 /// server is stopping, and the open connections. Set up before the server
 /// listens and read-only after, but for stopping and connections.
 struct HttpSite {
+    /// The handler of a path: its own, else that of the longest prefix it
+    /// begins with; null for none.
+    const HttpHandler* HandlerOf(const std::string& path) const {
+        if (const auto own = handlers.find(path); own != handlers.end()) return &own->second;
+        const HttpHandler* found = nullptr;
+        std::size_t longest = 0;
+        for (const auto& [prefix, handler] : prefixHandlers) {
+            if (path.starts_with(prefix) && prefix.size() >= longest) {
+                found = &handler;
+                longest = prefix.size();
+            }
+        }
+        return found;
+    }
+
     std::map<std::string, HttpHandler> handlers;
+    /// The handlers of paths under a prefix, for paths no handler names.
+    std::map<std::string, HttpHandler> prefixHandlers;
     StaticFiles files;
     HttpLimits limits;
     bool quiet = false;

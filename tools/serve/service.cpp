@@ -19,6 +19,7 @@
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_server.h"
 #include "tools/serve/map_page.h"
+#include "tools/serve/osrm_services.h"
 #include "tools/serve/service_endpoints.h"
 #include "tools/serve/stop_signals.h"
 
@@ -97,13 +98,23 @@ HttpHandler Serving(EnginePool& pool, Endpoint endpoint) {
     };
 }
 
-void Configure(HttpServer& server, EnginePool& pool) {
+void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits) {
     const std::pair<const char*, Endpoint> endpoints[] = {
         {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", endpoints::Table},
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
         {"/places", endpoints::Places}, {"/network", endpoints::Network},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
+    // The version 1 routing endpoints, whatever the profile word.
+    const std::pair<const char*, OsrmService> versionOne[] = {{"/route/v1/", OsrmService::Route},
+                                                              {"/table/v1/", OsrmService::Table},
+                                                              {"/nearest/v1/", OsrmService::Nearest},
+                                                              {"/trip/v1/", OsrmService::Trip}};
+    for (const auto& [prefix, service] : versionOne) {
+        server.GetUnder(prefix, [&pool, limits, service = service](HttpRequest request, HttpReply reply) {
+            AnswerOsrm(service, request, reply, pool, limits);
+        });
+    }
     server.Get("/", [](const HttpRequest&, const HttpReply& reply) {
         reply(HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}});
     });
@@ -177,7 +188,9 @@ void RunService(const ServiceSettings& settings) {
     // Made after the server and so gone before it: the workers' last
     // replies still find the connections' strands.
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
-    Configure(server, pool);
+    OsrmLimits routingLimits;
+    routingLimits.tableSize = settings.maxTableSize;
+    Configure(server, pool, routingLimits);
     const int port = server.Bind(settings.bind, settings.port);
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);
     std::fflush(stdout);

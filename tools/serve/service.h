@@ -15,6 +15,8 @@ struct ServiceSettings {
     std::size_t queue = 16;
     bool quiet = false;                  ///< no access log on standard error
     std::size_t maxConnections = 10000;  ///< open at once; more are refused
+    /// Sources, and destinations, of one /table/v1 request at most.
+    std::size_t maxTableSize = 100;
 };
 
 /// Answers the endpoints over HTTP on a fixed pool of engines until SIGTERM

@@ -24,6 +24,10 @@ void ServeCommand::Setup(CLI::App& app) {
                    "Connections open at once; more are refused at once with 503")
         ->capture_default_str()
         ->check(WholeNumberBetween(1, 1000000));
+    app.add_option("--max-table-size", m_settings.maxTableSize,
+                   "Sources, and destinations, one /table/v1 request may ask for")
+        ->capture_default_str()
+        ->check(WholeNumberBetween(1, 1000));
     app.add_flag("--quiet", m_settings.quiet, "No access log on standard error");
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "tarvo/engine/route_queries.h"
+#include "tools/json/json_text.h"
+#include "tools/serve/osrm_parameters.h"
+
+namespace tarvo::cli {
+
+struct EngineWorker;
+
+/// A route of the version 1 answers (route and trip alike): distance in
+/// metres, duration and weight in seconds, its overview geometry, its legs
+/// with their steps (the manoeuvres, when asked) and annotations (when
+/// asked), in the geometry form asked.
+void WriteOsrmRoute(json::JsonText& text, const RouteAnswer& answer, const OsrmParameters& parameters,
+                    EngineWorker& worker);
+
+/// A waypoint: where a coordinate asked joins the network, the metres from
+/// the coordinate to there, the road's name (Windows-1252 given, written as
+/// UTF-8) and an empty hint; for a trip's waypoint also its place in the
+/// visiting order (waypoint_index) of the one trip (trips_index 0).
+void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, const std::string& road,
+                       std::optional<std::size_t> visit = std::nullopt);
+
+/// The road of a link's record as a name (Windows-1252), empty for none.
+std::string LinkRoad(EngineWorker& worker, std::uint32_t link);
+
+}  // namespace tarvo::cli
