@@ -14,6 +14,7 @@
 #include "tools/json/compact_text.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
+#include "tools/serve/base_map.h"
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_server.h"
@@ -85,14 +86,16 @@ HttpServer::Handler Serving(EnginePool& pool, Endpoint endpoint) {
     };
 }
 
-void Configure(HttpServer& server, EnginePool& pool) {
+void Configure(HttpServer& server, EnginePool& pool, const TileServer& tiles) {
     const std::pair<const char*, Endpoint> endpoints[] = {
         {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", endpoints::Table},
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
-        {"/places", endpoints::Places}, {"/network", endpoints::Network},
+        {"/places", endpoints::Places}, {"/network", endpoints::Network},     {"/basemap", endpoints::BaseMap},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
-    server.Get("/", [](const HttpRequest&) { return HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}}; });
+    server.Get("/", [page = MapPage(tiles)](const HttpRequest&) {
+        return HttpAnswer{200, page, "text/html; charset=utf-8", {}};
+    });
     if (!server.Mount("/leaflet", kLeafletFolder)) {
         std::fprintf(stderr, "tarvo serve: %s is not there (Debian's libjs-leaflet); the map page cannot draw\n",
                      kLeafletFolder);
@@ -138,7 +141,7 @@ void RunService(const ServiceSettings& settings) {
         ~Ending() { ended = true; }
     } ending{ended};
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
-    Configure(server, pool);
+    Configure(server, pool, settings.tiles);
     const int port = server.Bind(settings.bind, settings.port);
     if (port < 0) throw ServiceError("cannot listen on " + settings.bind + " port " + std::to_string(settings.port));
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);

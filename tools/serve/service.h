@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "tools/serve/map_page.h"
+
 namespace tarvo::cli {
 
 /// How the service is run: the network, where it listens, its engines and
@@ -14,6 +16,7 @@ struct ServiceSettings {
     std::size_t threads = 2;
     std::size_t queue = 16;
     bool quiet = false;  ///< no access log on standard error
+    TileServer tiles;    ///< the map page's base layer; none draws the network
 };
 
 /// Answers the endpoints over HTTP on a fixed pool of engines until SIGTERM
