@@ -9,10 +9,11 @@ the isochrone's legend, and nothing loaded from outside the service. A
 second service with --tiles draws the tiles of a local tile server with
 their attribution line. Screenshots of each stage go to SCREENSHOTS.
 
-Usage: serve_page_check.py TARVO NETWORK.NET SCREENSHOTS FROM TO VIA
-FROM, TO and VIA are place names of the network; clicks land where they lie.
-Exit status 0 when every check holds, 77 when chromium, chromedriver or
-selenium is not there. Every wait is bounded.
+Usage: serve_page_check.py TARVO NETWORK SCREENSHOTS FROM TO VIA [TARVO_BUILD]
+NETWORK is a .NET file, or an .osm.pbf extract that TARVO_BUILD makes one
+of first. FROM, TO and VIA are place names of the network; clicks land
+where they lie. Exit status 0 when every check holds, 77 when chromium,
+chromedriver, selenium or the extract is not there. Every wait is bounded.
 """
 import http.server
 import json
@@ -23,6 +24,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import urllib.parse
 import urllib.request
@@ -189,6 +191,7 @@ class Page:
         return self.get(f"/route?from={stops[0]}&to={stops[-1]}" + (f"&via={vias}" if vias else ""))
 
     def screenshot(self, folder, name):
+        self.settle()
         self.browser.save_screenshot(os.path.join(folder, name + ".png"))
 
 
@@ -362,9 +365,10 @@ def check_search(page, failures, start, end):
     page.browser.find_element(By.ID, "clear").click()
     for name in (start, end):
         box = page.browser.find_element(By.ID, "search")
-        box.send_keys(name[:3])
+        typed = name[:max(3, len(name) - 2)]
+        box.send_keys(typed)
         page.until(lambda: page.browser.find_elements(By.CSS_SELECTOR, "#suggestions li[role=option]"),
-                   f"suggestions for {name[:3]!r}")
+                   f"suggestions for {typed!r}")
         offered = [e.text for e in page.browser.find_elements(By.CSS_SELECTOR, "#suggestions li[role=option]")]
         matching = [i for i, text in enumerate(offered) if text.startswith(name)]
         if not failures.check(matching, f"{name} is not among the suggestions {offered}"):
@@ -380,7 +384,7 @@ def check_search(page, failures, start, end):
     page.browser.find_element(By.ID, "search").clear()
 
 
-def check_isochrone(page, failures, at):
+def check_isochrone(page, failures, at, folder):
     page.browser.find_element(By.CSS_SELECTOR, "input[name=mode][value=isochrone]").find_element(By.XPATH, "..").click()
     page.settle()
     west, south, east, north = page.get("/health")["bounds"]
@@ -396,6 +400,7 @@ def check_isochrone(page, failures, at):
     failures.check(len(areas) == 3 and 0 < areas[0] <= areas[1] <= areas[2], f"the bands' areas are {rows}")
     failures.check(page.js("return document.querySelectorAll('.leaflet-areas-pane path').length") >= 1,
                    "no isochrone drawn")
+    page.screenshot(folder, "isochrone")
     page.browser.find_element(By.ID, "limits").clear()
     page.browser.find_element(By.ID, "limits").send_keys("5, 500\n")
     page.until(lambda: "120" in page.status(), "the page to refuse 500 minutes")
@@ -437,7 +442,23 @@ def check_tiles(tarvo, network, chromium, driver_path, folder, failures):
 
 
 def main():
-    tarvo, network, folder, start, end, via = sys.argv[1:7]
+    network = sys.argv[2]
+    if not os.path.exists(network):
+        print(f"{network} is not there", file=sys.stderr)
+        return 77
+    if not network.endswith(".osm.pbf"):
+        return check(network, *sys.argv[3:7])
+    with tempfile.TemporaryDirectory() as folder:
+        built = os.path.join(folder, "NETWORK.NET")
+        done = subprocess.run([sys.argv[7], "--quiet", network, built], capture_output=True, timeout=900)
+        if done.returncode != 0:
+            print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
+            return 1
+        return check(built, *sys.argv[3:7])
+
+
+def check(network, folder, start, end, via):
+    tarvo = sys.argv[1]
     chromium = shutil.which("chromium")
     driver_path = shutil.which("chromedriver")
     if not chromium or not driver_path:
@@ -465,8 +486,7 @@ def main():
         before = page.js("return map.getZoom();")
         browser.find_elements(By.CSS_SELECTOR, "#steps tr.step")[-2].click()
         page.until(lambda: page.js("return map.getZoom();") != before, "the zoom to a step")
-        check_isochrone(page, failures, via)
-        page.screenshot(folder, "isochrone")
+        check_isochrone(page, failures, via, folder)
         check_outside_loads(requested_urls(browser), base, failures)
         # The service answers 404 where no road is near and no place
         # matches, as the checks above ask; the browser logs those answers.
@@ -475,7 +495,7 @@ def main():
         failures.check(not errors, f"the page logged errors: {errors}")
     except AssertionError as e:
         failures.append(str(e))
-        page.screenshot(folder, "failed")
+        browser.save_screenshot(os.path.join(folder, "failed.png"))
     finally:
         browser.quit()
         stop_service(service)
