@@ -577,9 +577,13 @@ def check_log(service):
 
 def check(tarvo, schemas, network, case_name):
     case = CASES[case_name]
-    bad_start = subprocess.run([tarvo, "serve", network, "--port", "70000"], capture_output=True, timeout=60)
-    if bad_start.returncode != 2:
-        fail(f"serve --port 70000: status {bad_start.returncode}")
+    # Wrong command lines: status 2 before anything is opened.
+    for options in (["--port", "70000"], ["--tiles", "ftp://tiles.example/{z}/{x}/{y}.png"],
+                    ["--tiles", "https://tiles.example/tiles.png"], ["--tiles", "https://tiles.example/{z}/{x}.png"],
+                    ["--tiles-attribution", "Tiles of our own"]):
+        bad_start = subprocess.run([tarvo, "serve", network] + options, capture_output=True, timeout=60)
+        if bad_start.returncode != 2 or bad_start.stdout:
+            fail(f"serve {' '.join(options)}: status {bad_start.returncode}, printed {bad_start.stdout[:80]!r}")
     missing = subprocess.run([tarvo, "serve", network + ".missing", "--port", "0"], capture_output=True, timeout=60)
     if missing.returncode != 1 or missing.stdout:
         fail(f"serve on a missing network: status {missing.returncode}, printed {missing.stdout[:80]!r}")
