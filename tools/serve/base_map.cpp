@@ -26,8 +26,8 @@ namespace {
 
 // The level in the high byte of a link's limit: 1 motorway ... 7 service
 // roads. Levels the network builder does not write count as minor roads.
-constexpr std::array<const char*, 8> kClassNames{"minor",     "motorway", "trunk", "primary", "secondary",
-                                                 "tertiary",  "minor",    "service"};
+constexpr std::array<const char*, 8> kClassNames{"minor",     "motorway", "trunk", "primary",
+                                                 "secondary", "tertiary", "minor", "service"};
 constexpr std::uint8_t kMinorLevel = 6;
 constexpr std::uint8_t kLowestLevel = 7;
 // The room a road's feature takes beside its points, and a place's.

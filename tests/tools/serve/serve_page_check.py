@@ -145,7 +145,8 @@ class Page:
         return self.get(f"/places?q={urllib.parse.quote(name)}&limit=1")["places"][0]["location"]
 
     def pixel(self, lon, lat):
-        return self.js("const p = map.latLngToContainerPoint([arguments[0], arguments[1]]); return [p.x, p.y];", lat, lon)
+        return self.js("const p = map.latLngToContainerPoint([arguments[0], arguments[1]]); return [p.x, p.y];",
+                       lat, lon)
 
     def settle(self):
         """Until the map stands still: positions on the screen hold."""
@@ -241,7 +242,8 @@ def check_route(page, failures, start, end):
             expected[i][0] = "Arrive at " + names[leg + 1]
     shown = [[" ".join(text.split()) for text in row] for row in page.steps()]
     failures.check(shown == expected, f"the page shows {shown}, the route's steps are {expected}")
-    failures.check(not any(COORDINATE.search(text) for row in shown for text in row), f"the steps show coordinates: {shown}")
+    failures.check(not any(COORDINATE.search(text) for row in shown for text in row),
+                   f"the steps show coordinates: {shown}")
     distance = page.browser.find_element(By.ID, "distance").text
     duration = page.browser.find_element(By.ID, "duration").text
     failures.check(distance == km_text(route["distance"]) and duration == hours_minutes(route["duration"]),
@@ -250,7 +252,8 @@ def check_route(page, failures, start, end):
     icons = page.js("return document.querySelectorAll('#steps tr.step td.icon svg').length;")
     failures.check(manoeuvres[0] == "depart" and manoeuvres[-1] == "arrive" and icons == len(manoeuvres),
                    f"the steps' manoeuvres are {manoeuvres} with {icons} icons")
-    fitted = page.js("const b = L.geoJSON(arguments[0]).getBounds(); return map.getBounds().contains(b);", route["geometry"])
+    fitted = page.js("const b = L.geoJSON(arguments[0]).getBounds(); return map.getBounds().contains(b);",
+                     route["geometry"])
     failures.check(fitted, "the map is not fitted to the route")
     return route
 
@@ -271,7 +274,8 @@ def route_on_top(page, route):
             "const r = document.getElementById('map').getBoundingClientRect();"
             "const e = document.elementFromPoint(r.left + p.x, r.top + p.y);"
             "const pane = e && e.closest('.leaflet-pane:not(.leaflet-map-pane)');"
-            "return pane && pane.matches('.leaflet-route-pane, .leaflet-marker-pane') ? 'route' : (pane ? pane.className : e.className || String(e));",
+            "if (pane && pane.matches('.leaflet-route-pane, .leaflet-marker-pane')) return 'route';"
+            "return pane ? pane.className : e.className || String(e);",
             lat, lon))
     return on_top
 
@@ -302,7 +306,8 @@ def far_from_roads(page):
     # North-east, clear of the zoom buttons and the attribution.
     lon, lat = bounds[2] + 0.055, bounds[3] + 0.055
     page.settle()
-    page.js("map.fitBounds([[arguments[0], arguments[1]], [arguments[2], arguments[3]]], {animate: false, padding: [60, 60]});",
+    page.js("map.fitBounds([[arguments[0], arguments[1]], [arguments[2], arguments[3]]],"
+            " {animate: false, padding: [60, 60]});",
             bounds[1], bounds[0], lat, lon)
     return lon, lat
 
@@ -336,7 +341,8 @@ def check_drag_and_remove(page, failures, start, end, via):
     box = [west - 0.02, south - 0.02, east + 0.02, north + 0.02]
     places = page.get("/basemap?zoom=14&bbox=" + ",".join(map(str, box)))["features"]
     # The most important place that is not a stop yet: a town on the roads.
-    towns = sorted((f for f in places if f["geometry"]["type"] == "Point" and f["properties"]["name"] not in (start, end, via)),
+    towns = sorted((f for f in places
+                    if f["geometry"]["type"] == "Point" and f["properties"]["name"] not in (start, end, via)),
                    key=lambda f: -f["properties"]["rank"])
     target = towns[0]["geometry"]["coordinates"]
     page.settle()
