@@ -187,7 +187,7 @@ class Page:
         self.until(lambda: not self.status().endswith("…"), "the page's answer")
 
     def route_json(self):
-        stops = self.js("return stops.map(s => service.stopText(s));")
+        stops = [urllib.parse.quote(stop, safe=",:") for stop in self.js("return stops.map(s => service.stopText(s));")]
         vias = ";".join(stops[1:-1])
         return self.get(f"/route?from={stops[0]}&to={stops[-1]}" + (f"&via={vias}" if vias else ""))
 
@@ -385,6 +385,16 @@ def check_search(page, failures, start, end):
     failures.check(page.stop_names() == [start, end], f"the stops are {page.stop_names()}")
     steps = page.steps()
     failures.check(steps and steps[-1][0].startswith("Arrive"), f"the route found by search ends with {steps[-1:]}")
+    distance = page.route_json()["distance"]
+    page.browser.find_element(By.ID, "reverse").click()
+    page.until(lambda: page.stop_names() == [end, start], "the route reversed")
+    page.until_idle()
+    failures.check(page.route_json()["distance"] > 0 and page.steps()[-1][0].startswith("Arrive"),
+                   f"the reversed route ends with {page.steps()[-1:]}")
+    page.browser.find_element(By.ID, "reverse").click()
+    page.until(lambda: page.stop_names() == [start, end], "the route reversed again")
+    page.until_idle()
+    failures.check(page.route_json()["distance"] == distance, "reversed twice, the route is not the one found")
     page.browser.find_element(By.ID, "search").send_keys("Qzx")
     page.until(lambda: page.browser.find_elements(By.CSS_SELECTOR, "#suggestions li.none"), "no suggestion for Qzx")
     page.browser.find_element(By.ID, "search").clear()
