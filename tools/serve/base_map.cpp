@@ -16,7 +16,6 @@
 #include "tools/json/geojson_text.h"
 #include "tools/json/json_text.h"
 #include "tools/serve/engine_pool.h"
-#include "tools/serve/http_errors.h"
 #include "tools/serve/map_box.h"
 #include "tools/serve/service_endpoints.h"
 
