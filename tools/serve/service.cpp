@@ -15,6 +15,7 @@
 #include "tools/codepage/windows1252.h"
 #include "tools/lookup/engine_texts.h"
 #include "tools/lookup/lookup_error.h"
+#include "tools/serve/base_map.h"
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_server.h"
@@ -98,11 +99,11 @@ HttpHandler Serving(EnginePool& pool, Endpoint endpoint) {
     };
 }
 
-void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits) {
+void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits, const TileServer& tiles) {
     const std::pair<const char*, Endpoint> endpoints[] = {
         {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", endpoints::Table},
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
-        {"/places", endpoints::Places}, {"/network", endpoints::Network},
+        {"/places", endpoints::Places}, {"/network", endpoints::Network},     {"/basemap", endpoints::BaseMap},
     };
     for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
     // The version 1 routing endpoints, whatever the profile word.
@@ -115,8 +116,8 @@ void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits) {
             AnswerOsrm(service, request, reply, pool, limits);
         });
     }
-    server.Get("/", [](const HttpRequest&, const HttpReply& reply) {
-        reply(HttpAnswer{200, MapPage(), "text/html; charset=utf-8", {}});
+    server.Get("/", [page = MapPage(tiles)](const HttpRequest&, const HttpReply& reply) {
+        reply(HttpAnswer{200, page, "text/html; charset=utf-8", {}});
     });
     if (!server.Mount("/leaflet", kLeafletFolder)) {
         std::fprintf(stderr, "tarvo serve: %s is not there (Debian's libjs-leaflet); the map page cannot draw\n",
@@ -190,7 +191,7 @@ void RunService(const ServiceSettings& settings) {
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
     OsrmLimits routingLimits;
     routingLimits.tableSize = settings.maxTableSize;
-    Configure(server, pool, routingLimits);
+    Configure(server, pool, routingLimits, settings.tiles);
     const int port = server.Bind(settings.bind, settings.port);
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);
     std::fflush(stdout);

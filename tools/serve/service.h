@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "tools/serve/map_page.h"
+
 namespace tarvo::cli {
 
 /// How the service is run: the network, where it listens, its engines and
@@ -17,6 +19,7 @@ struct ServiceSettings {
     std::size_t maxConnections = 10000;  ///< open at once; more are refused
     /// Sources, and destinations, of one /table/v1 request at most.
     std::size_t maxTableSize = 100;
+    TileServer tiles;  ///< the map page's base layer; none draws the network
 };
 
 /// Answers the endpoints over HTTP on a fixed pool of engines until SIGTERM

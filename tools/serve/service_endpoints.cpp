@@ -23,6 +23,7 @@
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_stops.h"
+#include "tools/serve/map_box.h"
 
 namespace tarvo::cli::endpoints {
 
@@ -162,22 +163,8 @@ std::string Places(const Values& values, EngineWorker& worker) {
 
 std::string Network(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"bbox"});
-    const std::vector<std::string> corners = parameters.List("bbox", ',', 4);
-    std::vector<double> box;
-    for (const std::string& corner : corners) {
-        const std::optional<double> value = ReadNumber(corner);
-        if (!value) throw HttpError::BadRequest("BadNumber", "bbox: " + corner + " is not a number");
-        box.push_back(*value);
-    }
-    if (box.size() != 4 || !(box[0] < box[2] && box[1] < box[3]) || box[0] < -180.0 || box[2] > 180.0 ||
-        box[1] < -90.0 || box[3] > 90.0) {
-        throw HttpError::BadRequest("BadBox",
-                                    "bbox=WEST,SOUTH,EAST,NORTH in degrees, west below east and south "
-                                    "below north");
-    }
-    const auto inside = [&](const LatLon& p) {
-        return p.lon >= box[0] && p.lon <= box[2] && p.lat >= box[1] && p.lat <= box[3];
-    };
+    const MapBox box = ReadMapBox(parameters);
+    const auto inside = [&](const LatLon& p) { return box.Holds(p); };
     const BuiltNetwork& network = worker.map.Network();
     const NetworkGeometry& geometry = worker.map.Geometry();
     json::JsonText text(kNetworkFrameSize);

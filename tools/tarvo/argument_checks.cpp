@@ -70,6 +70,19 @@ CLI::Validator ChartColumns() {
         "");
 }
 
+CLI::Validator TileAddress() {
+    return CLI::Validator(
+        [](std::string& address) -> std::string {
+            const std::string lower = LowerCased(address);
+            const bool web = lower.starts_with("http://") || lower.starts_with("https://");
+            const bool tiled = address.find("{z}") != std::string::npos && address.find("{x}") != std::string::npos &&
+                               address.find("{y}") != std::string::npos;
+            if (web && tiled) return {};
+            return "\"" + address + "\" is not a tile address: http:// or https:// with {z}, {x} and {y} in it";
+        },
+        "");
+}
+
 CLI::Validator ChartOutputName() {
     return CLI::Validator(
         [](std::string& name) -> std::string {

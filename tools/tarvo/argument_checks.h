@@ -14,6 +14,10 @@ CLI::Validator NumberBetween(double low, double high);
 /// The same for a whole number.
 CLI::Validator WholeNumberBetween(long low, long high);
 
+/// A tile server's address template: http:// or https://, with {z}, {x}
+/// and {y} in it.
+CLI::Validator TileAddress();
+
 /// Chart tables: one or more of the letters D, T and C, in any case.
 CLI::Validator ChartColumns();
 

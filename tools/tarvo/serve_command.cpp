@@ -29,6 +29,13 @@ void ServeCommand::Setup(CLI::App& app) {
         ->capture_default_str()
         ->check(WholeNumberBetween(1, 1000));
     app.add_flag("--quiet", m_settings.quiet, "No access log on standard error");
+    app.add_option("--tiles", m_settings.tiles.url,
+                   "A raster tile server of your own for the map page, as http(s)://HOST/.../{z}/{x}/{y}.png; "
+                   "without it the page draws the network")
+        ->check(TileAddress());
+    app.add_option("--tiles-attribution", m_settings.tiles.attribution,
+                   "The attribution line the tile server's tiles need")
+        ->needs("--tiles");
 }
 
 bool ServeCommand::Run() {

@@ -193,6 +193,30 @@ def check_answers(service, tarvo, network, schemas, case):
     drawn = answer("/network?" + query(bbox=case["bbox"]))
     if drawn is not None and not drawn.get("features"):
         fail(f"/network: no links in {case['bbox']}")
+    check_base_map(answer, case, drawn)
+
+
+def check_base_map(answer, case, drawn):
+    """The base map: every road of /network at a town's zoom, each with its
+    class; at a country's zoom only the main classes, and only the places
+    named at that zoom."""
+    classes = ["motorway", "trunk", "primary", "secondary", "tertiary", "minor", "service"]
+    for zoom, lowest, least_rank in ((22, "service", 0), (12, "minor", 3), (5, "primary", 8)):
+        base = answer("/basemap?" + query(bbox=case["bbox"], zoom=zoom))
+        if base is None:
+            continue
+        roads = [f for f in base["features"] if f["geometry"]["type"] == "LineString"]
+        places = [f["properties"] for f in base["features"] if f["geometry"]["type"] == "Point"]
+        shown = classes[:classes.index(lowest) + 1]
+        if base["classes"] != shown or any(r["properties"]["class"] not in shown for r in roads):
+            fail(f"/basemap zoom {zoom}: classes {base['classes']}, roads of "
+                 f"{sorted({r['properties']['class'] for r in roads})}")
+        if any(p["rank"] < least_rank or not p["name"] for p in places):
+            fail(f"/basemap zoom {zoom}: places {places}")
+        if zoom == 22 and drawn is not None and len(roads) < len(drawn["features"]):
+            fail(f"/basemap: {len(roads)} roads, /network {len(drawn['features'])} links in the same box")
+        if zoom == 22 and (not places or len({r["properties"]["class"] for r in roads}) < 2):
+            fail(f"/basemap: the roads and places of a town are not told apart: {base['features'][:3]}")
 
 
 def check_refusals(service, case):
@@ -242,6 +266,12 @@ def check_refusals(service, case):
         ("/network?bbox=1,2,3", 400, "BadBox"),
         ("/network?bbox=3,2,1,4", 400, "BadBox"),
         ("/network?bbox=a,2,3,4", 400, "BadNumber"),
+        ("/basemap?zoom=12", 400, "MissingParameter"),
+        ("/basemap?bbox=3,2,1,4", 400, "BadBox"),
+        ("/basemap?bbox=-181,2,3,4", 400, "BadBox"),
+        ("/basemap?bbox=1,2,3,4&zoom=25", 400, "BadNumber"),
+        ("/basemap?bbox=1,2,3,4&zoom=1.5", 400, "BadNumber"),
+        ("/basemap?bbox=1,2,3,4&layers=all", 400, "UnknownParameter"),
         ("/health?verbose=1", 400, "UnknownParameter"),
         ("/nowhere", 404, "UnknownEndpoint"),
         ("/route?from=" + "1" * 9000, 414, "BadHttp"),
@@ -552,9 +582,13 @@ def check_log(service):
 
 def check(tarvo, schemas, network, case_name):
     case = CASES[case_name]
-    bad_start = subprocess.run([tarvo, "serve", network, "--port", "70000"], capture_output=True, timeout=60)
-    if bad_start.returncode != 2:
-        fail(f"serve --port 70000: status {bad_start.returncode}")
+    # Wrong command lines: status 2 before anything is opened.
+    for options in (["--port", "70000"], ["--tiles", "ftp://tiles.example/{z}/{x}/{y}.png"],
+                    ["--tiles", "https://tiles.example/tiles.png"], ["--tiles", "https://tiles.example/{z}/{x}.png"],
+                    ["--tiles-attribution", "Tiles of our own"]):
+        bad_start = subprocess.run([tarvo, "serve", network] + options, capture_output=True, timeout=60)
+        if bad_start.returncode != 2 or bad_start.stdout:
+            fail(f"serve {' '.join(options)}: status {bad_start.returncode}, printed {bad_start.stdout[:80]!r}")
     missing = subprocess.run([tarvo, "serve", network + ".missing", "--port", "0"], capture_output=True, timeout=60)
     if missing.returncode != 1 or missing.stdout:
         fail(f"serve on a missing network: status {missing.returncode}, printed {missing.stdout[:80]!r}")
