@@ -29,9 +29,8 @@ struct County {
     County() {
         const std::filesystem::path definition = tarvo::fuzz::ScratchFolder::Instance().Path() / "COUNTY.NET";
         tarvo::netwriter::WriteNetwork(tarvo::fuzz::CountyNetwork(0), definition);
-        network = std::make_unique<tarvo::BuiltNetwork>(
-            tarvo::netwriter::SiblingFile(definition, "LNK").string(),
-            tarvo::netwriter::SiblingFile(definition, "NOD").string());
+        network = std::make_unique<tarvo::BuiltNetwork>(tarvo::netwriter::SiblingFile(definition, "LNK").string(),
+                                                        tarvo::netwriter::SiblingFile(definition, "NOD").string());
         turns = std::make_unique<tarvo::TurnGraph>(*network);
         for (std::uint32_t l = 0; l <= network->LinkCount(); ++l) costs.push_back(network->Link(l).time);
     }
@@ -79,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         tarvo::HierarchyMatrix matrix(topology);
         if (matrix.NodeCosts(weights, nodes, nodes).size() != nodes.size() * nodes.size()) __builtin_trap();
-    } catch (const tarvo::HierarchyError&) {
-    }
+    } catch (const tarvo::HierarchyError&) {}
     return 0;
 }

@@ -102,7 +102,8 @@ struct Bench {
         std::vector<std::uint32_t> reopenedCosts(costs.size());
         for (std::uint32_t l = 0; l < reopenedCosts.size(); ++l) {
             const std::int32_t cost = tree->LinkCost(l);
-            reopenedCosts[l] = cost < 0 ? HierarchyWeights::kUnusable : static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
+            reopenedCosts[l] =
+                cost < 0 ? HierarchyWeights::kUnusable : static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
         }
         const HierarchyWeights reopened(*topology, reopens ? reopenedCosts : costs);
         int equal = 0;
@@ -182,18 +183,22 @@ void RegisterAll(Bench& bench) {
             benchmark::DoNotOptimize(weights.Up(0));
         }
     })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/Preparation", [&bench](benchmark::State& state) {
-        for (auto _ : state) {
-            const TurnGraph turns(*bench.network);
-            benchmark::DoNotOptimize(PrepareHierarchy(*bench.network, turns));
-        }
-    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("Hierarchy/Preparation",
+                                 [&bench](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         const TurnGraph turns(*bench.network);
+                                         benchmark::DoNotOptimize(PrepareHierarchy(*bench.network, turns));
+                                     }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }
 
 void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
     std::printf("hierarchy: %u vertices, %u turns, %u arcs, about %.0f MB shared, %.0f MB of weights per cost set\n",
                 bench.topology->VertexCount(), bench.turns->TurnCount(), bench.topology->ArcCount(),
-                bench.TopologyBytes() / 1e6, (8.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
+                bench.TopologyBytes() / 1e6,
+                (8.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
     std::printf("preparation (turn graph, order, contraction), one core: %.2f s\n", bench.prepareSeconds);
     std::printf("per route, targeted tree / hierarchy (processor time): %.1f\n",
                 reporter.Ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargets"));

@@ -41,8 +41,8 @@ bool WithinTolerance(std::uint16_t a, std::uint16_t b, std::int32_t tolerance) {
 
 GazetteerCTree::GazetteerCTree(const std::string& dataFileName, const std::string& indexFileName,
                                std::unique_ptr<NodeImportance> importance, NetworkWidth width)
-    : GazetteerCTree(std::make_unique<KeyedIndexManager>(), dataFileName, indexFileName, std::move(importance),
-                     width) {}
+    : GazetteerCTree(std::make_unique<KeyedIndexManager>(), dataFileName, indexFileName, std::move(importance), width) {
+}
 
 // The manager is taken over only once the gazetteer has opened: until then
 // the parameter keeps it alive, and a failed open leaves it to go with it.

@@ -1,11 +1,11 @@
 #include "tarvo/hierarchy/hierarchy_file.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-#include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "tarvo/hierarchy/hierarchy_error.h"
 #include "tarvo/network/binary_file.h"
@@ -34,7 +34,9 @@ struct Header {
 };
 static_assert(sizeof(Header) == kHeaderSize);
 
-std::uint64_t BodySize(std::uint64_t vertices, std::uint64_t arcs) { return 4 * vertices + 4 * (vertices + 1) + 5 * arcs; }
+std::uint64_t BodySize(std::uint64_t vertices, std::uint64_t arcs) {
+    return 4 * vertices + 4 * (vertices + 1) + 5 * arcs;
+}
 
 template <class T>
 std::uint64_t Checksum(const std::vector<T>& values, std::uint64_t hash) {
@@ -87,7 +89,8 @@ StoredHierarchy ReadHierarchyFile(const std::string& path, const NetworkStamp& s
     if (header.version != kVersion)
         throw HierarchyError(path + ": hierarchy file version " + std::to_string(header.version) + " is not known");
     if (header.nodeCount != stamp.nodeCount || header.linkCount != stamp.linkCount ||
-        header.networkChecksum != stamp.checksum || header.vertexCount != static_cast<std::uint64_t>(stamp.linkCount) + 1) {
+        header.networkChecksum != stamp.checksum ||
+        header.vertexCount != static_cast<std::uint64_t>(stamp.linkCount) + 1) {
         throw HierarchyError(path + ": made for another network, or for this one before it changed");
     }
     const std::optional<std::uint64_t> size = file.Size();

@@ -22,8 +22,8 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
         const std::uint32_t lowCost = m_linkCosts[topology.LinkOf(r)];
         for (std::uint32_t a = topology.UpFirst(r); a < topology.UpEnd(r); ++a) {
             const std::uint8_t turns = topology.ArcTurns(a);
-            m_up[a] = (turns & StoredHierarchy::kTurnUp) != 0 ? m_linkCosts[topology.LinkOf(topology.UpHead(a))]
-                                                              : kUnusable;
+            m_up[a] =
+                (turns & StoredHierarchy::kTurnUp) != 0 ? m_linkCosts[topology.LinkOf(topology.UpHead(a))] : kUnusable;
             m_down[a] = (turns & StoredHierarchy::kTurnDown) != 0 ? lowCost : kUnusable;
         }
     }
@@ -46,7 +46,7 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
                 const std::uint32_t y = topology.UpHead(j);
                 while (k < kEnd && topology.UpHead(k) < y) ++k;
                 if (k == kEnd || topology.UpHead(k) != y) continue;
-                up[k] = std::min(up[k], AddWeights(fromX, up[j]));    // x to r to y
+                up[k] = std::min(up[k], AddWeights(fromX, up[j]));      // x to r to y
                 down[k] = std::min(down[k], AddWeights(down[j], toX));  // y to r to x
             }
         }

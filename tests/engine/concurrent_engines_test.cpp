@@ -34,8 +34,8 @@ void Describe(std::ostream& out, const Place* place) {
         out << "none;";
         return;
     }
-    out << place->name << '/' << place->region << '/' << place->node << '/' << place->easting << ','
-        << place->northing << ';';
+    out << place->name << '/' << place->region << '/' << place->node << '/' << place->easting << ',' << place->northing
+        << ';';
 }
 
 /// A copy of the place called name, which the next lookup cannot overwrite.

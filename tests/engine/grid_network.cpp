@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<const char*, kGridSide> kStems = {"Ash", "Bex", "Crom", "Dun", "Elm", "Fen", "Gor", "Holt"};
 constexpr std::array<const char*, kGridSide> kEndings = {"by", "ley", "ford", "mere", "ton", "wick", "stow", "field"};
-constexpr std::uint16_t kOrigin = 1000;   // grid units
+constexpr std::uint16_t kOrigin = 1000;  // grid units
 constexpr std::uint16_t kSpacing = 100;  // grid units between neighbours
 
 std::uint32_t Node(int row, int column) { return static_cast<std::uint32_t>(row * kGridSide + column + 1); }
@@ -28,7 +28,8 @@ netwriter::NetworkDescription GridNetwork() {
         for (int column = 0; column < kGridSide; ++column) {
             const auto cost = static_cast<std::uint16_t>(20 + (row * 5 + column * 3) % 17);
             if (column + 1 < kGridSide)
-                network.AddTwoWay(Node(row, column), Node(row, column + 1), cost, static_cast<std::uint16_t>(2 * cost), 1);
+                network.AddTwoWay(Node(row, column), Node(row, column + 1), cost, static_cast<std::uint16_t>(2 * cost),
+                                  1);
             if (row + 1 < kGridSide)
                 network.AddTwoWay(Node(row, column), Node(row + 1, column), static_cast<std::uint16_t>(cost + 7),
                                   static_cast<std::uint16_t>(cost + 30), 2);
@@ -37,7 +38,8 @@ netwriter::NetworkDescription GridNetwork() {
     network.NameRoad(1, "A1");
     network.NameRoad(2, "B2");
     for (int k = 0; k < kGridPlaces; ++k)
-        network.AddPlace(GridPlaceName(k), "Westshire", static_cast<std::uint32_t>(k + 1), GridEasting(k), GridNorthing(k));
+        network.AddPlace(GridPlaceName(k), "Westshire", static_cast<std::uint32_t>(k + 1), GridEasting(k),
+                         GridNorthing(k));
     network.AddPlace(GridPlaceName(0), "Eastshire", Node(kGridSide - 1, kGridSide - 1), 1777, 1777);
     return network;
 }

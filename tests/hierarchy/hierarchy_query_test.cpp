@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <random>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -110,20 +110,19 @@ TEST_P(HandMadeFixtureTest, SameLeastCostAndWayAsTheTree) {
     EXPECT_EQ(way->links, test::TreeWay(tree, c.from, c.to));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, HandMadeFixtureTest,
-    testing::Values(FixtureCase{"BanForcesTheWayRound", BannedStraightOn, 1, 3, 45},
-                    FixtureCase{"BanDoesNotTouchTheOtherWay", BannedStraightOn, 3, 1, 20},
-                    FixtureCase{"BanLeavesTheTurnOff", BannedStraightOn, 1, 4, 20},
-                    FixtureCase{"BannedTurnIsNotTheOnlyWayToFive", BannedStraightOn, 1, 5, 30},
-                    FixtureCase{"NoUTurnOverTheParallelLink", UTurnOverParallelLinks, 4, 3, 50},
-                    FixtureCase{"DeadEndEntered", UTurnOverParallelLinks, 4, 2, 11},
-                    FixtureCase{"DeadEndLeftOnlyForward", UTurnOverParallelLinks, 2, 3, 11},
-                    FixtureCase{"RoundTheRingBeforeTheExit", OneWayLoop, 1, 6, 60},
-                    FixtureCase{"IntoTheRing", OneWayLoop, 1, 4, 30},
-                    FixtureCase{"FromTheRingOut", OneWayLoop, 3, 6, 40},
-                    FixtureCase{"AgainstTheOneWays", OneWayLoop, 6, 1, std::nullopt}),
-    [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fixtures, HandMadeFixtureTest,
+                         testing::Values(FixtureCase{"BanForcesTheWayRound", BannedStraightOn, 1, 3, 45},
+                                         FixtureCase{"BanDoesNotTouchTheOtherWay", BannedStraightOn, 3, 1, 20},
+                                         FixtureCase{"BanLeavesTheTurnOff", BannedStraightOn, 1, 4, 20},
+                                         FixtureCase{"BannedTurnIsNotTheOnlyWayToFive", BannedStraightOn, 1, 5, 30},
+                                         FixtureCase{"NoUTurnOverTheParallelLink", UTurnOverParallelLinks, 4, 3, 50},
+                                         FixtureCase{"DeadEndEntered", UTurnOverParallelLinks, 4, 2, 11},
+                                         FixtureCase{"DeadEndLeftOnlyForward", UTurnOverParallelLinks, 2, 3, 11},
+                                         FixtureCase{"RoundTheRingBeforeTheExit", OneWayLoop, 1, 6, 60},
+                                         FixtureCase{"IntoTheRing", OneWayLoop, 1, 4, 30},
+                                         FixtureCase{"FromTheRingOut", OneWayLoop, 3, 6, 40},
+                                         FixtureCase{"AgainstTheOneWays", OneWayLoop, 6, 1, std::nullopt}),
+                         [](const testing::TestParamInfo<FixtureCase>& info) { return info.param.name; });
 
 // BannedStraightOn's network, from a point along 1 -> 2 (3 still to go) to a
 // place off node 3 with an access leg of 4, arriving over 5 -> 3: the way

@@ -30,13 +30,13 @@ protected:
         const char* path = std::getenv("TARVO_LARGE_NETWORK");
         if (path == nullptr || !std::filesystem::exists(path)) return;
         const NetworkDefinition definition(path);
-        s_network = new BuiltNetwork(definition.FileName(NetworkFileKind::Links),
-                                     definition.FileName(NetworkFileKind::Nodes));
+        s_network =
+            new BuiltNetwork(definition.FileName(NetworkFileKind::Links), definition.FileName(NetworkFileKind::Nodes));
         const std::string file = netwriter::SiblingFile(path, "CCH").string();
         if (!std::filesystem::exists(file)) return;
         s_turns = new TurnGraph(*s_network);
-        s_topology = new HierarchyTopology(*s_network, *s_turns,
-                                           ReadHierarchyFile(file, NetworkStamp::Of(*s_network)), file);
+        s_topology =
+            new HierarchyTopology(*s_network, *s_turns, ReadHierarchyFile(file, NetworkStamp::Of(*s_network)), file);
     }
     static void TearDownTestSuite() {
         delete s_topology;

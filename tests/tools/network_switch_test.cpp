@@ -200,7 +200,7 @@ TEST_F(NetworkSwitchTest, ABuildKilledAtAnyMomentLeavesTheOldNetworkOrTheNew) {
     constexpr int kLaterMoments = 5;
     for (int moment = 0; moment <= kMoments || (newSeen == 0 && moment <= kMoments + kLaterMoments); ++moment) {
         const bool politely = moment == kMoments;
-        const auto wait = politely ? duration / 2
+        const auto wait = politely            ? duration / 2
                           : moment < kMoments ? duration * 11 * (moment + 1) / (10 * kMoments)
                                               : duration * (moment - kMoments + 1);
         SCOPED_TRACE(politely ? "SIGTERM half way" : "SIGKILL at moment " + std::to_string(moment));

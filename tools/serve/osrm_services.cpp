@@ -103,11 +103,9 @@ void AnswerOsrm(OsrmService service, const HttpRequest& request, const HttpReply
                          : service == OsrmService::Table ? osrm::TableService
                          : service == OsrmService::Trip  ? osrm::TripService
                                                          : osrm::NearestService;
-        pool.Submit(
-            [run, parameters = std::move(parameters), request, reply](EngineWorker& worker) {
-                reply(Answered(request, [&] { return run(parameters, worker); }));
-            },
-            [reply, busy] { reply(busy(EnginePool::Busy().what())); });
+        pool.Submit([run, parameters = std::move(parameters), request, reply](
+                        EngineWorker& worker) { reply(Answered(request, [&] { return run(parameters, worker); })); },
+                    [reply, busy] { reply(busy(EnginePool::Busy().what())); });
     } catch (const EnginePool::Busy& e) {
         reply(busy(e.what()));
     } catch (...) {

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     std::string definition;
     bool quiet = false;
     app.add_option("NETWORK", definition,
-                   "The network definition file (a name without an extension is tried as name.NET, then name.net); its .NOD and "
+                   "The network definition file (a name without an extension is tried as name.NET, then name.net); its "
+                   ".NOD and "
                    ".LNK files are read and the .CCH file written")
         ->required()
         ->option_text(" ");

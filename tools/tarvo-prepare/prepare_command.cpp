@@ -52,8 +52,7 @@ bool PrepareCommand::Run() const {
         progress.Phase("writing");
         WriteHierarchyFile(file.string(), topology.Stored(), NetworkStamp::Of(network));
         progress.Finish();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("%s: %u links, %u turns, %u arcs in %.1f s\n", file.string().c_str(), network.LinkCount(),
                     turns.TurnCount(), topology.ArcCount(), seconds);
     } catch (const std::bad_alloc&) {

@@ -7,7 +7,7 @@
 namespace tarvo {
 class RouteTextResult;
 struct RouteAnswer;
-}
+}  // namespace tarvo
 
 namespace tarvo::cli {
 

@@ -7,8 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/tarvo/command.h"
 #include "tools/output/replaced_file.h"
+#include "tools/tarvo/command.h"
 
 namespace tarvo::cli {
 

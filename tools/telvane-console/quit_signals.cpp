@@ -30,8 +30,7 @@ extern "C" void OnQuitSignal(int number) {
 
 void Drain() {
     unsigned char bytes[16];
-    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {}
 }
 
 }  // namespace

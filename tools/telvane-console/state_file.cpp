@@ -80,9 +80,7 @@ std::optional<std::vector<std::uint8_t>> StateFile::Read(std::string& error) con
     return bytes;
 }
 
-std::string StateFile::LeftoverPrefix() const {
-    return "." + fs::path(m_path).filename().string() + ".";
-}
+std::string StateFile::LeftoverPrefix() const { return "." + fs::path(m_path).filename().string() + "."; }
 
 void StateFile::RemoveLeftovers() const {
     const fs::path path(m_path);

@@ -30,7 +30,8 @@ namespace {
 HttpAnswer Asked(OsrmService service, const HttpRequest& request, EnginePool& pool, const OsrmLimits& limits) {
     std::promise<HttpAnswer> answered;
     std::future<HttpAnswer> answer = answered.get_future();
-    AnswerOsrm(service, request, [&answered](HttpAnswer a) { answered.set_value(std::move(a)); }, pool, limits);
+    AnswerOsrm(
+        service, request, [&answered](HttpAnswer a) { answered.set_value(std::move(a)); }, pool, limits);
     return answer.get();
 }
 

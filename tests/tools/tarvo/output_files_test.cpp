@@ -79,11 +79,9 @@ public:
         for (const auto& [name, text] : files) std::ofstream(File(name), std::ios::binary) << text;
         const int fd = ::open(File("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         // The last part of a page, byte by byte.
-        while (::write(fd, "f", 1) > 0) {
-        }
+        while (::write(fd, "f", 1) > 0) {}
         ::close(fd);
     }
 
@@ -245,8 +243,7 @@ TEST(OutputFilesTest, ARouteThatGoesNowhereIsRefusedInEveryFormat) {
             EXPECT_EQ(outcome.status, c.status) << outcome.err;
             if (c.status == 0) continue;
             EXPECT_EQ(outcome.out, "");
-            EXPECT_NE(outcome.err.find(": both meet the network at the same spot\n"), std::string::npos)
-                << outcome.err;
+            EXPECT_NE(outcome.err.find(": both meet the network at the same spot\n"), std::string::npos) << outcome.err;
             EXPECT_FALSE(fs::exists(dir.File("a.json")));
         }
     }
