@@ -16,6 +16,7 @@
 #include "tarvo/network/road_database.h"
 #include "tarvo/network/road_pieces.h"
 #include "tarvo/routetext/route_text_result.h"
+#include "tarvo/routing/destination_only_search.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
@@ -34,7 +35,8 @@ constexpr double kLargestTenths = 65535.0;
 }  // namespace
 
 /// What the queries keep of the open network: where it lies, the index of
-/// its roads, its pieces, and its unit.
+/// its roads, its pieces, its unit, and the search that keeps through
+/// traffic off destination-only roads where the network has any.
 struct RouteQueries::State {
     State(const EngineComponents& components)
         : path(components.networkPath),
@@ -42,7 +44,10 @@ struct RouteQueries::State {
           index(geometry),
           pieces(*components.network),
           metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
-          joiner(*components.network, geometry, index, pieces, metresPerUnit) {}
+          joiner(*components.network, geometry, index, pieces, metresPerUnit) {
+        if (DestinationOnlySearch::NeededFor(*components.network))
+            destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
+    }
 
     std::string path;
     NetworkGeometry geometry;
@@ -50,6 +55,7 @@ struct RouteQueries::State {
     RoadPieces pieces;
     double metresPerUnit;
     StopJoiner joiner;
+    std::unique_ptr<DestinationOnlySearch> destinationOnly;
 };
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
@@ -127,7 +133,7 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
         JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                        m_state->metresPerUnit);
+                        m_state->metresPerUnit, m_state->destinationOnly.get());
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
@@ -160,7 +166,8 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
                                         : "no route is possible: every stop meets the network at the same spot");
     }
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
+    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit,
+                    m_state->destinationOnly.get());
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size();) {
         std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
@@ -232,7 +239,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
     JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                    m_state->metresPerUnit);
+                    m_state->metresPerUnit, m_state->destinationOnly.get());
     // As in a route, a point on a small piece that leads nowhere it must go
     // joins the main part's nearest road instead.
     const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
