@@ -174,9 +174,8 @@ void DestinationOnlySearch::ClearHorizon() {
     m_unsettled = 0;
 }
 
-void DestinationOnlySearch::Expand(TreeBuild& tree, State by, std::uint32_t x, std::uint32_t from,
-                                   std::uint16_t road, int phase, std::int64_t cur, std::uint32_t start,
-                                   bool afterLink) {
+void DestinationOnlySearch::Expand(TreeBuild& tree, State by, std::uint32_t x, std::uint32_t from, std::uint16_t road,
+                                   int phase, std::int64_t cur, std::uint32_t start, bool afterLink) {
     const std::uint32_t end = m_network.EndLink(x);
     m_banned.clear();
     for (std::uint32_t m = m_network.FirstLink(x); m < end; ++m) {

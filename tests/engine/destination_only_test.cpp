@@ -71,7 +71,8 @@ TEST(DestinationOnlyTest, AMarkedStreetIsDrivenOnlyToStartOrEndOnIt) {
         {"along it", marked, onLane, aheadOnLane, false, PathMetres({onLane, aheadOnLane})},
         {"from it to another marked street over open roads", marked, onLane, onClose, false,
          PathMetres({onLane, b, e, onClose})},
-        {"from the other marked street past it", marked, onClose, west, true, PathMetres({onClose, e, b, d, c, a, west})},
+        {"from the other marked street past it", marked, onClose, west, true,
+         PathMetres({onClose, e, b, d, c, a, west})},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -473,8 +473,7 @@ TEST_F(RouteQueriesRealTest, RandomPointsRouteThroughNoDestinationOnlyRoad) {
             ++routed;
             if (PassesThroughDestinationOnly(network, answer.legs.front())) ++through;
             broken += BrokenTurns(network, answer);
-        } catch (const RouteQueries::xQuery&) {
-        }
+        } catch (const RouteQueries::xQuery&) {}
     }
     EXPECT_EQ(through, 0) << "of " << routed << " routes";
     EXPECT_EQ(broken, 0) << "turns broken in " << routed << " routes";
