@@ -79,8 +79,8 @@ void DestinationOnlySearch::Reset() {
 
 void DestinationOnlySearch::Offer(State state, std::int64_t cost, State pred) {
     Label& label = m_labels[state];
-    if (label.settled || cost >= label.cost) return;
-    label.cost = cost;
+    if (cost > kLargestCost || label.settled || cost >= label.cost) return;
+    label.cost = static_cast<std::int32_t>(cost);
     label.pred = pred;
     m_heap.emplace_back(cost, state);
     std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
@@ -191,7 +191,6 @@ void DestinationOnlySearch::Expand(TreeBuild& tree, State by, std::uint32_t x, s
         const std::int32_t c = tree.LinkCost(m);
         if (c < 0 || std::find(m_banned.begin(), m_banned.end(), m) != m_banned.end()) continue;
         const std::int64_t nc = cur + (c & ~TreeBuild::BAN_MARK);
-        if (nc > kLargestCost) continue;
         const int next = NextPhase(phase, Marked(m));
         if (next == kForbidden) continue;
         Offer(3 * m + static_cast<State>(next), nc, by);

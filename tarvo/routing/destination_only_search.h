@@ -61,10 +61,11 @@ public:
     static std::uint32_t LinkOf(State state) { return state / 3; }
 
 private:
-    static constexpr std::int64_t kUnreached = INT64_MAX;
+    static constexpr std::int32_t kUnreached = INT32_MAX;
 
+    /// 12 bytes: three of them for every link of a large network.
     struct Label {
-        std::int64_t cost;
+        std::int32_t cost;
         State pred;
         bool settled;
     };
@@ -75,6 +76,8 @@ private:
     /// from node `from` in `phase` at cost `cur`, reached as `by`.
     void Expand(TreeBuild& tree, State by, std::uint32_t x, std::uint32_t from, std::uint16_t road, int phase,
                 std::int64_t cur, std::uint32_t start, bool afterLink);
+    /// Labels the state at the cost when that is the least found yet and
+    /// within the largest cost a way may have.
     void Offer(State state, std::int64_t cost, State pred);
     /// Marks the horizon's nodes and links settled as the label settles; true
     /// once none is left.
