@@ -297,6 +297,9 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
     const BuiltNetwork& network = *components.network;
     const std::uint32_t linkCount = network.LinkCount();
     std::vector<double> entered(linkCount + 1, -1.0), left(linkCount + 1, -1.0);
+    // From a point, destination-only roads are driven only where the way
+    // from it starts or ends; a place reaches what the engine's tree does.
+    DestinationOnlySearch* const phased = join.snapped ? m_state->destinationOnly.get() : nullptr;
     {
         const TreeBuild::ScopedOptions inForce(tree, options.get());
         for (const JoinCandidate& departure : join.departures) {
@@ -304,14 +307,29 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
             // A point's tree grows after its partial link, whose cost its
             // labels hold; a place's access leg does not count, so that a
             // place reaches the nodes the engine's own isochrone lists.
-            tree.SetPendingTarget(0);
-            tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
-            const bool built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
-                                                   : tree.Build(place.node);
+            const auto limit = static_cast<std::uint32_t>(std::ceil(largest));
+            bool built = false;
+            if (phased != nullptr) {
+                phased->SetLimit(limit);
+                built = departure.link != 0 ? phased->BuildAfter(tree, departure.link, 1.0 - departure.fraction)
+                                            : phased->Build(tree, place.node);
+            } else {
+                tree.SetPendingTarget(0);
+                tree.SetPendingLimit(limit);
+                built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
+                                            : tree.Build(place.node);
+            }
             if (!built) continue;
             for (std::uint32_t link = 1; link <= linkCount; ++link) {
-                if (tree.Label(link) <= 0) continue;
-                const double out = tree.Label(link);
+                std::int32_t label = 0;
+                if (phased != nullptr) {
+                    const DestinationOnlySearch::State along = phased->Along(link);
+                    if (along != 0) label = phased->Cost(along);
+                } else {
+                    label = tree.Label(link);
+                }
+                if (label <= 0) continue;
+                const double out = label;
                 const double in = out - (tree.LinkCost(link) & ~TreeBuild::BAN_MARK);
                 if (left[link] < 0.0 || out < left[link]) {
                     entered[link] = in;

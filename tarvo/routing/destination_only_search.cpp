@@ -33,7 +33,7 @@ bool DestinationOnlySearch::NeededFor(const BuiltNetwork& network) {
     return false;
 }
 
-DestinationOnlySearch::DestinationOnlySearch(const BuiltNetwork& network) : m_network(network) {
+DestinationOnlySearch::DestinationOnlySearch(const BuiltNetwork& network) : m_network(network), m_limit(kLargestCost) {
     const std::size_t links = static_cast<std::size_t>(network.LinkCount()) + 1;
     m_labels.assign(3 * links, Label{kUnreached, 0, false});
     m_heap.reserve(links);
@@ -72,6 +72,8 @@ void DestinationOnlySearch::SetHorizon(std::span<const std::uint32_t> nodes, std
     m_unsettled = m_horizonNodes.size() + m_horizonLinks.size();
 }
 
+void DestinationOnlySearch::SetLimit(std::int64_t limit) { m_limit = std::min(limit, kLargestCost); }
+
 void DestinationOnlySearch::Reset() {
     std::fill(m_labels.begin(), m_labels.end(), Label{kUnreached, 0, false});
     m_heap.clear();
@@ -79,7 +81,7 @@ void DestinationOnlySearch::Reset() {
 
 void DestinationOnlySearch::Offer(State state, std::int64_t cost, State pred) {
     Label& label = m_labels[state];
-    if (cost > kLargestCost || label.settled || cost >= label.cost) return;
+    if (cost > m_limit || label.settled || cost >= label.cost) return;
     label.cost = static_cast<std::int32_t>(cost);
     label.pred = pred;
     m_heap.emplace_back(cost, state);
@@ -88,7 +90,7 @@ void DestinationOnlySearch::Offer(State state, std::int64_t cost, State pred) {
 
 bool DestinationOnlySearch::Build(TreeBuild& tree, std::uint32_t startNode) {
     if (startNode == 0 || startNode > m_network.NodeCount() || !tree.Valid()) {
-        ClearHorizon();
+        ClearPending();
         return false;
     }
     tree.PrepareCosts();
@@ -118,7 +120,7 @@ bool DestinationOnlySearch::Build(TreeBuild& tree, std::uint32_t startNode) {
 bool DestinationOnlySearch::BuildAfter(TreeBuild& tree, std::uint32_t link, double share) {
     const std::uint32_t end = link != 0 && link <= m_network.LinkCount() ? m_network.Link(link).toNode : 0;
     if (end == 0 || end > m_network.NodeCount() || !tree.Valid()) {
-        ClearHorizon();
+        ClearPending();
         return false;
     }
     tree.PrepareCosts();
@@ -163,10 +165,11 @@ void DestinationOnlySearch::Run(TreeBuild& tree, std::uint32_t start, bool after
         Expand(tree, state, m_network.Link(link).toNode, from, m_network.Link(link).road, static_cast<int>(state % 3),
                cost, start, afterLink);
     }
-    ClearHorizon();
+    ClearPending();
 }
 
-void DestinationOnlySearch::ClearHorizon() {
+void DestinationOnlySearch::ClearPending() {
+    m_limit = kLargestCost;
     for (const std::uint32_t node : m_horizonNodes) m_nodeMark[node] = 0;
     for (const std::uint32_t link : m_horizonLinks) m_linkMark[link] = 0;
     m_horizonNodes.clear();

@@ -43,6 +43,8 @@ public:
     /// Nodes and links the next search must reach and no more: it stops
     /// once each has its least-cost way (in any phase). One-shot.
     void SetHorizon(std::span<const std::uint32_t> nodes, std::span<const std::uint32_t> links);
+    /// The largest cost the next search explores. One-shot.
+    void SetLimit(std::int64_t limit);
     /// The tree from a node, as TreeBuild::Build grows it: no link into the
     /// start is labelled. Costs as the tree's options in force give them.
     /// False for a node off the network.
@@ -58,6 +60,8 @@ public:
     State Into(std::uint32_t node) const;
     /// The label a label was reached from; 0 for one out of the start.
     State Pred(State state) const { return m_labels[state].pred; }
+    /// The cost of a label: of arriving at its link's far end along it.
+    std::int32_t Cost(State state) const { return m_labels[state].cost; }
     static std::uint32_t LinkOf(State state) { return state / 3; }
 
 private:
@@ -83,8 +87,9 @@ private:
     /// once none is left.
     bool Settle(State state);
     void Reset();
-    /// Forgets the horizon, whose marks each search clears when it ends.
-    void ClearHorizon();
+    /// Forgets the horizon (whose marks each search clears when it ends) and
+    /// the limit.
+    void ClearPending();
     bool Marked(std::uint32_t link) const;
 
     const BuiltNetwork& m_network;
@@ -102,6 +107,7 @@ private:
     std::vector<std::uint32_t> m_horizonNodes, m_horizonLinks;
     std::vector<std::uint8_t> m_nodeMark, m_linkMark;
     std::size_t m_unsettled = 0;
+    std::int64_t m_limit;
 };
 
 }  // namespace tarvo

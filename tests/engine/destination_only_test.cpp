@@ -90,5 +90,33 @@ TEST(DestinationOnlyTest, AMarkedStreetIsDrivenOnlyToStartOrEndOnIt) {
     }
 }
 
+// Within 1,000 m of a point on Main Street west of Lane, by distance: along
+// Lane, E lies 640 m away; round, 1,970 m. Beyond Lane's far end the open
+// roads are reached only the long way round, and Lane itself up to it.
+TEST(DestinationOnlyTest, AnIsochroneFromAPointReachesNothingThroughAMarkedStreet) {
+    const LatLon b = At(8, 0), e = At(12, 0);
+    build::Tags marked = test::Street("Lane");
+    marked.emplace("motor_vehicle", "destination");
+    struct Case {
+        const char* name;
+        build::Tags lane;
+        bool reachesE;
+    };
+    const Case cases[] = {{"open", test::Street("Lane"), true}, {"marked", marked, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryNetwork net(Town(c.lane));
+        const IsochroneAnswer answer = net.Queries().Isochrone(QueryStop::At(At(2, 0)), {1000.0}, true, {});
+        ASSERT_EQ(answer.bands.size(), 1u);
+        bool reachesB = false, reachesE = false;
+        for (const std::vector<LatLon>& line : answer.bands[0].lines) {
+            reachesB = reachesB || Passes(line, b);
+            reachesE = reachesE || Passes(line, e);
+        }
+        EXPECT_TRUE(reachesB);
+        EXPECT_EQ(reachesE, c.reachesE);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
