@@ -7,14 +7,76 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/routing/cell_formatter.h"
+#include "tarvo/routing/destination_only_search.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
 
+namespace {
+
+/// The engine's tree as Best reads it: a label is a link.
+class EngineTree {
+public:
+    explicit EngineTree(TreeBuild& tree) : m_tree(tree) {}
+
+    bool Grow(const JoinCandidate& departure, const std::vector<std::uint32_t>& nodes,
+              const std::vector<std::uint32_t>& links) {
+        m_tree.SetPendingTarget(0);
+        m_tree.SetPendingLimit(0);
+        m_tree.SetPendingHorizon(nodes, links);
+        return departure.link != 0 ? m_tree.BuildAfter(departure.link, 1.0 - departure.fraction)
+                                   : m_tree.Build(departure.place.node);
+    }
+    std::uint32_t Along(std::uint32_t link) const { return m_tree.Label(link) > 0 ? link : 0; }
+    std::uint32_t Into(std::uint32_t node) { return m_tree.BestLinkInto(node); }
+    std::uint32_t Pred(std::uint32_t label) const { return m_tree.Pred(label); }
+    static std::uint32_t LinkOf(std::uint32_t label) { return label; }
+
+private:
+    TreeBuild& m_tree;
+};
+
+/// The destination-only search as Best reads it, at the tree's costs.
+class PhasedTree {
+public:
+    PhasedTree(DestinationOnlySearch& search, TreeBuild& tree) : m_search(search), m_tree(tree) {}
+
+    bool Grow(const JoinCandidate& departure, const std::vector<std::uint32_t>& nodes,
+              const std::vector<std::uint32_t>& links) {
+        m_search.SetHorizon(nodes, links);
+        return departure.link != 0 ? m_search.BuildAfter(m_tree, departure.link, 1.0 - departure.fraction)
+                                   : m_search.Build(m_tree, departure.place.node);
+    }
+    std::uint32_t Along(std::uint32_t link) const { return m_search.Along(link); }
+    std::uint32_t Into(std::uint32_t node) const { return m_search.Into(node); }
+    std::uint32_t Pred(std::uint32_t label) const { return m_search.Pred(label); }
+    static std::uint32_t LinkOf(std::uint32_t label) { return DestinationOnlySearch::LinkOf(label); }
+
+private:
+    DestinationOnlySearch& m_search;
+    TreeBuild& m_tree;
+};
+
+/// The links of the tree's way ending with label `last`, in travel order.
+template <class Search>
+std::vector<std::uint32_t> WayEndingWith(const Search& search, std::uint32_t last) {
+    std::vector<std::uint32_t> links;
+    for (std::uint32_t l = last; l != 0; l = search.Pred(l)) links.push_back(Search::LinkOf(l));
+    std::reverse(links.begin(), links.end());
+    return links;
+}
+
+}  // namespace
+
 JoinCosts::JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-                     double metresPerUnit)
-    : m_network(network), m_index(index), m_tree(tree), m_options(options), m_metresPerUnit(metresPerUnit) {}
+                     double metresPerUnit, DestinationOnlySearch* destinationOnly)
+    : m_network(network),
+      m_index(index),
+      m_tree(tree),
+      m_options(options),
+      m_metresPerUnit(metresPerUnit),
+      m_destinationOnly(destinationOnly) {}
 
 std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival) {
     if (departure.link == 0 || departure.link != arrival.link || arrival.fraction < departure.fraction) return {};
@@ -38,24 +100,29 @@ std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, 
 
 std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
                                                      const std::vector<const StopJoin*>& destinations) {
-    return Best(source, destinations, false);
+    if (m_destinationOnly != nullptr) {
+        PhasedTree search(*m_destinationOnly, m_tree);
+        return Best(search, source, destinations, false);
+    }
+    EngineTree search(m_tree);
+    return Best(search, source, destinations, false);
 }
 
 std::optional<JoinPair> JoinCosts::Between(const StopJoin& source, const StopJoin& destination) {
-    return std::move(Best(source, {&destination}, true).front());
+    if (m_destinationOnly != nullptr) {
+        PhasedTree search(*m_destinationOnly, m_tree);
+        return std::move(Best(search, source, {&destination}, true).front());
+    }
+    EngineTree search(m_tree);
+    return std::move(Best(search, source, {&destination}, true).front());
 }
 
-std::vector<std::uint32_t> JoinCosts::WayEndingWith(std::uint32_t last) const {
-    std::vector<std::uint32_t> links;
-    for (std::uint32_t l = last; l != 0; l = m_tree.Pred(l)) links.push_back(l);
-    std::reverse(links.begin(), links.end());
-    return links;
-}
-
-JoinPair JoinCosts::PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival, std::uint32_t last) const {
+template <class Search>
+JoinPair JoinCosts::PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
+                              std::uint32_t last) const {
     JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, {}};
-    for (std::uint32_t l = last; l != 0; l = m_tree.Pred(l)) {
-        const LinkRecord& record = m_network.Link(l);
+    for (std::uint32_t l = last; l != 0; l = search.Pred(l)) {
+        const LinkRecord& record = m_network.Link(Search::LinkOf(l));
         pair.distance += record.distance;
         pair.time += record.time;
         pair.metres += record.distance * m_metresPerUnit / 10.0;
@@ -68,7 +135,8 @@ JoinPair JoinCosts::PairAlong(const JoinCandidate& departure, const JoinCandidat
     return pair;
 }
 
-std::vector<std::optional<JoinPair>> JoinCosts::Best(const StopJoin& source,
+template <class Search>
+std::vector<std::optional<JoinPair>> JoinCosts::Best(Search& search, const StopJoin& source,
                                                      const std::vector<const StopJoin*>& destinations, bool keepLinks) {
     const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
     const bool shortest = m_options.costMode != 1;
@@ -89,19 +157,15 @@ std::vector<std::optional<JoinPair>> JoinCosts::Best(const StopJoin& source,
         }
     }
     for (const JoinCandidate& departure : source.departures) {
-        m_tree.SetPendingTarget(0);
-        m_tree.SetPendingLimit(0);
-        m_tree.SetPendingHorizon(nodes, links);
-        const bool built = departure.link != 0 ? m_tree.BuildAfter(departure.link, 1.0 - departure.fraction)
-                                               : m_tree.Build(departure.place.node);
-        if (!built) continue;
+        if (!search.Grow(departure, nodes, links)) continue;
         for (std::size_t d = 0; d < destinations.size(); ++d) {
             for (const JoinCandidate& arrival : destinations[d]->arrivals) {
                 std::uint32_t last = 0;
                 if (arrival.link != 0) {
                     // The way into the link the point lies on, without it.
-                    if (m_tree.Label(arrival.link) <= 0) continue;
-                    last = m_tree.Pred(arrival.link);
+                    const std::uint32_t along = search.Along(arrival.link);
+                    if (along == 0) continue;
+                    last = search.Pred(along);
                 } else if (departure.place == arrival.place) {
                     // A place to itself: no way at all.
                     consider(d, JoinPair{&departure, &arrival, 0, 0, 0.0, {}});
@@ -109,14 +173,14 @@ std::vector<std::optional<JoinPair>> JoinCosts::Best(const StopJoin& source,
                 } else if (departure.place.node != arrival.place.node) {
                     // A tree never reaches its own start node; the two
                     // access legs then make the whole way.
-                    last = m_tree.BestLinkInto(arrival.place.node);
+                    last = search.Into(arrival.place.node);
                     if (last == 0) continue;
                 }
-                JoinPair pair = PairAlong(departure, arrival, last);
+                JoinPair pair = PairAlong(search, departure, arrival, last);
                 if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
                 // The next departure's tree replaces this one: the way is
                 // copied while it is here.
-                if (keepLinks) pair.links = WayEndingWith(last);
+                if (keepLinks) pair.links = WayEndingWith(search, last);
                 consider(d, std::move(pair));
             }
         }

@@ -10,6 +10,7 @@
 namespace tarvo {
 
 class BuiltNetwork;
+class DestinationOnlySearch;
 class RouteOptions;
 class TreeBuild;
 
@@ -38,12 +39,17 @@ struct JoinPair {
 /// enters the link the point lies on: the turn rules at both ends apply as
 /// on any link. Two points on one link, the second ahead of the first, are
 /// also joined along the link between them.
+///
+/// On a network with destination-only links the trees are those of a
+/// DestinationOnlySearch, at the tree's costs: such a road is driven only
+/// where a way starts or ends. Without one the engine's tree is read as it is.
 class JoinCosts {
 public:
-    /// Borrows the network, the index, the tree and the options, which must
-    /// outlive the object; the network's unit in metres.
+    /// Borrows the network, the index, the tree, the options and the
+    /// destination-only search (null for a network without marked links),
+    /// which must outlive the object; the network's unit in metres.
     JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-              double metresPerUnit);
+              double metresPerUnit, DestinationOnlySearch* destinationOnly = nullptr);
 
     /// For each destination, the cheapest pair; nothing where none of its
     /// arrivals is reached.
@@ -53,14 +59,17 @@ public:
     std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination);
 
 private:
-    /// From, keeping each best pair's links when asked to.
-    std::vector<std::optional<JoinPair>> Best(const StopJoin& source, const std::vector<const StopJoin*>& destinations,
-                                              bool keepLinks);
-    /// The links of the tree's way ending with `last`, in travel order.
-    std::vector<std::uint32_t> WayEndingWith(std::uint32_t last) const;
+    /// From, keeping each best pair's links when asked to, on the trees of
+    /// `search` (join_costs.cpp: the engine's tree or the destination-only
+    /// search).
+    template <class Search>
+    std::vector<std::optional<JoinPair>> Best(Search& search, const StopJoin& source,
+                                              const std::vector<const StopJoin*>& destinations, bool keepLinks);
     /// The pair of a departure and an arrival whose way on the tree ends
-    /// with `last` (0 for none: the two meet at one node).
-    JoinPair PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival, std::uint32_t last) const;
+    /// with label `last` (0 for none: the two meet at one node).
+    template <class Search>
+    JoinPair PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
+                       std::uint32_t last) const;
     /// The way along a link from one point to another on it, ahead: a place
     /// on the link's far end with the stretch between the points as its
     /// access leg, to a place on that node with none, which the engine
@@ -73,6 +82,7 @@ private:
     TreeBuild& m_tree;
     const RouteOptions& m_options;
     double m_metresPerUnit;
+    DestinationOnlySearch* m_destinationOnly;
 };
 
 }  // namespace tarvo

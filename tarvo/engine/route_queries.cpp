@@ -19,6 +19,7 @@
 #include "tarvo/network/road_database.h"
 #include "tarvo/network/road_pieces.h"
 #include "tarvo/routetext/route_text_result.h"
+#include "tarvo/routing/destination_only_search.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
@@ -37,8 +38,9 @@ constexpr double kLargestTenths = 65535.0;
 }  // namespace
 
 /// What the queries keep of the open network: its layout (shared with other
-/// queries on the same network), its pieces, its unit and the joiner of
-/// stops to its roads.
+/// queries on the same network), its pieces, its unit, the joiner of stops
+/// to its roads, and the search that keeps through traffic off
+/// destination-only roads where the network has any.
 struct RouteQueries::State {
     State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
         : layout(std::move(shared)),
@@ -46,7 +48,10 @@ struct RouteQueries::State {
           index(layout->Index()),
           pieces(*components.network),
           metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
-          joiner(*components.network, geometry, index, pieces, metresPerUnit) {}
+          joiner(*components.network, geometry, index, pieces, metresPerUnit) {
+        if (DestinationOnlySearch::NeededFor(*components.network))
+            destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
+    }
 
     std::shared_ptr<const NetworkLayout> layout;
     const NetworkGeometry& geometry;
@@ -54,6 +59,7 @@ struct RouteQueries::State {
     RoadPieces pieces;
     double metresPerUnit;
     StopJoiner joiner;
+    std::unique_ptr<DestinationOnlySearch> destinationOnly;
 };
 
 RouteQueries::RouteQueries(RouteingEngine& engine) : m_engine(engine) { Refresh(); }
@@ -155,7 +161,7 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
         JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                        m_state->metresPerUnit);
+                        m_state->metresPerUnit, m_state->destinationOnly.get());
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
@@ -188,7 +194,8 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
                                         : "no route is possible: every stop meets the network at the same spot");
     }
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit);
+    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit,
+                    m_state->destinationOnly.get());
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size();) {
         std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
@@ -260,7 +267,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
     JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                    m_state->metresPerUnit);
+                    m_state->metresPerUnit, m_state->destinationOnly.get());
     // As in a route, a point on a small piece that leads nowhere it must go
     // joins the main part's nearest road instead.
     const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
@@ -318,6 +325,9 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
     const BuiltNetwork& network = *components.network;
     const std::uint32_t linkCount = network.LinkCount();
     std::vector<double> entered(linkCount + 1, -1.0), left(linkCount + 1, -1.0);
+    // From a point, destination-only roads are driven only where the way
+    // from it starts or ends; a place reaches what the engine's tree does.
+    DestinationOnlySearch* const phased = join.snapped ? m_state->destinationOnly.get() : nullptr;
     {
         const TreeBuild::ScopedOptions inForce(tree, options.get());
         for (const JoinCandidate& departure : join.departures) {
@@ -325,14 +335,29 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
             // A point's tree grows after its partial link, whose cost its
             // labels hold; a place's access leg does not count, so that a
             // place reaches the nodes the engine's own isochrone lists.
-            tree.SetPendingTarget(0);
-            tree.SetPendingLimit(static_cast<std::uint32_t>(std::ceil(largest)));
-            const bool built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
-                                                   : tree.Build(place.node);
+            const auto limit = static_cast<std::uint32_t>(std::ceil(largest));
+            bool built = false;
+            if (phased != nullptr) {
+                phased->SetLimit(limit);
+                built = departure.link != 0 ? phased->BuildAfter(tree, departure.link, 1.0 - departure.fraction)
+                                            : phased->Build(tree, place.node);
+            } else {
+                tree.SetPendingTarget(0);
+                tree.SetPendingLimit(limit);
+                built = departure.link != 0 ? tree.BuildAfter(departure.link, 1.0 - departure.fraction)
+                                            : tree.Build(place.node);
+            }
             if (!built) continue;
             for (std::uint32_t link = 1; link <= linkCount; ++link) {
-                if (tree.Label(link) <= 0) continue;
-                const double out = tree.Label(link);
+                std::int32_t label = 0;
+                if (phased != nullptr) {
+                    const DestinationOnlySearch::State along = phased->Along(link);
+                    if (along != 0) label = phased->Cost(along);
+                } else {
+                    label = tree.Label(link);
+                }
+                if (label <= 0) continue;
+                const double out = label;
                 const double in = out - (tree.LinkCost(link) & ~TreeBuild::BAN_MARK);
                 if (left[link] < 0.0 || out < left[link]) {
                     entered[link] = in;

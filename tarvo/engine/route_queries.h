@@ -176,7 +176,9 @@ public:
                       const QueryOptions& options);
     /// Limits in seconds, or in metres when byDistance. From a place, each
     /// band's nodes are those the engine's own isochrone lists, in its
-    /// order; from a point, the partial link to each end of its road counts.
+    /// order; from a point, the partial link to each end of its road counts,
+    /// and a destination-only road is driven only where the way from the
+    /// point starts or ends.
     IsochroneAnswer Isochrone(const QueryStop& at, const std::vector<double>& limits, bool byDistance,
                               const QueryOptions& options);
 

@@ -106,6 +106,10 @@ public:
     /// when the options that decide costs differ from those the costs were
     /// last filled for, or when avoided links were reopened since.
     void ComputeLinkCosts();
+    /// Leaves LinkCost as the next Build would search with under the options
+    /// in force (no ban marks), for a search of the query interface that
+    /// reads the tree's costs.
+    void PrepareCosts() { PrepareLinkCosts(); }
     /// The class of an ordinary link of `node` under the options in force.
     LinkClass ClassifyLink(std::uint32_t node, std::uint32_t link) const;
     /// Makes usable again, at their base cost, the unusable links whose class

@@ -24,7 +24,9 @@ using test::QueryNetwork;
 LatLon At(double x, double y) { return ExtractFixture::At(x, y); }
 
 /// A block west of junction J, with a turn rule at J for traffic coming up
-/// South Street. Every street is two-way.
+/// South Street. Every street is two-way. With `spur`, Spur Lane, open only
+/// to traffic bound for it, leaves S eastwards, so that the network's
+/// searches are those of a network with destination-only roads.
 ///
 ///     NW(-4,2) ---Top--- N(0,2)
 ///        |                |
@@ -34,8 +36,8 @@ LatLon At(double x, double y) { return ExtractFixture::At(x, y); }
 ///                                     |
 ///                                   South
 ///                                     |
-///                                  S(0,-4.5)
-ExtractFixture Block(const std::string& restriction, std::int64_t toWay) {
+///                                  S(0,-4.5) ==Spur== (3,-4.5)
+ExtractFixture Block(const std::string& restriction, std::int64_t toWay, bool spur = false) {
     ExtractFixture f;
     f.Node(1, 0, -4.5);
     f.Node(2, 0, 0);
@@ -49,6 +51,12 @@ ExtractFixture Block(const std::string& restriction, std::int64_t toWay) {
     f.Way(13, {5, 6}, test::Street("Top"));
     f.Way(14, {6, 3}, test::Street("Back"));
     f.Restriction(100, 10, 2, toWay, {{"restriction", restriction}});
+    if (spur) {
+        f.Node(7, 3, -4.5);
+        build::Tags lane = test::Street("Spur");
+        lane.emplace("motor_vehicle", "destination");
+        f.Way(15, {1, 7}, lane);
+    }
     return f;
 }
 
@@ -73,14 +81,16 @@ TEST(JoinCostsTest, ATurnRuleAtTheEndOfAPointsPartialLinkApplies) {
     };
     const std::pair<const char*, std::int64_t> rules[] = {{"no_left_turn", 11}, {"only_straight_on", 12}};
     for (const auto& [kind, toWay] : rules) {
-        QueryNetwork net(Block(kind, toWay));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kind) + ": " + c.name);
-            const RouteAnswer answer = net.Route(c.from, c.to);
-            EXPECT_EQ(Passes(answer.line, n) && Passes(answer.line, nw), c.roundTheBlock);
-            EXPECT_NEAR(LineMetres(answer.line), c.metres, 5.0);
-            // Whole links count in tenths of a kilometre.
-            EXPECT_NEAR(answer.distanceMetres, c.metres, 150.0);
+        for (const bool spur : {false, true}) {
+            QueryNetwork net(Block(kind, toWay, spur));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kind) + (spur ? " beside a destination-only road: " : ": ") + c.name);
+                const RouteAnswer answer = net.Route(c.from, c.to);
+                EXPECT_EQ(Passes(answer.line, n) && Passes(answer.line, nw), c.roundTheBlock);
+                EXPECT_NEAR(LineMetres(answer.line), c.metres, 5.0);
+                // Whole links count in tenths of a kilometre.
+                EXPECT_NEAR(answer.distanceMetres, c.metres, 150.0);
+            }
         }
     }
 }

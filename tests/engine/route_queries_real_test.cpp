@@ -54,6 +54,21 @@ int BrokenTurns(const BuiltNetwork& network, const RouteAnswer& answer) {
     return broken;
 }
 
+/// Whether a leg drives a destination-only link (attribute bit 2) neither
+/// in the stretch where it starts nor in the one where it ends: marked
+/// links after an open one, then an open one again.
+bool PassesThroughDestinationOnly(const BuiltNetwork& network, const RouteLeg& leg) {
+    constexpr std::uint16_t kDestinationOnly = 0x0004;
+    bool open = false, back = false;
+    for (const std::uint32_t link : leg.links) {
+        const bool marked = (network.Link(link).attributes & kDestinationOnly) != 0;
+        if (marked && open) back = true;
+        if (!marked && back) return true;
+        if (!marked) open = true;
+    }
+    return false;
+}
+
 /// Queries on the networks built from the shared extracts, checked against
 /// the engine's own routes between nodes and against the roads' shapes.
 class RouteQueriesRealTest : public ::testing::Test {
@@ -434,6 +449,34 @@ TEST_F(RouteQueriesRealTest, RandomPointsRouteWithoutBreakingATurnRule) {
         }
     }
     EXPECT_EQ(routed, 199);
+}
+
+// Random points near the roads of north-Bayreuth, whose network has
+// destination-only ways, each routed to the next: none drives through one.
+TEST_F(RouteQueriesRealTest, RandomPointsRouteThroughNoDestinationOnlyRoad) {
+    Open("north-bayreuth.osm.pbf");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BuiltNetwork& network = Network();
+    constexpr std::size_t kPairs = 2000;
+    std::mt19937 random(35);
+    std::uniform_int_distribution<std::uint32_t> pickLink(1, network.LinkCount());
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    std::vector<LatLon> points;
+    while (points.size() < kPairs + 1) {
+        const std::uint32_t link = pickLink(random);
+        if (!network.Link(link).IsBan()) points.push_back(m_index->PointAlong(link, share(random)));
+    }
+    int through = 0, broken = 0, routed = 0;
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        try {
+            const RouteAnswer answer = m_queries->Route({QueryStop::At(points[i]), QueryStop::At(points[i + 1])}, {});
+            ++routed;
+            if (PassesThroughDestinationOnly(network, answer.legs.front())) ++through;
+            broken += BrokenTurns(network, answer);
+        } catch (const RouteQueries::xQuery&) {}
+    }
+    EXPECT_EQ(through, 0) << "of " << routed << " routes";
+    EXPECT_EQ(broken, 0) << "turns broken in " << routed << " routes";
 }
 
 }  // namespace

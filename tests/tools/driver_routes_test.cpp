@@ -167,6 +167,54 @@ TEST(CarAccessTest, ARoadClosedToCarsIsDrivenRound) {
     }
 }
 
+// Lane, open to cars bound for it only (each tag that says so), is Main
+// Street's middle; Round Road goes round it:
+//
+//   West 1 --Main-- 2 ==Lane== 3 Mid ==Lane== 4 --Main-- 5 East
+//                   |                         |
+//                   6 ---------Round--------- 7
+//
+// West to East drives round, 2.1 km, not along Lane, 770 m; a place on
+// Lane is reached along it and left along it.
+TEST(CarAccessTest, ADestinationOnlyStreetIsNoShortCut) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        double metres;
+    };
+    const Case cases[] = {
+        {"through", "West", "East", 2100},
+        {"back through", "East", "West", 2100},
+        {"to a place on it", "West", "Mid", 390},
+        {"from a place on it", "Mid", "East", 390},
+    };
+    for (const auto& [key, value] : {std::pair{"motor_vehicle", "destination"}, std::pair{"access", "delivery"}}) {
+        ExtractFixture f;
+        f.Node(1, 0, 0);
+        f.Node(2, 4, 0);
+        f.Node(3, 6, 0);
+        f.Node(4, 8, 0);
+        f.Node(5, 12, 0);
+        f.Node(6, 4, -6);
+        f.Node(7, 8, -6);
+        build::Tags lane = Street("Lane");
+        lane.emplace(key, value);
+        f.Way(20, {1, 2}, Street("Main"));
+        f.Way(21, {2, 3, 4}, lane);
+        f.Way(22, {4, 5}, Street("Main"));
+        f.Way(23, {2, 6, 7, 4}, Street("Round"));
+        f.Place(50, 0, 0.05, "village", "West");
+        f.Place(51, 12, 0.05, "village", "East");
+        f.Place(52, 6, 0.05, "hamlet", "Mid");
+        BuiltFixture built(f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(key) + "=" + value + ": " + c.name);
+            EXPECT_NEAR(built.Distance(c.from, c.to).value_or(0), c.metres, 100);
+        }
+    }
+}
+
 // Mill Lane, two-way and straight from 2 to 3, and a one-way loop of the
 // same name from 2 round to 3, drawn in either order in the extract:
 //
