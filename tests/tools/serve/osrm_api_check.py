@@ -17,21 +17,16 @@ import http.client
 import json
 import os
 import random
-import re
-import select
-import signal
 import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
-import urllib.error
-import urllib.request
 
-START_SECONDS = 60
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serve_check import Service  # noqa: E402
+
 ANSWER_SECONDS = 60
-EXIT_SECONDS = 30
 # The vehicle-routing check: points of the matrix, and how long its single
 # routes may take in all before the rest of the pairs are left out.
 MATRIX_POINTS = 50
@@ -44,45 +39,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print("FAIL: " + text, file=sys.stderr)
-
-
-class Service:
-    """tarvo serve on a free port."""
-
-    def __init__(self, tarvo, network, *options):
-        self.process = subprocess.Popen([tarvo, "serve", network, "--port", "0", "--quiet"] + list(options),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], START_SECONDS)
-        line = self.process.stdout.readline().decode() if ready else ""
-        found = re.search(r"http://([^/]+):(\d+)/", line)
-        if not found:
-            self.process.kill()
-            raise RuntimeError(f"tarvo serve did not say where it listens: {line!r}")
-        self.port = int(found.group(2))
-        self.base = f"http://127.0.0.1:{self.port}"
-        self.errors = []
-        threading.Thread(target=lambda: self.errors.extend(self.process.stderr), daemon=True).start()
-
-    def get(self, path):
-        """(status, JSON answer or None)."""
-        try:
-            with urllib.request.urlopen(self.base + path, timeout=ANSWER_SECONDS) as answer:
-                return answer.status, json.loads(answer.read())
-        except urllib.error.HTTPError as e:
-            body = e.read()
-            try:
-                return e.code, json.loads(body)
-            except json.JSONDecodeError:
-                return e.code, None
-
-    def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            return self.process.wait(timeout=EXIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            return None
 
 
 def decode_polyline(text, decimals):
@@ -109,14 +65,14 @@ def coordinates(points):
 def road_points(service, count, rng):
     """Points on roads of the network's main part, from random points in
     its bounds."""
-    _, health = service.get("/health")
+    _, _, health = service.get("/health")
     west, south, east, north = health["bounds"]
     points = []
     for _ in range(count * 20):
         if len(points) == count:
             break
         lon, lat = rng.uniform(west, east), rng.uniform(south, north)
-        status, answer = service.get(f"/nearest/v1/car/{lon:.6f},{lat:.6f}?radiuses=5000")
+        status, _, answer = service.get(f"/nearest/v1/car/{lon:.6f},{lat:.6f}?radiuses=5000")
         if status == 200 and answer["code"] == "Ok":
             points.append(answer["waypoints"][0]["location"])
     return points
@@ -172,15 +128,15 @@ def good_requests(service, points):
     def geometries(name, answer, _):
         # The three forms of one route's overview are the same line.
         route = answer["routes"][0]
-        _, geojson = service.get(f"/route/v1/driving/{two}?overview=full&geometries=geojson")
+        _, _, geojson = service.get(f"/route/v1/driving/{two}?overview=full&geometries=geojson")
         line = geojson["routes"][0]["geometry"]["coordinates"]
         for decimals, form in ((5, "polyline"), (6, "polyline6")):
-            _, other = service.get(f"/route/v1/driving/{two}?overview=full&geometries={form}")
+            _, _, other = service.get(f"/route/v1/driving/{two}?overview=full&geometries={form}")
             decoded = decode_polyline(other["routes"][0]["geometry"], decimals)
             if len(decoded) != len(line) or any(abs(p[0] - q[0]) > 10 ** -decimals or abs(p[1] - q[1]) > 10 ** -decimals
                                                 for p, q in zip(decoded, line)):
                 fail(f"{name}: the {form} line is not the GeoJSON line")
-        _, simplified = service.get(f"/route/v1/driving/{two}?overview=simplified&geometries=geojson")
+        _, _, simplified = service.get(f"/route/v1/driving/{two}?overview=simplified&geometries=geojson")
         kept = simplified["routes"][0]["geometry"]["coordinates"]
         if not (2 <= len(kept) <= len(line)) or kept[0] != line[0] or kept[-1] != line[-1]:
             fail(f"{name}: the simplified line does not keep the full line's ends")
@@ -203,7 +159,7 @@ def good_requests(service, points):
         durations, distances = answer["durations"], answer["distances"]
         if len(durations) != 2 or any(len(row) != 1 for row in durations) or len(distances) != 2:
             fail(f"{name}: sources=0;2 destinations=1 gives {durations}")
-        _, route = service.get(f"/route/v1/driving/{coordinates([c, b])}?overview=false")
+        _, _, route = service.get(f"/route/v1/driving/{coordinates([c, b])}?overview=false")
         if durations[1][0] != route["routes"][0]["duration"]:
             fail(f"{name}: the table's {durations[1][0]} s is not the route's {route['routes'][0]['duration']} s")
         if len(answer["sources"]) != 2 or len(answer["destinations"]) != 1:
@@ -233,14 +189,14 @@ def good_requests(service, points):
 
     def trip_from_any_start(name, answer, _):
         waypoints = answer["waypoints"]
-        _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
+        _, _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
         if waypoints[2]["waypoint_index"] != 2 or sorted(w["waypoint_index"] for w in waypoints) != [0, 1, 2] or \
                 answer["trips"][0]["duration"] > fixed["trips"][0]["duration"]:
             fail(f"{name}: a trip from anywhere to the last visits {waypoints}")
 
     def trip_to_any_end(name, answer, _):
         waypoints = answer["waypoints"]
-        _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
+        _, _, fixed = service.get(f"/trip/v1/driving/{three}?roundtrip=false&source=first&destination=last")
         if waypoints[0]["waypoint_index"] != 0 or sorted(w["waypoint_index"] for w in waypoints) != [0, 1, 2] or \
                 answer["trips"][0]["duration"] > fixed["trips"][0]["duration"]:
             fail(f"{name}: a trip from the first to anywhere visits {waypoints} in "
@@ -341,7 +297,7 @@ def vehicle_routing_client(service, points):
     """A 50-point square matrix, then single routes with Connection: close
     as a vehicle-routing client asks them, over a seeded sample of pairs."""
     coordinates_text = coordinates(points)
-    status, table = service.get(f"/table/v1/car/{coordinates_text}?annotations=duration,distance")
+    status, _, table = service.get(f"/table/v1/car/{coordinates_text}?annotations=duration,distance")
     if status != 200 or table["code"] != "Ok":
         fail(f"the {len(points)}-point table: {status} {table}")
         return
@@ -386,20 +342,20 @@ def vehicle_routing_client(service, points):
 
 
 def check(tarvo, network):
-    service = Service(tarvo, network, "--max-table-size", "3")
+    service = Service(tarvo, network, "--quiet", "--max-table-size", "3")
     try:
         points = road_points(service, 3, random.Random(SEED))
         if len(points) < 3:
             fail("no three road points found")
             return 1
         for name, path, holds in good_requests(service, points):
-            status, answer = service.get(path)
+            status, _, answer = service.get(path)
             if status != 200 or not answer or answer.get("code") != "Ok":
                 fail(f"{name}: {path}: {status} {answer}")
                 continue
             holds(name, answer, path)
         for path, status, code in bad_requests(points):
-            got, answer = service.get(path)
+            got, _, answer = service.get(path)
             if got != status or not answer or answer.get("code") != code or not answer.get("message"):
                 fail(f"{path}: {got} {answer}, not {status} {code}")
         for close in (True, False):
@@ -409,7 +365,7 @@ def check(tarvo, network):
     finally:
         if service.stop() != 0:
             fail("tarvo serve did not exit cleanly after SIGTERM")
-    service = Service(tarvo, network)
+    service = Service(tarvo, network, "--quiet")
     try:
         vehicle_routing_client(service, road_points(service, MATRIX_POINTS, random.Random(SEED + 1)))
     finally:
