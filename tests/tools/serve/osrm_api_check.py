@@ -18,13 +18,11 @@ import json
 import os
 import random
 import socket
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_check import Service  # noqa: E402
+from serve_check import Service, on_network  # noqa: E402
 
 ANSWER_SECONDS = 60
 # The vehicle-routing check: points of the matrix, and how long its single
@@ -376,18 +374,8 @@ def check(tarvo, network):
 
 def main():
     tarvo, network = sys.argv[1:3]
-    if not os.path.exists(network):
-        print(f"{network} is not there", file=sys.stderr)
-        return 77
-    if network.endswith(".osm.pbf"):
-        with tempfile.TemporaryDirectory() as folder:
-            built = os.path.join(folder, "NETWORK.NET")
-            done = subprocess.run([sys.argv[3], "--quiet", network, built], capture_output=True, timeout=900)
-            if done.returncode != 0:
-                print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
-                return 1
-            return check(tarvo, built)
-    return check(tarvo, network)
+    builder = sys.argv[3] if len(sys.argv) > 3 else None
+    return on_network(network, builder, lambda net: check(tarvo, net))
 
 
 if __name__ == "__main__":

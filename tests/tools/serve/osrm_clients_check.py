@@ -32,6 +32,9 @@ import time
 import urllib.error
 import urllib.request
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serve_check import on_network  # noqa: E402
+
 SYSTEM_PYTHON = "/usr/bin/python3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLIENTS = ["osrm-text-instructions@0.15", "leaflet-routing-machine@3.2"]
@@ -257,18 +260,8 @@ def main():
         if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
             os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
     tarvo, network, clients = sys.argv[1:4]
-    if not os.path.exists(network):
-        print(f"{network} is not there", file=sys.stderr)
-        return 77
-    if network.endswith(".osm.pbf"):
-        with tempfile.TemporaryDirectory() as folder:
-            built = os.path.join(folder, "NETWORK.NET")
-            done = subprocess.run([sys.argv[4], "--quiet", network, built], capture_output=True, timeout=900)
-            if done.returncode != 0:
-                print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
-                return 1
-            return check(tarvo, built, clients)
-    return check(tarvo, network, clients)
+    builder = sys.argv[4] if len(sys.argv) > 4 else None
+    return on_network(network, builder, lambda net: check(tarvo, net, clients))
 
 
 if __name__ == "__main__":

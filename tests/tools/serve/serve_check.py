@@ -612,20 +612,27 @@ def check(tarvo, schemas, network, case_name):
     return 1 if failures else 0
 
 
-def main():
-    tarvo, schemas, network, case_name = sys.argv[1:5]
+def on_network(network, builder, run):
+    """run(NET) on the network, or on one built with builder (tarvo-build)
+    from it when it is an extract (.osm.pbf); 77 when it is not there."""
     if not os.path.exists(network):
         print(f"{network} is not there", file=sys.stderr)
         return 77
-    if network.endswith(".osm.pbf"):
-        with tempfile.TemporaryDirectory() as folder:
-            built = os.path.join(folder, "NETWORK.NET")
-            done = subprocess.run([sys.argv[5], "--quiet", network, built], capture_output=True, timeout=900)
-            if done.returncode != 0:
-                print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
-                return 1
-            return check(tarvo, schemas, built, case_name)
-    return check(tarvo, schemas, network, case_name)
+    if not network.endswith(".osm.pbf"):
+        return run(network)
+    with tempfile.TemporaryDirectory() as folder:
+        built = os.path.join(folder, "NETWORK.NET")
+        done = subprocess.run([builder, "--quiet", network, built], capture_output=True, timeout=900)
+        if done.returncode != 0:
+            print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
+            return 1
+        return run(built)
+
+
+def main():
+    tarvo, schemas, network, case_name = sys.argv[1:5]
+    builder = sys.argv[5] if len(sys.argv) > 5 else None
+    return on_network(network, builder, lambda net: check(tarvo, schemas, net, case_name))
 
 
 if __name__ == "__main__":

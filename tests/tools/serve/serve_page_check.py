@@ -24,11 +24,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import urllib.parse
 import urllib.request
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from serve_check import on_network  # noqa: E402
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 
@@ -458,19 +460,8 @@ def check_tiles(tarvo, network, chromium, driver_path, folder, failures):
 
 
 def main():
-    network = sys.argv[2]
-    if not os.path.exists(network):
-        print(f"{network} is not there", file=sys.stderr)
-        return 77
-    if not network.endswith(".osm.pbf"):
-        return check(network, *sys.argv[3:7])
-    with tempfile.TemporaryDirectory() as folder:
-        built = os.path.join(folder, "NETWORK.NET")
-        done = subprocess.run([sys.argv[7], "--quiet", network, built], capture_output=True, timeout=900)
-        if done.returncode != 0:
-            print(f"cannot build {network}: {done.stderr.decode()}", file=sys.stderr)
-            return 1
-        return check(built, *sys.argv[3:7])
+    builder = sys.argv[7] if len(sys.argv) > 7 else None
+    return on_network(sys.argv[2], builder, lambda net: check(net, *sys.argv[3:7]))
 
 
 def check(network, folder, start, end, via):
