@@ -47,11 +47,22 @@ struct QueryStop {
     static QueryStop At(LatLon point) { return {std::nullopt, point}; }
 };
 
+/// A link whose time differs from the network's for one query.
+struct LinkTime {
+    std::uint32_t link = 0;  ///< a link record of the network
+    double seconds = 0.0;    ///< the time to drive the whole link
+};
+
 /// What every query may choose.
 struct QueryOptions {
     bool shortest = false;                ///< least distance instead of least time
     std::vector<std::string> avoidRoads;  ///< road names or numbers, as the network spells them
     double snapLimitMetres = 1000.0;      ///< a point farther than this from every road is refused
+    /// Links that may not be driven in this query (a closed road: both its
+    /// links), as `nearest` names them.
+    std::vector<std::uint32_t> closedLinks;
+    /// Links whose time is another in this query (a slow stretch).
+    std::vector<LinkTime> changedTimes;
 };
 
 /// One manoeuvre of a route's directions and the stretch up to the next.
