@@ -87,9 +87,10 @@ TEST_F(RouteQueriesTest, APointBeyondTheLimitIsRefused) {
     // Grid step 3 north is about 330 m from the main street.
     EXPECT_NO_THROW(m_queries->Nearest(At(10, -3), 400.0));
     EXPECT_EQ(FailureOf([&] { m_queries->Nearest(At(10, -3), 300.0); }), Kind::NoRoadNearby);
+    QueryOptions within300m;
+    within300m.snapLimitMetres = 300.0;
     EXPECT_EQ(FailureOf([&] {
-                  m_queries->Route({QueryStop::At(At(10, -3)), QueryStop::At(At(50, 0))},
-                                   {1000.0 > 0 ? QueryOptions{false, {}, 300.0} : QueryOptions{}});
+                  m_queries->Route({QueryStop::At(At(10, -3)), QueryStop::At(At(50, 0))}, within300m);
               }),
               Kind::NoRoadNearby);
 }
@@ -145,8 +146,10 @@ TEST_F(RouteQueriesTest, AnAnswerDoesNotDependOnTheRoutesAskedBefore) {
 
 TEST_F(RouteQueriesTest, ARouteNeedsTwoStops) {
     EXPECT_EQ(FailureOf([&] { m_queries->Route({QueryStop::At(At(10, 0))}, {}); }), Kind::BadRequest);
+    QueryOptions avoidingNowhere;
+    avoidingNowhere.avoidRoads = {"Nowhere"};
     EXPECT_EQ(FailureOf([&] {
-                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, {false, {"Nowhere"}, 1000.0});
+                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, avoidingNowhere);
               }),
               Kind::BadRequest);
 }
