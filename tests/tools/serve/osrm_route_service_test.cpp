@@ -161,9 +161,9 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
         std::string step;
     };
     const std::vector<Case> cases{
-        {{0, -4}, "roundabout right exit 1 South Ro"},
-        {{6, 0}, "roundabout straight exit 2 East Roa"},
-        {{0, 4}, "roundabout left exit 3 North Ro"},
+        {{0, -4}, "roundabout right exit 1 South Road"},
+        {{6, 0}, "roundabout straight exit 2 East Road"},
+        {{0, 4}, "roundabout left exit 3 North Road"},
     };
     struct Network {
         const char* name;

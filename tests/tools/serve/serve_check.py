@@ -148,6 +148,31 @@ def stop_text(stop):
     return stop[len("place:"):] if stop.startswith("place:") else stop
 
 
+def without_steps(answer):
+    """A route's or trip's answer with its legs' steps left out: the service
+    words one step per manoeuvre, the command keeps the directions' rows."""
+    answer = json.loads(json.dumps(answer))
+    for leg in (answer.get("route") or answer).get("legs", []):
+        leg.pop("steps", None)
+    return answer
+
+
+def check_manoeuvre_steps(path, answer):
+    """One step per manoeuvre: each leg departs with a heading, arrives at
+    its stop, takes a roundabout in one step, and its steps' distances and
+    durations add up to the leg's."""
+    route = answer.get("route") or answer
+    for leg in route["legs"]:
+        texts = [step["instruction"] for step in leg["steps"]]
+        if len(texts) < 2 or not texts[0].startswith("Head ") or not texts[-1].startswith("Arrive at "):
+            fail(f"{path}: a leg's steps go {texts}")
+        if any(re.match(r"Start\b|Take the \d|Leave the roundabout|Enter the roundabout$", t) for t in texts):
+            fail(f"{path}: a step is worded as a row of the directions table: {texts}")
+        for name, key in (("distances", "distance"), ("durations", "duration")):
+            if abs(sum(step[key] for step in leg["steps"]) - leg[key]) > 0.05 * len(texts) + 0.5:
+                fail(f"{path}: the steps' {name} do not add up to the leg's: {leg['steps']}")
+
+
 def check_answers(service, tarvo, network, schemas, case):
     """Each endpoint's main path: schema, and the command's own answer."""
     def schema(name):
@@ -162,6 +187,9 @@ def check_answers(service, tarvo, network, schemas, case):
         if schema_name:
             for error in schema(schema_name).iter_errors(value):
                 fail(f"{path}: {error.json_path}: {error.message}")
+        if schema_name in ("route", "trip"):
+            check_manoeuvre_steps(path, value)
+            value, same_as = without_steps(value), same_as and without_steps(same_as)
         if same_as is not None and value != same_as:
             fail(f"{path}: differs from the command's answer")
         return value
