@@ -1,20 +1,29 @@
 #include "tools/serve/manoeuvre_text.h"
 
-#include <array>
 #include <cmath>
 
 namespace tarvo::cli {
 
 namespace {
 
-/// The compass point of a bearing in degrees, each of the eight covering
-/// 45 degrees around its own direction.
+/// The compass point of a bearing in degrees, as the route-instruction
+/// clients divide the circle: north from 340 to 20 degrees, east from 70 to
+/// 110, south from 160 to 200, west from 250 to 290, each with its ends;
+/// the points between over the rest.
 const char* CompassPoint(double bearing) {
-    static constexpr std::array<const char*, 8> kPoints{"north", "northeast", "east",  "southeast",
-                                                        "south", "southwest", "west",  "northwest"};
-    const double turned = std::fmod(std::fmod(bearing, 360.0) + 360.0 + 22.5, 360.0);
-    return kPoints[static_cast<std::size_t>(turned / 45.0) % kPoints.size()];
+    const double d = std::fmod(std::fmod(bearing, 360.0) + 360.0, 360.0);
+    if (d <= 20.0 || d >= 340.0) return "north";
+    if (d < 70.0) return "northeast";
+    if (d <= 110.0) return "east";
+    if (d < 160.0) return "southeast";
+    if (d <= 200.0) return "south";
+    if (d < 250.0) return "southwest";
+    if (d <= 290.0) return "west";
+    return "northwest";
 }
+
+bool Slight(const std::string& modifier) { return modifier.rfind("slight ", 0) == 0; }
+bool Sharp(const std::string& modifier) { return modifier.rfind("sharp ", 0) == 0; }
 
 /// "left" of "slight left", "sharp left" or "left"; the same to the right.
 std::string Side(const std::string& modifier) {
@@ -22,21 +31,19 @@ std::string Side(const std::string& modifier) {
     return space == std::string::npos ? modifier : modifier.substr(space + 1);
 }
 
-/// The turn's verb phrase for a modifier, as a turn words it.
+/// The verb phrase of a turn by its modifier.
 std::string TurnPhrase(const std::string& modifier) {
     if (modifier == "straight") return "Go straight";
     if (modifier == "uturn") return "Make a U-turn";
-    if (modifier == "left" || modifier == "right") return "Turn " + modifier;
-    if (modifier.empty()) return "Turn";
-    // slight and sharp turns
-    return "Make a " + modifier + " turn";
+    if (Slight(modifier) || Sharp(modifier)) return "Make a " + modifier;
+    return modifier.empty() ? "Turn" : "Turn " + modifier;
 }
 
-/// The phrase of a continuation along the road.
-std::string ContinuePhrase(const std::string& modifier) {
-    if (modifier == "uturn") return "Make a U-turn";
+/// Where the road goes on under a new name.
+std::string NewNamePhrase(const std::string& modifier) {
     if (modifier.empty() || modifier == "straight") return "Continue";
-    if (modifier.rfind("slight ", 0) == 0) return "Continue slightly " + Side(modifier);
+    if (modifier == "uturn") return "Make a U-turn";
+    if (Slight(modifier)) return "Continue slightly " + Side(modifier);
     return "Continue " + modifier;
 }
 
@@ -49,6 +56,14 @@ std::string SidePhrase(const std::string& what, const std::string& modifier) {
 
 std::string Onto(const std::string& phrase, const std::string& name) {
     return name.empty() ? phrase : phrase + " onto " + name;
+}
+
+/// Keeping to the road at a junction where it turns: "to stay on" it.
+std::string Continuing(const std::string& modifier, const std::string& name) {
+    if (modifier.empty() || modifier == "straight") return name.empty() ? "Continue straight" : "Continue on " + name;
+    if (modifier == "uturn") return name.empty() ? "Make a U-turn" : "Make a U-turn and continue on " + name;
+    const std::string phrase = TurnPhrase(modifier);
+    return name.empty() ? phrase : phrase + " to stay on " + name;
 }
 
 /// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th" ... "21st".
@@ -77,7 +92,11 @@ std::string ManoeuvreText(const Manoeuvre& m, const std::string& destination) {
         if (m.exit == 0) return Onto("Enter the roundabout", name);
         return Onto("Enter the roundabout and take the " + Ordinal(m.exit) + " exit", name);
     }
-    if (m.type == "continue" || m.type == "new name") return Onto(ContinuePhrase(m.modifier), name);
+    if (m.type == "continue") return Continuing(m.modifier, name);
+    if (m.type == "new name") {
+        if (name.empty() && (m.modifier.empty() || m.modifier == "straight")) return "Continue straight";
+        return Onto(NewNamePhrase(m.modifier), name);
+    }
     if (m.type == "on ramp") return Onto(SidePhrase("Take the ramp", m.modifier), name);
     if (m.type == "off ramp") return Onto(SidePhrase("Take the exit", m.modifier), name);
     if (m.type == "merge") {
