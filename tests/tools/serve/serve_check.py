@@ -72,6 +72,9 @@ CASES = {
         "places": "Sant",
         "bbox": "1.50,42.50,1.53,42.52",
         "far": "1.0,41.0",
+        # A route over a roundabout onto a road whose name has a letter
+        # beyond ASCII.
+        "roundabout": ("place:Canillo", "place:Ordino"),
         "mix_limits": "2",
         "burst_limits": "5,10",
     },
@@ -171,6 +174,30 @@ def check_manoeuvre_steps(path, answer):
         for name, key in (("distances", "distance"), ("durations", "duration")):
             if abs(sum(step[key] for step in leg["steps"]) - leg[key]) > 0.05 * len(texts) + 0.5:
                 fail(f"{path}: the steps' {name} do not add up to the leg's: {leg['steps']}")
+
+
+def check_roundabout_row(service, tarvo, network, case):
+    """Where the directions table has two rows at a roundabout ("Enter the
+    roundabout", then "Take the 2nd exit onto ..."), the service has one
+    ("Enter the roundabout and take the 2nd exit onto ..."); the exit's
+    road is named in full, in UTF-8, in the version 1 steps as well."""
+    start, end = case["roundabout"]
+    rows = [step["instruction"] for leg in cli_json(tarvo, ["route", network, stop_text(start), stop_text(end)])["legs"]
+            for step in leg["steps"]]
+    expected = ["Enter the roundabout and t" + row[1:] for before, row in zip(rows, rows[1:])
+                if before.strip() == "Enter the roundabout" and re.match(r"Take the \d+\w\w exit onto ", row)]
+    if not expected:
+        fail(f"the command's route from {start} to {end} takes no roundabout: {rows}")
+    status, _, answer = service.get("/route?" + query(**{"from": start, "to": end}))
+    ours = [step["instruction"] for leg in answer["legs"] for step in leg["steps"]] if status == 200 else []
+    if any(row not in ours for row in expected) or any(row.startswith("Take the") for row in ours):
+        fail(f"the service's route from {start} to {end} goes {ours}, the command's {rows}")
+    joins = ";".join(f"{lon},{lat}" for lon, lat in (answer["start"], answer["end"])) if status == 200 else ""
+    _, _, v1 = service.get(f"/route/v1/driving/{joins}?steps=true")
+    names = [step["name"] for leg in v1["routes"][0]["legs"] for step in leg["steps"]] if v1.get("routes") else []
+    for row in expected:
+        if row.split(" exit onto ")[1] not in names:
+            fail(f"the version 1 steps name {names}, not the exit's road of {row!r}")
 
 
 def check_answers(service, tarvo, network, schemas, case):
@@ -624,6 +651,8 @@ def check(tarvo, schemas, network, case_name):
     service = Service(tarvo, network, "--threads", "2")
     try:
         check_answers(service, tarvo, network, schemas, case)
+        if "roundabout" in case:
+            check_roundabout_row(service, tarvo, network, case)
         check_refusals(service, case)
         check_leaving_client(service, case)
         check_log(service)
