@@ -75,8 +75,7 @@ std::string LinkRoadNames::StartLineName(std::uint32_t link) {
             name.erase(name.find_last_not_of(' ') + 1);
             return name;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return {};
 }
 

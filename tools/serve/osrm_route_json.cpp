@@ -39,7 +39,6 @@ bool HasDigit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-
 void WriteStep(json::JsonText& text, const RouteLeg& leg, const Manoeuvre& step, Parameters::Geometries form) {
     text.BeginObject().Key("geometry");
     const auto first = leg.line.begin() + static_cast<std::ptrdiff_t>(std::min(step.firstPoint, leg.line.size()));
@@ -149,8 +148,8 @@ void WriteOsrmRoad(json::JsonText& text, const std::string& wholeName, const std
     if (!ref.empty()) text.Key("ref").String(codepage::FromWindows1252(ref));
 }
 
-void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link,
-                       EngineWorker& worker, std::optional<std::size_t> visit) {
+void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link, EngineWorker& worker,
+                       std::optional<std::size_t> visit) {
     text.BeginObject().Key("hint").String("").Key("distance").Tenths(Metres(asked, location));
     LinkRoadNames names = WorkerRoadNames(worker);
     WriteOsrmRoad(text, names.WholeName(link), names.Label(link));

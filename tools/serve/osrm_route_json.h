@@ -24,8 +24,8 @@ void WriteOsrmRoute(json::JsonText& text, const RouteAnswer& answer, const OsrmP
 /// lies on (0 for none) and an empty hint; for a trip's waypoint also its
 /// place in the visiting order (waypoint_index) of the one trip
 /// (trips_index 0).
-void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link,
-                       EngineWorker& worker, std::optional<std::size_t> visit = std::nullopt);
+void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link, EngineWorker& worker,
+                       std::optional<std::size_t> visit = std::nullopt);
 
 /// A road's "name" and, when it has a number, "ref", from its whole name
 /// and its label (Windows-1252 given, written as UTF-8): a whole name

@@ -57,7 +57,12 @@ TEST(ManoeuvreTextTest, EachManoeuvreIsOneSentence) {
         {Made("merge", "slight left", "CG-2"), "", "Merge left onto CG-2"},
         {Made("merge", "straight", "CG-2"), "", "Merge onto CG-2"},
         // A name keeps its bytes: Windows-1252 in, Windows-1252 out.
-        {Made("turn", "left", "Pla\xE7" "a"), "", "Turn left onto Pla\xE7" "a"},
+        {Made("turn", "left",
+              "Pla\xE7"
+              "a"),
+         "",
+         "Turn left onto Pla\xE7"
+         "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -66,8 +71,8 @@ TEST(ManoeuvreTextTest, EachManoeuvreIsOneSentence) {
 }
 
 TEST(ManoeuvreTextTest, ExitsAreOrdinals) {
-    const std::vector<std::pair<unsigned, std::string>> cases{
-        {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {111, "111th"}};
+    const std::vector<std::pair<unsigned, std::string>> cases{{3, "3rd"},   {4, "4th"},   {11, "11th"}, {12, "12th"},
+                                                              {13, "13th"}, {21, "21st"}, {22, "22nd"}, {111, "111th"}};
     for (const auto& [exit, ordinal] : cases) {
         EXPECT_EQ(ManoeuvreText(Made("roundabout", "left", "", exit), ""),
                   "Enter the roundabout and take the " + ordinal + " exit");
@@ -78,10 +83,9 @@ TEST(ManoeuvreTextTest, ADepartureHeadsToTheNearestOfEightPoints) {
     // North and the other main points take 40 degrees with their ends, the
     // points between the rest.
     const std::vector<std::pair<double, std::string>> cases{
-        {0, "north"},       {20, "north"},      {21, "northeast"}, {69, "northeast"}, {70, "east"},
-        {110, "east"},      {111, "southeast"}, {160, "south"},    {200, "south"},    {201, "southwest"},
-        {250, "west"},      {290, "west"},      {291, "northwest"}, {339, "northwest"}, {340, "north"},
-        {359, "north"},     {360, "north"},     {-90, "west"},
+        {0, "north"},       {20, "north"},      {21, "northeast"}, {69, "northeast"},  {70, "east"},   {110, "east"},
+        {111, "southeast"}, {160, "south"},     {200, "south"},    {201, "southwest"}, {250, "west"},  {290, "west"},
+        {291, "northwest"}, {339, "northwest"}, {340, "north"},    {359, "north"},     {360, "north"}, {-90, "west"},
     };
     for (const auto& [bearing, point] : cases) {
         SCOPED_TRACE(bearing);
