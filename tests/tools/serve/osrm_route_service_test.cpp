@@ -166,14 +166,16 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
     // From West Road into the ring, driven anticlockwise: South Road is the
     // first exit, East Road the second, North Road the third; alike whether
     // the network holds the ring as links from entry to exit or as drawn.
+    // The service's own route words the same step as one row.
     struct Case {
         std::pair<double, double> to;
         std::string step;
+        std::string row;
     };
     const std::vector<Case> cases{
-        {{0, -4}, "roundabout right exit 1 South Road"},
-        {{6, 0}, "roundabout straight exit 2 East Road"},
-        {{0, 4}, "roundabout left exit 3 North Road"},
+        {{0, -4}, "roundabout right exit 1 South Road", "Enter the roundabout and take the 1st exit onto South Road"},
+        {{6, 0}, "roundabout straight exit 2 East Road", "Enter the roundabout and take the 2nd exit onto East Road"},
+        {{0, 4}, "roundabout left exit 3 North Road", "Enter the roundabout and take the 3rd exit onto North Road"},
     };
     struct Network {
         const char* name;
@@ -194,6 +196,12 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
             EXPECT_EQ(steps[0].substr(0, 6), "depart");
             EXPECT_EQ(steps[1], c.step);
             EXPECT_EQ(steps[2].substr(0, 6), "arrive");
+            const nlohmann::json own = roundabout.OwnRoute({-6, 0}, c.to);
+            std::vector<std::string> rows;
+            for (const auto& step : own["legs"][0]["steps"]) rows.push_back(step["instruction"]);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_EQ(rows[0], "Head east on West Road");
+            EXPECT_EQ(rows[1], c.row);
         }
         const nlohmann::json north = roundabout.Route({{-6, 0}, {0, 4}}, "annotations=nodes");
         std::size_t junctions = 0;
