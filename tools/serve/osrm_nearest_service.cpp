@@ -12,7 +12,7 @@ std::string NearestService(const OsrmParameters& parameters, EngineWorker& worke
     const SnappedPoint snapped = worker.queries.Nearest(asked, Options(parameters).snapLimitMetres);
     json::JsonText text(256);
     text.BeginObject().Key("code").String("Ok").Key("waypoints").BeginArray();
-    WriteOsrmWaypoint(text, asked, snapped.onRoad, snapped.road);
+    WriteOsrmWaypoint(text, asked, snapped.onRoad, snapped.link, worker);
     text.EndArray().EndObject();
     return text.Take();
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tarvo/engine/engine_components.h"
 #include "tarvo/network/built_network.h"
 #include "tools/codepage/windows1252.h"
 #include "tools/json/geojson_text.h"
 #include "tools/json/polyline_text.h"
 #include "tools/serve/engine_pool.h"
+#include "tools/serve/link_road_names.h"
 #include "tools/serve/route_manoeuvres.h"
 #include "tools/serve/simplified_line.h"
 
@@ -39,13 +39,6 @@ bool HasDigit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-/// A road's name, and its number as a reference when it is one.
-void WriteRoad(json::JsonText& text, const std::string& road) {
-    const std::string name = codepage::FromWindows1252(road);
-    text.Key("name").String(name);
-    if (HasDigit(name)) text.Key("ref").String(name);
-}
-
 void WriteStep(json::JsonText& text, const RouteLeg& leg, const Manoeuvre& step, Parameters::Geometries form) {
     text.BeginObject().Key("geometry");
     const auto first = leg.line.begin() + static_cast<std::ptrdiff_t>(std::min(step.firstPoint, leg.line.size()));
@@ -62,7 +55,7 @@ void WriteStep(json::JsonText& text, const RouteLeg& leg, const Manoeuvre& step,
     if (!step.modifier.empty()) text.Key("modifier").String(step.modifier);
     text.Key("type").String(step.type).EndObject();
     text.Key("mode").String("driving").Key("driving_side").String("right");
-    WriteRoad(text, step.road);
+    WriteOsrmRoad(text, step.name, step.road);
     // The junction as far as the route goes through it: the road arriving
     // (its bearing seen from the junction) and the road leaving.
     text.Key("intersections").BeginArray().BeginObject();
@@ -86,15 +79,15 @@ void WriteStep(json::JsonText& text, const RouteLeg& leg, const Manoeuvre& step,
 std::string Summary(const std::vector<Manoeuvre>& steps) {
     std::vector<const Manoeuvre*> named;
     for (const Manoeuvre& step : steps)
-        if (!step.road.empty() && step.metres > 0.0) named.push_back(&step);
+        if (!step.name.empty() && step.metres > 0.0) named.push_back(&step);
     std::stable_sort(named.begin(), named.end(),
                      [](const Manoeuvre* a, const Manoeuvre* b) { return a->metres > b->metres; });
     if (named.size() > 2) named.resize(2);
-    if (named.size() == 2 && named[0]->road == named[1]->road) named.resize(1);
+    if (named.size() == 2 && named[0]->name == named[1]->name) named.resize(1);
     std::sort(named.begin(), named.end());
     std::string summary;
     for (const Manoeuvre* step : named)
-        summary += (summary.empty() ? "" : ", ") + codepage::FromWindows1252(step->road);
+        summary += (summary.empty() ? "" : ", ") + codepage::FromWindows1252(step->name);
     return summary;
 }
 
@@ -140,14 +133,26 @@ void WriteAnnotation(json::JsonText& text, const RouteLeg& leg, const Parameters
 
 }  // namespace
 
-std::string LinkRoad(EngineWorker& worker, std::uint32_t link) {
-    return RoadName(*worker.session.Engine().Components().roads, worker.map.Network().Link(link).road);
+void WriteOsrmRoad(json::JsonText& text, const std::string& wholeName, const std::string& label) {
+    std::string name = wholeName;
+    std::string ref;
+    const std::size_t open = wholeName.rfind(" (");
+    if (!label.empty() && open != std::string::npos && wholeName.back() == ')' &&
+        wholeName.compare(open + 2, label.size(), label) == 0) {
+        name = wholeName.substr(0, open);
+        ref = wholeName.substr(open + 2, wholeName.size() - open - 3);
+    } else if (wholeName == label && HasDigit(label)) {
+        ref = label;
+    }
+    text.Key("name").String(codepage::FromWindows1252(name));
+    if (!ref.empty()) text.Key("ref").String(codepage::FromWindows1252(ref));
 }
 
-void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, const std::string& road,
+void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link, EngineWorker& worker,
                        std::optional<std::size_t> visit) {
     text.BeginObject().Key("hint").String("").Key("distance").Tenths(Metres(asked, location));
-    WriteRoad(text, road);
+    LinkRoadNames names = WorkerRoadNames(worker);
+    WriteOsrmRoad(text, names.WholeName(link), names.Label(link));
     text.Key("location").MillionthsPair(location.lon, location.lat);
     if (visit) text.Key("trips_index").Whole(0).Key("waypoint_index").Whole(*visit);
     text.EndObject();
@@ -167,7 +172,7 @@ void WriteOsrmRoute(json::JsonText& text, const RouteAnswer& answer, const OsrmP
                       parameters.geometries);
     }
     text.Key("legs").BeginArray();
-    const RoadNaming& roads = *worker.session.Engine().Components().roads;
+    LinkRoadNames roads = WorkerRoadNames(worker);
     for (const RouteLeg& leg : answer.legs) {
         const std::vector<Manoeuvre> steps = LegManoeuvres(leg, worker.map.Network(), worker.map.Geometry(), roads);
         text.BeginObject().Key("steps").BeginArray();

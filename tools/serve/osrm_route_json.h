@@ -20,13 +20,17 @@ void WriteOsrmRoute(json::JsonText& text, const RouteAnswer& answer, const OsrmP
                     EngineWorker& worker);
 
 /// A waypoint: where a coordinate asked joins the network, the metres from
-/// the coordinate to there, the road's name (Windows-1252 given, written as
-/// UTF-8) and an empty hint; for a trip's waypoint also its place in the
-/// visiting order (waypoint_index) of the one trip (trips_index 0).
-void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, const std::string& road,
+/// the coordinate to there, the name and ref of the road of the link it
+/// lies on (0 for none) and an empty hint; for a trip's waypoint also its
+/// place in the visiting order (waypoint_index) of the one trip
+/// (trips_index 0).
+void WriteOsrmWaypoint(json::JsonText& text, LatLon asked, LatLon location, std::uint32_t link, EngineWorker& worker,
                        std::optional<std::size_t> visit = std::nullopt);
 
-/// The road of a link's record as a name (Windows-1252), empty for none.
-std::string LinkRoad(EngineWorker& worker, std::uint32_t link);
+/// A road's "name" and, when it has a number, "ref", from its whole name
+/// and its label (Windows-1252 given, written as UTF-8): a whole name
+/// "name (ref)" whose label is the ref is split in two; a name that is its
+/// label and holds a digit (a road with a number only) is both.
+void WriteOsrmRoad(json::JsonText& text, const std::string& wholeName, const std::string& label);
 
 }  // namespace tarvo::cli

@@ -1,8 +1,12 @@
+#include <functional>
+#include <optional>
+
 #include "tools/json/json_text.h"
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/osrm_errors.h"
 #include "tools/serve/osrm_route_json.h"
 #include "tools/serve/osrm_services.h"
+#include "tools/serve/same_spot_route.h"
 
 namespace tarvo::cli::osrm {
 
@@ -35,9 +39,25 @@ QueryOptions Options(const OsrmParameters& parameters) {
     return options;
 }
 
+RouteAnswer RouteOrSameSpot(const std::vector<QueryStop>& stops, const QueryOptions& options,
+                            const std::function<RouteAnswer()>& route, RouteQueries& queries) {
+    try {
+        return route();
+    } catch (const RouteQueries::xQuery& e) {
+        if (e.GetKind() != RouteQueries::xQuery::Kind::NoRoute) throw;
+        std::vector<LatLon> points;
+        for (const QueryStop& stop : stops) points.push_back(stop.point);
+        std::optional<RouteAnswer> same = SameSpotRoute(points, options.snapLimitMetres, queries);
+        if (!same) throw;
+        return std::move(*same);
+    }
+}
+
 std::string RouteService(const OsrmParameters& parameters, EngineWorker& worker) {
     const std::vector<QueryStop> stops = Stops(parameters);
-    const RouteAnswer answer = worker.queries.Route(stops, Options(parameters));
+    const QueryOptions options = Options(parameters);
+    const RouteAnswer answer = RouteOrSameSpot(
+        stops, options, [&] { return worker.queries.Route(stops, options); }, worker.queries);
     json::JsonText text(kRouteSize);
     text.BeginObject().Key("code").String("Ok").Key("routes").BeginArray();
     WriteOsrmRoute(text, answer, parameters, worker);
@@ -45,9 +65,8 @@ std::string RouteService(const OsrmParameters& parameters, EngineWorker& worker)
     for (std::size_t i = 0; i < stops.size(); ++i) {
         const bool last = i == answer.legs.size();
         const RouteLeg& leg = answer.legs[last ? i - 1 : i];
-        const std::string road =
-            leg.links.empty() ? std::string() : LinkRoad(worker, last ? leg.links.back() : leg.links.front());
-        WriteOsrmWaypoint(text, parameters.coordinates[i], answer.joins[i], road);
+        const std::uint32_t link = leg.links.empty() ? 0 : last ? leg.links.back() : leg.links.front();
+        WriteOsrmWaypoint(text, parameters.coordinates[i], answer.joins[i], link, worker);
     }
     text.EndArray().EndObject();
     return text.Take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ std::string TripService(const OsrmParameters& parameters, EngineWorker& worker);
 /// out.
 std::vector<QueryStop> Stops(const OsrmParameters& parameters);
 QueryOptions Options(const OsrmParameters& parameters);
+
+/// The route that route() finds, or, where it finds none because every
+/// stop (points all) meets the network at one spot, the route of 0 m that
+/// stays there (SameSpotRoute).
+RouteAnswer RouteOrSameSpot(const std::vector<QueryStop>& stops, const QueryOptions& options,
+                            const std::function<RouteAnswer()>& route, RouteQueries& queries);
 
 }  // namespace osrm
 

@@ -46,10 +46,10 @@ std::string TableService(const OsrmParameters& parameters, EngineWorker& worker)
     if (parameters.tableDistances) WriteMatrix(text, "distances", answer.distancesMetres);
     text.Key("sources").BeginArray();
     for (std::size_t i = 0; i < sources.size(); ++i)
-        WriteOsrmWaypoint(text, parameters.coordinates[sources[i]], answer.sources[i], {});
+        WriteOsrmWaypoint(text, parameters.coordinates[sources[i]], answer.sources[i], 0, worker);
     text.EndArray().Key("destinations").BeginArray();
     for (std::size_t i = 0; i < destinations.size(); ++i)
-        WriteOsrmWaypoint(text, parameters.coordinates[destinations[i]], answer.destinations[i], {});
+        WriteOsrmWaypoint(text, parameters.coordinates[destinations[i]], answer.destinations[i], 0, worker);
     text.EndArray().EndObject();
     return text.Take();
 }

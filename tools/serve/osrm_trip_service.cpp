@@ -61,8 +61,13 @@ std::string TripService(const OsrmParameters& parameters, EngineWorker& worker) 
     if (!oneWay) stops.push_back(stops.front());
     const QueryOptions options = Options(parameters);
     const bool bothEnds = !oneWay || (parameters.sourceFirst && parameters.destinationLast);
-    const RouteAnswer answer = bothEnds ? worker.queries.Trip(stops, options)
-                                        : CheapestTrip(stops, options, worker.queries, !parameters.sourceFirst);
+    const RouteAnswer answer = RouteOrSameSpot(
+        stops, options,
+        [&] {
+            return bothEnds ? worker.queries.Trip(stops, options)
+                            : CheapestTrip(stops, options, worker.queries, !parameters.sourceFirst);
+        },
+        worker.queries);
 
     // Each coordinate's place in the visiting order; a round trip's return
     // to its first coordinate is not a waypoint of its own.
@@ -78,9 +83,8 @@ std::string TripService(const OsrmParameters& parameters, EngineWorker& worker) 
         const std::size_t position = visit[i];
         const bool last = position == answer.legs.size();
         const RouteLeg& leg = answer.legs[last ? position - 1 : position];
-        const std::string road =
-            leg.links.empty() ? std::string() : LinkRoad(worker, last ? leg.links.back() : leg.links.front());
-        WriteOsrmWaypoint(text, parameters.coordinates[i], answer.joins[position], road, position);
+        const std::uint32_t link = leg.links.empty() ? 0 : last ? leg.links.back() : leg.links.front();
+        WriteOsrmWaypoint(text, parameters.coordinates[i], answer.joins[position], link, worker, position);
     }
     text.EndArray().EndObject();
     return text.Take();

@@ -7,8 +7,7 @@
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measured_line.h"
 #include "tarvo/network/network_geometry.h"
-#include "tarvo/network/road_entry.h"
-#include "tarvo/network/road_naming.h"
+#include "tools/serve/link_road_names.h"
 
 namespace tarvo::cli {
 
@@ -201,20 +200,6 @@ unsigned ExitsPassed(const BuiltNetwork& network, const std::vector<std::uint32_
 
 }  // namespace
 
-std::string RoadName(const RoadNaming& roads, std::uint16_t code) {
-    RoadEntry entry;
-    if (code == 0 || NamesNoRoad(code)) return {};
-    // A code beyond the table (a damaged network) names no road.
-    try {
-        if (!roads.GetEntry(code, entry)) return {};
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::string name = entry.Name();
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
-
 double Metres(LatLon a, LatLon b) {
     const double dLat = Radians(b.lat - a.lat);
     const double dLon = Radians(b.lon - a.lon);
@@ -224,11 +209,12 @@ double Metres(LatLon a, LatLon b) {
 }
 
 std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
-                                     const RoadNaming& roads) {
+                                     LinkRoadNames& roads) {
     const LegPieces pieces(leg, network, geometry);
     const MeasuredLine measured(leg.line);
     const std::vector<std::uint32_t>& links = leg.links;
-    const auto road = [&](std::size_t k) { return RoadName(roads, network.Link(links[k]).road); };
+    const auto road = [&](std::size_t k) { return roads.Label(links[k]); };
+    const auto name = [&](std::size_t k) { return roads.WholeName(links[k]); };
     const LatLon first = leg.line.empty() ? LatLon{} : leg.line.front();
     const LatLon last = leg.line.empty() ? LatLon{} : leg.line.back();
 
@@ -238,7 +224,10 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
     depart.type = "depart";
     depart.location = first;
     depart.bearingAfter = pieces.After(measured, 0);
-    depart.road = links.empty() ? std::string() : road(0);
+    if (!links.empty()) {
+        depart.road = road(0);
+        depart.name = name(0);
+    }
     manoeuvres.push_back(depart);
     startPiece.push_back(0);
 
@@ -255,6 +244,9 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         const double angle = TurnAngle(next.bearingBefore, next.bearingAfter);
         next.modifier = Modifier(angle);
         next.road = road(k);
+        // The link whose road names the manoeuvre: its whole name is read
+        // only for a manoeuvre made.
+        std::size_t named = k;
         const bool newName = next.road != road(k - 1);
         const bool inSlip = (in.attributes & kSlipRoad) != 0;
         const bool outSlip = (out.attributes & kSlipRoad) != 0;
@@ -268,6 +260,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
             // is judged from the entry to the way out.
             if (out < links.size()) {
                 next.road = road(out);
+                named = out;
                 next.modifier = Modifier(TurnAngle(next.bearingBefore, pieces.After(measured, out)));
             }
         } else if (outSlip && !inSlip) {
@@ -296,6 +289,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         } else {
             next.type = newName ? "turn" : "continue";
         }
+        next.name = name(named);
         manoeuvres.push_back(next);
         startPiece.push_back(k);
     }
@@ -305,6 +299,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
     arrive.location = last;
     arrive.bearingBefore = pieces.Before(measured, pieces.at.size() - 1);
     arrive.road = manoeuvres.back().road;
+    arrive.name = manoeuvres.back().name;
     arrive.firstPoint = arrive.lastPoint = pieces.start.back();
     startPiece.push_back(leg.line.empty() ? 0 : links.size());
 

@@ -10,10 +10,11 @@
 namespace tarvo {
 class BuiltNetwork;
 class NetworkGeometry;
-class RoadNaming;
 }  // namespace tarvo
 
 namespace tarvo::cli {
+
+class LinkRoadNames;
 
 /// One manoeuvre of a leg and the stretch driven up to the next, as data: a
 /// client words it in its own language.
@@ -36,13 +37,17 @@ struct Manoeuvre {
     std::size_t lastPoint = 0;
     double metres = 0.0;   ///< along the line
     double seconds = 0.0;  ///< the links' times, the leg's total shared out by them
-    std::string road;      ///< the road driven after the manoeuvre (Windows-1252), empty for none
+    /// The road driven after the manoeuvre, as the road column labels it
+    /// and by its whole name (Windows-1252); empty for none.
+    std::string road;
+    std::string name;
 };
 
 /// The manoeuvres of a leg, from its line, its links and the network's link
 /// records: at each junction the turn angle between the bearings of the
 /// road before and after the junction's vertex, the road's name and the
-/// other roads leaving there. A junction where the route keeps to its road
+/// other roads leaving there (a change of the road's label is a new name).
+/// A junction where the route keeps to its road
 /// and goes on ahead, bends where nothing else leaves, or curves by less
 /// than 60 degrees where no other road goes more nearly ahead, is no
 /// manoeuvre.
@@ -53,16 +58,12 @@ struct Manoeuvre {
 /// first
 /// manoeuvre departs, the last arrives.
 std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
-                                     const RoadNaming& roads);
+                                     LinkRoadNames& roads);
 
 /// The seconds of each segment of the leg's line (between its points i and
 /// i + 1), the links' times shared out by metres and scaled to the leg's
 /// total.
 std::vector<double> SegmentSeconds(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry);
-
-/// A road code of a link record as its name (Windows-1252), without the
-/// spaces a name cut to 8 characters may end in; empty for none.
-std::string RoadName(const RoadNaming& roads, std::uint16_t code);
 
 /// Metres on the sphere between two points.
 double Metres(LatLon a, LatLon b);

@@ -23,6 +23,7 @@
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_stops.h"
+#include "tools/serve/manoeuvre_steps.h"
 #include "tools/serve/map_box.h"
 
 namespace tarvo::cli::endpoints {
@@ -101,7 +102,7 @@ std::string Route(const Values& values, EngineWorker& worker) {
         stops.insert(stops.end(), vias.begin(), vias.end());
     }
     stops.push_back(Stop(parameters, "to", worker));
-    return json::RouteJson(worker.queries.Route(stops, Options(parameters, worker)));
+    return json::RouteJson(WithManoeuvreSteps(worker.queries.Route(stops, Options(parameters, worker)), stops, worker));
 }
 
 std::string Table(const Values& values, EngineWorker& worker) {
@@ -116,7 +117,7 @@ std::string Trip(const Values& values, EngineWorker& worker) {
     const HttpParameters parameters(values, {"stops", "shortest", "avoid"});
     const std::vector<QueryStop> stops = Stops(parameters.List("stops", ';', Limits::kMostTripStops), worker);
     if (stops.size() < 2) throw HttpError::BadRequest("TooFew", "stops: a trip needs at least two stops");
-    return json::TripJson(worker.queries.Trip(stops, Options(parameters, worker)));
+    return json::TripJson(WithManoeuvreSteps(worker.queries.Trip(stops, Options(parameters, worker)), stops, worker));
 }
 
 std::string Isochrone(const Values& values, EngineWorker& worker) {

@@ -204,11 +204,29 @@ def good_requests(service, points):
         if any(leg["steps"] for leg in answer["routes"][0]["legs"]):
             fail(f"{name}: steps=false still has steps")
 
+    def at_one_spot(name, answer, path):
+        # Coordinates that meet the network at one point: a route of 0 m
+        # that departs and arrives there, one leg per pair (and the round
+        # trip's way back).
+        count = path.split("/")[4].split("?")[0].count(";") + 1 + ("trips" in answer)
+        route = (answer.get("routes") or answer.get("trips"))[0]
+        spot = answer["waypoints"][0]["location"]
+        check_route_shape(route, [a] * count, name)
+        if route["distance"] != 0 or route["duration"] != 0 or \
+                any(w["location"] != spot for w in answer["waypoints"]):
+            fail(f"{name}: {answer}")
+        for leg in route["legs"]:
+            if leg["steps"] and [s["maneuver"]["location"] for s in leg["steps"]] != [spot, spot]:
+                fail(f"{name}: the steps are not a departure and an arrival at the spot: {leg['steps']}")
+
     return [
         ("route with steps", f"/route/v1/driving/{two}?steps=true", route_ok),
         ("route over a via, profile car", f"/route/v1/car/{three}?steps=true&overview=full", route_ok),
         ("route, any profile word, .json", f"/route/v1/bicycle/{two}.json?steps=true", route_ok),
         ("route without steps", f"/route/v1/driving/{two}", no_steps),
+        ("route at one spot", f"/route/v1/driving/{coordinates([a, a])}?steps=true&overview=full", at_one_spot),
+        ("route at one spot, three times", f"/route/v1/driving/{coordinates([a] * 3)}?steps=true", at_one_spot),
+        ("trip at one spot", f"/trip/v1/driving/{coordinates([a, a])}?steps=true", at_one_spot),
         ("geometries", f"/route/v1/driving/{two}?overview=false", geometries),
         ("annotations", f"/route/v1/driving/{two}?annotations=distance,duration,nodes&overview=full", annotated),
         ("accepted and ignored", f"/route/v1/driving/{two}?alternatives=false&continue_straight=false"
@@ -318,10 +336,9 @@ def vehicle_routing_client(service, points):
         asked += 1
         duration = table["durations"][i][j]
         if answer["code"] != "Ok":
-            # Two coordinates that meet the network at one spot are no route
-            # (docs/http-api.md), where the table's cell is 0.
-            same_spot = duration == 0 and answer["code"] == "NoRoute"
-            if duration is not None and not same_spot:
+            # Two coordinates that meet the network at one spot are a route
+            # of 0 s, as the table's cell is.
+            if duration is not None:
                 fail(f"pair {i},{j}: the table has {duration} s, the route {answer}")
             continue
         route = answer["routes"][0]

@@ -62,6 +62,17 @@ KIND_WORDS = {
 failures = []
 
 
+def kind_of(text):
+    """The kind of manoeuvre an English instruction words."""
+    lower = text.lower()
+    for kind, words in (("roundabout", ("roundabout", "rotary")), ("depart", ("head ",)),
+                        ("arrive", ("arrive", "destination")), ("ramp", ("ramp", "take the exit")),
+                        ("merge", ("merge",))):
+        if any(lower.startswith(w) if w == "head " else w in lower for w in words):
+            return kind
+    return "turn"
+
+
 def fail(text):
     failures.append(text)
     print("FAIL: " + text, file=sys.stderr)
@@ -128,7 +139,7 @@ def road_points(service, count, rng):
 def check_text_instructions(service, modules):
     rng = random.Random(SEED)
     points = road_points(service, 60, rng)
-    routes = []
+    routes, ends = [], []
     for _ in range(ROUTES * 5):
         if len(routes) == ROUTES:
             break
@@ -136,6 +147,7 @@ def check_text_instructions(service, modules):
         answer = service.get(f"/route/v1/driving/{a[0]},{a[1]};{b[0]},{b[1]}?steps=true&overview=false")
         if answer["code"] == "Ok":
             routes.append(answer["routes"][0])
+            ends.append((a, b))
     if len(routes) < ROUTES:
         fail(f"only {len(routes)} routes between random road points")
     with tempfile.NamedTemporaryFile("w", suffix=".json") as saved:
@@ -147,12 +159,22 @@ def check_text_instructions(service, modules):
         fail(f"the text-instructions client failed: {done.stderr.decode()[-2000:]}")
         return
     kinds = {}
-    for steps in json.loads(done.stdout):
+    same = 0
+    for (a, b), steps in zip(ends, json.loads(done.stdout)):
         for kind, modifier, text in steps:
             kinds[kind] = kinds.get(kind, 0) + 1
             if not text or not any(word in text for word in KIND_WORDS.get(kind, ("\0",))):
                 fail(f"a {kind} {modifier} step is worded {text!r}")
-    print(f"{sum(kinds.values())} steps of {len(routes)} routes worded: {kinds}")
+        # The service's own route between the same points words the same
+        # manoeuvres, one step each, in the same kind of words.
+        ours = [step["instruction"] for leg in service.get(f"/route?from={a[0]},{a[1]}&to={b[0]},{b[1]}")["legs"]
+                for step in leg["steps"]]
+        theirs = [text for _, _, text in steps]
+        if len(ours) != len(theirs) or any(kind_of(o) != kind_of(t) for o, t in zip(ours, theirs)):
+            fail(f"the service words {ours}, the text-instructions client {theirs}")
+        same += sum(o == t for o, t in zip(ours, theirs))
+    print(f"{sum(kinds.values())} steps of {len(routes)} routes worded: {kinds}; "
+          f"{same} worded alike by the service and the client")
     for kind in ("depart", "turn", "roundabout", "arrive"):
         if kind not in kinds:
             fail(f"no {kind} step in {len(routes)} routes")

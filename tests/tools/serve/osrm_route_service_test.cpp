@@ -21,6 +21,7 @@
 #include "tools/serve/osrm_errors.h"
 #include "tools/serve/osrm_parameters.h"
 #include "tools/serve/osrm_services.h"
+#include "tools/serve/service_endpoints.h"
 #include "tools/tarvo-build/network_builder.h"
 
 namespace tarvo::cli {
@@ -65,6 +66,15 @@ public:
         const OsrmParameters parameters = ReadOsrmParameters(OsrmService::Route, path, values);
         EXPECT_TRUE(parameters.IsValid());
         return nlohmann::json::parse(osrm::RouteService(parameters, *m_worker));
+    }
+
+    /// The service's own answer to a route between grid points.
+    nlohmann::json OwnRoute(std::pair<double, double> from, std::pair<double, double> to) {
+        const auto text = [](std::pair<double, double> p) {
+            const LatLon at = ExtractFixture::At(p.first, p.second);
+            return std::to_string(at.lon) + "," + std::to_string(at.lat);
+        };
+        return nlohmann::json::parse(endpoints::Route({{"from", text(from)}, {"to", text(to)}}, *m_worker));
     }
 
     /// Each step of the first leg as "type modifier exit name".
@@ -156,14 +166,16 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
     // From West Road into the ring, driven anticlockwise: South Road is the
     // first exit, East Road the second, North Road the third; alike whether
     // the network holds the ring as links from entry to exit or as drawn.
+    // The service's own route words the same step as one row.
     struct Case {
         std::pair<double, double> to;
         std::string step;
+        std::string row;
     };
     const std::vector<Case> cases{
-        {{0, -4}, "roundabout right exit 1 South Ro"},
-        {{6, 0}, "roundabout straight exit 2 East Roa"},
-        {{0, 4}, "roundabout left exit 3 North Ro"},
+        {{0, -4}, "roundabout right exit 1 South Road", "Enter the roundabout and take the 1st exit onto South Road"},
+        {{6, 0}, "roundabout straight exit 2 East Road", "Enter the roundabout and take the 2nd exit onto East Road"},
+        {{0, 4}, "roundabout left exit 3 North Road", "Enter the roundabout and take the 3rd exit onto North Road"},
     };
     struct Network {
         const char* name;
@@ -184,6 +196,12 @@ TEST(OsrmRouteServiceTest, ARoundaboutIsOneStepWithItsExit) {
             EXPECT_EQ(steps[0].substr(0, 6), "depart");
             EXPECT_EQ(steps[1], c.step);
             EXPECT_EQ(steps[2].substr(0, 6), "arrive");
+            const nlohmann::json own = roundabout.OwnRoute({-6, 0}, c.to);
+            std::vector<std::string> rows;
+            for (const auto& step : own["legs"][0]["steps"]) rows.push_back(step["instruction"]);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_EQ(rows[0], "Head east on West Road");
+            EXPECT_EQ(rows[1], c.row);
         }
         const nlohmann::json north = roundabout.Route({{-6, 0}, {0, 4}}, "annotations=nodes");
         std::size_t junctions = 0;
@@ -214,6 +232,49 @@ TEST(OsrmRouteServiceTest, StepsAddUpToTheirLegs) {
     EXPECT_EQ(route["legs"][0]["steps"].back()["maneuver"]["location"],
               route["legs"][1]["steps"].front()["maneuver"]["location"]);
     EXPECT_EQ(answer["waypoints"].size(), 3u);
+}
+
+/// A long avenue with a number, a square whose name has letters beyond
+/// ASCII, a road with a number only: east along the avenue, north across
+/// the square, east along the road.
+ExtractFixture NamedRoads() {
+    ExtractFixture f;
+    f.Node(1, 0, 0);
+    f.Node(2, 20, 0);
+    f.Node(3, 20, 10);
+    f.Node(4, 30, 10);
+    f.Way(10, {1, 2}, {{"highway", "primary"}, {"name", "Avinguda de Sant Joan de Caselles"}, {"ref", "CG-2"}});
+    f.Way(11, {2, 3}, test::Street("Pla\u00E7a de l'Esgl\u00E9sia"));
+    f.Way(12, {3, 4}, {{"highway", "secondary"}, {"ref", "CS-340"}});
+    return f;
+}
+
+TEST(OsrmRouteServiceTest, RoadsHaveTheirWholeNamesInUtf8) {
+    BuiltFixture roads(NamedRoads());
+    const std::string avenue = "Avinguda de Sant Joan de Caselles";
+    const std::string square = "Pla\u00E7a de l'Esgl\u00E9sia";
+    const nlohmann::json answer = roads.Route({{5, 0}, {25, 10}});
+    std::vector<std::string> steps;
+    for (const auto& step : answer["routes"][0]["legs"][0]["steps"])
+        steps.push_back(step["maneuver"]["type"].get<std::string>() + " " + step["name"].get<std::string>() + " (" +
+                        step.value("ref", "") + ")");
+    EXPECT_EQ(steps, (std::vector<std::string>{"depart " + avenue + " (CG-2)", "turn " + square + " ()",
+                                               "turn CS-340 (CS-340)", "arrive CS-340 (CS-340)"}));
+    EXPECT_EQ(answer["waypoints"][0]["name"], avenue);
+    EXPECT_EQ(answer["waypoints"][1]["name"], "CS-340");
+    // The two roads driven longest, in the order driven.
+    EXPECT_EQ(answer["routes"][0]["legs"][0]["summary"], avenue + " (CG-2), " + square);
+
+    // The service's own steps: one a manoeuvre, worded with the whole name.
+    const nlohmann::json own = roads.OwnRoute({5, 0}, {25, 10});
+    std::vector<std::string> rows;
+    for (const auto& step : own["legs"][0]["steps"])
+        rows.push_back(step["instruction"].get<std::string>() + " | " + step["road"].get<std::string>());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "Head east on " + avenue + " (CG-2) | " + avenue + " (CG-2)");
+    EXPECT_EQ(rows[1], "Turn left onto " + square + " | " + square);
+    EXPECT_EQ(rows[2], "Turn right onto CS-340 | CS-340");
+    EXPECT_EQ(rows[3].substr(0, 10), "Arrive at ");
 }
 
 /// Two streets 6 km apart that no road joins.

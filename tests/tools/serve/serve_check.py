@@ -72,6 +72,9 @@ CASES = {
         "places": "Sant",
         "bbox": "1.50,42.50,1.53,42.52",
         "far": "1.0,41.0",
+        # A route over a roundabout onto a road whose name has a letter
+        # beyond ASCII.
+        "roundabout": ("place:Canillo", "place:Ordino"),
         "mix_limits": "2",
         "burst_limits": "5,10",
     },
@@ -148,6 +151,55 @@ def stop_text(stop):
     return stop[len("place:"):] if stop.startswith("place:") else stop
 
 
+def without_steps(answer):
+    """A route's or trip's answer with its legs' steps left out: the service
+    words one step per manoeuvre, the command keeps the directions' rows."""
+    answer = json.loads(json.dumps(answer))
+    for leg in (answer.get("route") or answer).get("legs", []):
+        leg.pop("steps", None)
+    return answer
+
+
+def check_manoeuvre_steps(path, answer):
+    """One step per manoeuvre: each leg departs with a heading, arrives at
+    its stop, takes a roundabout in one step, and its steps' distances and
+    durations add up to the leg's."""
+    route = answer.get("route") or answer
+    for leg in route["legs"]:
+        texts = [step["instruction"] for step in leg["steps"]]
+        if len(texts) < 2 or not texts[0].startswith("Head ") or not texts[-1].startswith("Arrive at "):
+            fail(f"{path}: a leg's steps go {texts}")
+        if any(re.match(r"Start\b|Take the \d|Leave the roundabout|Enter the roundabout$", t) for t in texts):
+            fail(f"{path}: a step is worded as a row of the directions table: {texts}")
+        for name, key in (("distances", "distance"), ("durations", "duration")):
+            if abs(sum(step[key] for step in leg["steps"]) - leg[key]) > 0.05 * len(texts) + 0.5:
+                fail(f"{path}: the steps' {name} do not add up to the leg's: {leg['steps']}")
+
+
+def check_roundabout_row(service, tarvo, network, case):
+    """Where the directions table has two rows at a roundabout ("Enter the
+    roundabout", then "Take the 2nd exit onto ..."), the service has one
+    ("Enter the roundabout and take the 2nd exit onto ..."); the exit's
+    road is named in full, in UTF-8, in the version 1 steps as well."""
+    start, end = case["roundabout"]
+    rows = [step["instruction"] for leg in cli_json(tarvo, ["route", network, stop_text(start), stop_text(end)])["legs"]
+            for step in leg["steps"]]
+    expected = ["Enter the roundabout and t" + row[1:] for before, row in zip(rows, rows[1:])
+                if before.strip() == "Enter the roundabout" and re.match(r"Take the \d+\w\w exit onto ", row)]
+    if not expected:
+        fail(f"the command's route from {start} to {end} takes no roundabout: {rows}")
+    status, _, answer = service.get("/route?" + query(**{"from": start, "to": end}))
+    ours = [step["instruction"] for leg in answer["legs"] for step in leg["steps"]] if status == 200 else []
+    if any(row not in ours for row in expected) or any(row.startswith("Take the") for row in ours):
+        fail(f"the service's route from {start} to {end} goes {ours}, the command's {rows}")
+    joins = ";".join(f"{lon},{lat}" for lon, lat in (answer["start"], answer["end"])) if status == 200 else ""
+    _, _, v1 = service.get(f"/route/v1/driving/{joins}?steps=true")
+    names = [step["name"] for leg in v1["routes"][0]["legs"] for step in leg["steps"]] if v1.get("routes") else []
+    for row in expected:
+        if row.split(" exit onto ")[1] not in names:
+            fail(f"the version 1 steps name {names}, not the exit's road of {row!r}")
+
+
 def check_answers(service, tarvo, network, schemas, case):
     """Each endpoint's main path: schema, and the command's own answer."""
     def schema(name):
@@ -162,6 +214,9 @@ def check_answers(service, tarvo, network, schemas, case):
         if schema_name:
             for error in schema(schema_name).iter_errors(value):
                 fail(f"{path}: {error.json_path}: {error.message}")
+        if schema_name in ("route", "trip"):
+            check_manoeuvre_steps(path, value)
+            value, same_as = without_steps(value), same_as and without_steps(same_as)
         if same_as is not None and value != same_as:
             fail(f"{path}: differs from the command's answer")
         return value
@@ -596,6 +651,8 @@ def check(tarvo, schemas, network, case_name):
     service = Service(tarvo, network, "--threads", "2")
     try:
         check_answers(service, tarvo, network, schemas, case)
+        if "roundabout" in case:
+            check_roundabout_row(service, tarvo, network, case)
         check_refusals(service, case)
         check_leaving_client(service, case)
         check_log(service)

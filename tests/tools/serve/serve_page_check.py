@@ -227,6 +227,15 @@ def check_base_map(page, failures):
     failures.check(icon.startswith("data:image/svg+xml"), f"the favicon is {icon!r}")
 
 
+def road_sign(road):
+    """The road's number as the page shows it beside the instruction: the
+    ref of "name (ref)", or a name that is a number alone."""
+    ref = re.search(r"\(([^()]+)\)$", road)
+    if ref:
+        return ref.group(1)
+    return road if re.search(r"\d", road) and not re.search(r"\s", road) else ""
+
+
 def check_route(page, failures, start, end):
     for lon, lat in (page.place(start), page.place(end)):
         page.click_at(lon, lat)
@@ -236,7 +245,7 @@ def check_route(page, failures, start, end):
     names = page.stop_names()
     # A browser shows runs of spaces as one; the arrival at a point is told
     # with the stop's name, not its coordinates.
-    expected = [[" ".join(step[key].split()) for key in ("instruction", "road")]
+    expected = [[" ".join(step["instruction"].split()), road_sign(step["road"])]
                 for leg in route["legs"] for step in leg["steps"]]
     arrivals = [i for i, step in enumerate(expected) if step[0].startswith("Arrive at")]
     for leg, i in enumerate(arrivals):
