@@ -26,8 +26,8 @@ void CheckLink(const BuiltNetwork& network, std::uint32_t link, const char* what
                                                          std::to_string(network.LinkCount()) + ")");
     }
     if (network.Link(link).IsBan()) {
-        throw RouteQueries::xQuery(Kind::BadRequest, std::string(what) + " " + std::to_string(link) +
-                                                         " is a banned turn, not a road");
+        throw RouteQueries::xQuery(Kind::BadRequest,
+                                   std::string(what) + " " + std::to_string(link) + " is a banned turn, not a road");
     }
 }
 
@@ -49,10 +49,10 @@ LinkChanges CheckLinkChanges(const BuiltNetwork& network, const QueryOptions& op
         CheckLink(network, change.link, "link");
         const double tenths = change.seconds / kSecondsPerTenthOfMinute;
         if (!std::isfinite(change.seconds) || change.seconds <= 0.0 || std::lround(tenths) > kLargestTenths) {
-            throw RouteQueries::xQuery(Kind::BadRequest,
-                                       "the time of link " + std::to_string(change.link) +
-                                           " must be a number of seconds above 0 and at most " +
-                                           std::to_string(static_cast<long>(kLargestTenths * kSecondsPerTenthOfMinute)));
+            throw RouteQueries::xQuery(
+                Kind::BadRequest, "the time of link " + std::to_string(change.link) +
+                                      " must be a number of seconds above 0 and at most " +
+                                      std::to_string(static_cast<long>(kLargestTenths * kSecondsPerTenthOfMinute)));
         }
         // Any time above 0 costs at least a tenth, as the network's do.
         const long rounded = std::max(1L, std::lround(tenths));
