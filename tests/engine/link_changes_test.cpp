@@ -163,8 +163,7 @@ TEST_F(LinkChangesTest, APartialLinkTakesItsShareOfTheChangedTime) {
     QueryOptions options;
     options.changedTimes = {{link, 600.0}};
     // Half the link, between points on it, and a quarter from a point to its end.
-    const RouteAnswer half =
-        m_queries->Route({QueryStop::At(At(25, 0.2)), QueryStop::At(At(35, 0.2))}, options);
+    const RouteAnswer half = m_queries->Route({QueryStop::At(At(25, 0.2)), QueryStop::At(At(35, 0.2))}, options);
     EXPECT_NEAR(half.durationSeconds, 300.0, 12.0);
     const RouteAnswer quarter = m_queries->Route({QueryStop::At(At(35, 0.2)), QueryStop::At(At(50, 0.2))}, options);
     const RouteAnswer quarterBefore = m_queries->Route({QueryStop::At(At(35, 0.2)), QueryStop::At(At(50, 0.2))}, {});

@@ -57,10 +57,18 @@ void ReadHead(std::string_view text, HttpHead& read) {
         throw HttpError::BadHttp(400, "an HTTP/1.1 request names its Host once");
     read.get = request.method() == http::verb::get;
     read.head = request.method() == http::verb::head;
+    read.post = request.method() == http::verb::post;
     const std::size_t lengths = request.count(http::field::content_length);
-    if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
-        (lengths == 1 && !AllDigits(std::string(request[http::field::content_length]))))
+    const bool oneLength = lengths == 1 && AllDigits(std::string(request[http::field::content_length]));
+    if (read.post) {
+        // The parser has read the length that its body waits for.
+        if (request.count(http::field::transfer_encoding) > 0 || lengths > 1 || (lengths == 1 && !oneLength))
+            throw HttpError::BadHttp(400, "a POST's body comes with one Content-Length, and not in chunks");
+        if (oneLength) read.contentLength = parser.content_length().value_or(0);
+    } else if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
+               (lengths == 1 && !oneLength)) {
         throw HttpError::BadHttp(400, "this service reads no request body (one Content-Length of 0 at most)");
+    }
     read.keepAlive = request.keep_alive();
 }
 

@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "tools/lookup/link_changes_text.h"
+#include "tools/lookup/lookup_error.h"
 #include "tools/serve/osrm_errors.h"
 
 namespace tarvo::cli {
@@ -89,8 +91,8 @@ std::vector<LatLon> Coordinates(const std::string& text) {
 
 /// The parameters each endpoint reads.
 const std::set<std::string>& Known(OsrmService service) {
-    static const std::set<std::string> common{"radiuses",   "bearings", "hints",    "generate_hints",
-                                              "approaches", "exclude",  "snapping", "skip_waypoints"};
+    static const std::set<std::string> common{"radiuses", "bearings",       "hints",  "generate_hints", "approaches",
+                                              "exclude",  "skip_waypoints", "closed", "times",          "snapping"};
     const auto with = [](std::set<std::string> own) {
         own.insert(common.begin(), common.end());
         return own;
@@ -183,6 +185,15 @@ void Read(const std::string& name, const Value& value, OsrmParameters& parameter
         value.Word({"default", "any"});
     } else if (name == "exclude") {
         parameters.exclude = Split(value.text, ',');
+    } else if (name == "closed" || name == "times") {
+        try {
+            if (name == "closed")
+                parameters.closedLinks = ReadClosedLinks(value.text);
+            else
+                parameters.changedTimes = ReadChangedTimes(value.text);
+        } catch (const LookupError& e) {
+            throw OsrmError("InvalidOptions", e.what());
+        }
     } else if (name == "alternatives") {
         static const std::regex count("[0-9]{1,3}");
         if (!std::regex_match(value.text, count)) value.Bool();

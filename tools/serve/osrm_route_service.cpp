@@ -32,6 +32,8 @@ QueryOptions Options(const OsrmParameters& parameters) {
     } else {
         options.snapLimitMetres = kLargestRadius;
     }
+    options.closedLinks = parameters.closedLinks;
+    options.changedTimes = parameters.changedTimes;
     return options;
 }
 
