@@ -33,12 +33,14 @@ std::string SecondsText(const json& value) {
 void AddBodyChanges(const std::string& body, HttpParameters::Values& values) {
     const json changes = json::parse(body, nullptr, false);
     if (changes.is_discarded() || !changes.is_object())
-        throw LookupError("the body is not a JSON object such as {\"closed\": [1204], \"times\": [{\"link\": 1205, "
-                          "\"seconds\": 90}]}");
+        throw LookupError(
+            "the body is not a JSON object such as {\"closed\": [1204], \"times\": [{\"link\": 1205, "
+            "\"seconds\": 90}]}");
     std::string closed, times;
     for (const auto& [key, value] : changes.items()) {
         if ((key != "closed" && key != "times") || !value.is_array())
-            throw LookupError("the body's \"" + key + "\" is not a list of closed links (\"closed\") or of link "
+            throw LookupError("the body's \"" + key +
+                              "\" is not a list of closed links (\"closed\") or of link "
                               "times (\"times\")");
         for (const json& item : value) {
             if (key == "closed") {
@@ -47,8 +49,8 @@ void AddBodyChanges(const std::string& body, HttpParameters::Values& values) {
             }
             if (!item.is_object() || item.size() != 2 || !item.contains("link") || !item.contains("seconds"))
                 throw LookupError("each of the body's \"times\" is {\"link\": LINK, \"seconds\": SECONDS}");
-            times += (times.empty() ? "" : ",") + LinkText(item["link"], "\"times\"") + ":" +
-                     SecondsText(item["seconds"]);
+            times +=
+                (times.empty() ? "" : ",") + LinkText(item["link"], "\"times\"") + ":" + SecondsText(item["seconds"]);
         }
     }
     if (!closed.empty()) values.emplace("closed", closed);

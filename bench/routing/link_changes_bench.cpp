@@ -1,0 +1,128 @@
+// What a request's closed links and changed link times cost a query from
+// points on the map: the same routes and tables with no changes, with one
+// closed link and one changed time, with a hundred of each and with ten
+// thousand of each, the links drawn at random (so that the changes seldom
+// touch the way found: the cost measured is that of taking them in and
+// giving them back). Needs TARVO_BENCH_NETWORK naming a network definition
+// file with its grid and shapes (the 562,200-link tiled network of
+// docs/benchmarks.md).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/routing/recording_reporter.h"
+#include "tarvo/engine/route_queries.h"
+#include "tarvo/network/built_network.h"
+#include "tarvo/network/network_geometry.h"
+#include "tarvo/network/network_layout.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::uint32_t kSeed = 20270105;
+constexpr std::size_t kRoutes = 20;
+constexpr std::size_t kTableSide = 10;
+
+/// The engine, its queries, the routes' stops and the changes, made once.
+struct Bench {
+    explicit Bench(const char* path) : engine(path), queries(engine) {
+        const std::shared_ptr<const NetworkLayout> layout = queries.Layout();
+        const BuiltNetwork& network = layout->Network();
+        std::mt19937 random(kSeed);
+        std::uniform_int_distribution<std::uint32_t> node(1, network.NodeCount());
+        std::uniform_int_distribution<std::uint32_t> link(1, network.LinkCount());
+        for (const int count : {1, 100, 10000}) {
+            QueryOptions options;
+            while (static_cast<int>(options.closedLinks.size()) < count) {
+                const std::uint32_t closed = link(random), slow = link(random);
+                if (network.Link(closed).IsBan() || network.Link(slow).IsBan()) continue;
+                options.closedLinks.push_back(closed);
+                options.changedTimes.push_back({slow, 6.0 * network.Link(slow).time + 60.0});
+            }
+            changes.push_back(std::move(options));
+        }
+        // Pairs that have a route without changes and with each set of them.
+        while (routes.size() < kRoutes) {
+            const std::vector<QueryStop> stops{QueryStop::At(layout->Geometry().Position(node(random))),
+                                               QueryStop::At(layout->Geometry().Position(node(random)))};
+            try {
+                queries.Route(stops, {});
+                for (const QueryOptions& options : changes) queries.Route(stops, options);
+                routes.push_back(stops);
+            } catch (const RouteQueries::xQuery&) {
+                // A pair without a route times nothing.
+            }
+        }
+        for (std::size_t i = 0; i < kTableSide; ++i) table.push_back(routes[i][i % 2]);
+    }
+
+    const QueryOptions& Options(int changed) const {
+        static const QueryOptions none;
+        return changed == 0 ? none : changes[changed == 1 ? 0 : changed == 100 ? 1 : 2];
+    }
+
+    RouteingEngine engine;
+    RouteQueries queries;
+    std::vector<std::vector<QueryStop>> routes;
+    std::vector<QueryStop> table;
+    std::vector<QueryOptions> changes;
+};
+
+void RouteWith(benchmark::State& state, Bench& bench) {
+    const QueryOptions& options = bench.Options(static_cast<int>(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        RouteAnswer answer = bench.queries.Route(bench.routes[i++ % bench.routes.size()], options);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+
+void TableWith(benchmark::State& state, Bench& bench) {
+    const QueryOptions& options = bench.Options(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TableAnswer answer = bench.queries.Table(bench.table, bench.table, options);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
+
+int main(int argc, char** argv) {
+    using namespace tarvo;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const char* path = std::getenv("TARVO_BENCH_NETWORK");
+    if (path == nullptr) {
+        std::fprintf(stderr, "link_changes_bench: set TARVO_BENCH_NETWORK to a network definition file\n");
+        return 2;
+    }
+    Bench bench(path);
+    for (const int changed : {0, 1, 100, 10000}) {
+        benchmark::RegisterBenchmark("Route/changes", [&](benchmark::State& s) { RouteWith(s, bench); })
+            ->Arg(changed)
+            ->Iterations(2 * kRoutes)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Table10x10/changes", [&](benchmark::State& s) { TableWith(s, bench); })
+            ->Arg(changed)
+            ->Unit(benchmark::kMillisecond);
+    }
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* kind : {"Route", "Table10x10"}) {
+        const std::string none = std::string(kind) + "/changes/0";
+        for (const int changed : {1, 100, 10000}) {
+            const std::string with = std::string(kind) + "/changes/" + std::to_string(changed);
+            std::printf("%s with %d closed and %d slower links: %+.3f ms a query (%.3f x)\n", kind, changed, changed,
+                        reporter.Time(with) - reporter.Time(none), reporter.Ratio(with, none));
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
