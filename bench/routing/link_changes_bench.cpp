@@ -17,10 +17,14 @@
 #include <vector>
 
 #include "bench/routing/recording_reporter.h"
+#include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/link_changes_check.h"
 #include "tarvo/engine/route_queries.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_layout.h"
+#include "tarvo/routing/link_changes.h"
+#include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
 namespace {
@@ -91,6 +95,20 @@ void TableWith(benchmark::State& state, Bench& bench) {
     }
 }
 
+/// The changes alone: checked, put into the tree's costs and given back,
+/// without a search.
+void TakeAndGiveBack(benchmark::State& state, Bench& bench) {
+    const QueryOptions& options = bench.Options(static_cast<int>(state.range(0)));
+    TreeBuild& tree = *bench.engine.Components().treeBuild;
+    const BuiltNetwork& network = *bench.engine.Components().network;
+    tree.PrepareCosts();
+    for (auto _ : state) {
+        const LinkChanges changes = CheckLinkChanges(network, options);
+        const TreeBuild::ScopedLinkChanges inForce(tree, &changes);
+        tree.PrepareCosts();
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
 
@@ -112,15 +130,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("Table10x10/changes", [&](benchmark::State& s) { TableWith(s, bench); })
             ->Arg(changed)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("TakeAndGiveBack/changes", [&](benchmark::State& s) { TakeAndGiveBack(s, bench); })
+            ->Arg(changed)
+            ->Unit(benchmark::kMicrosecond);
     }
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* kind : {"Route", "Table10x10"}) {
-        const std::string none = std::string(kind) + "/changes/0";
+    for (const std::string kind : {"Route", "Table10x10"}) {
+        // The routes run a fixed count, which their names tell.
+        const std::string runs = kind == "Route" ? "/iterations:" + std::to_string(2 * kRoutes) : "";
+        const std::string none = kind + "/changes/0" + runs;
         for (const int changed : {1, 100, 10000}) {
-            const std::string with = std::string(kind) + "/changes/" + std::to_string(changed);
-            std::printf("%s with %d closed and %d slower links: %+.3f ms a query (%.3f x)\n", kind, changed, changed,
-                        reporter.Time(with) - reporter.Time(none), reporter.Ratio(with, none));
+            const std::string with = kind + "/changes/" + std::to_string(changed) + runs;
+            std::printf("%s with %d closed and %d slower links: %+.3f ms a query (%.3f x)\n", kind.c_str(), changed,
+                        changed, reporter.Time(with) - reporter.Time(none), reporter.Ratio(with, none));
         }
     }
     benchmark::Shutdown();

@@ -1,6 +1,8 @@
 #include "tools/serve/http_head.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -42,6 +44,10 @@ void ReadHead(std::string_view text, HttpHead& read) {
     // The whole head is there, within the service's own limit.
     parser.header_limit(static_cast<std::uint32_t>(text.size()));
     parser.eager(false);
+    // A POST's body is read by the session, within its own limit, not by
+    // the parser: the parser's limit on it would refuse a large one as
+    // malformed.
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     boost::beast::error_code error;
     parser.put(boost::asio::buffer(text.data(), text.size()), error);
     if (error || !parser.is_header_done())

@@ -91,18 +91,18 @@ std::vector<LatLon> Coordinates(const std::string& text) {
 
 /// The parameters each endpoint reads.
 const std::set<std::string>& Known(OsrmService service) {
-    static const std::set<std::string> common{"radiuses", "bearings",       "hints",  "generate_hints", "approaches",
-                                              "exclude",  "skip_waypoints", "closed", "times",          "snapping"};
+    static const std::set<std::string> common{"radiuses",   "bearings", "hints",    "generate_hints",
+                                              "approaches", "exclude",  "snapping", "skip_waypoints"};
     const auto with = [](std::set<std::string> own) {
         own.insert(common.begin(), common.end());
         return own;
     };
-    static const std::set<std::string> route =
-        with({"alternatives", "steps", "geometries", "overview", "annotations", "continue_straight", "waypoints"});
-    static const std::set<std::string> table = with({"sources", "destinations", "annotations"});
+    static const std::set<std::string> route = with({"alternatives", "steps", "geometries", "overview", "annotations",
+                                                     "continue_straight", "waypoints", "closed", "times"});
+    static const std::set<std::string> table = with({"sources", "destinations", "annotations", "closed", "times"});
     static const std::set<std::string> nearest = with({"number"});
-    static const std::set<std::string> trip =
-        with({"roundtrip", "source", "destination", "steps", "geometries", "overview", "annotations"});
+    static const std::set<std::string> trip = with(
+        {"roundtrip", "source", "destination", "steps", "geometries", "overview", "annotations", "closed", "times"});
     switch (service) {
         case OsrmService::Route:
             return route;

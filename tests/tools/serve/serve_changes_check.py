@@ -161,6 +161,7 @@ def check_refusals(service, paths, links):
         ("v1: link 0", with_query(osrm, "closed=0"), None, 400, "InvalidValue"),
         ("v1: a time of 0", with_query(osrm, "times=1:0"), None, 400, "InvalidValue"),
         ("v1: a body that is no JSON", osrm, b"{", 400, "InvalidOptions"),
+        ("v1: closed links on nearest", "/nearest/v1/driving/20.02,10.04?closed=1", None, 400, "InvalidQuery"),
         ("v1: a link beyond the network in the body", osrm, {"closed": [links + 1]}, 400, "InvalidValue"),
     ]
     for name, path, body, status, code in cases:
@@ -169,11 +170,12 @@ def check_refusals(service, paths, links):
         if got != status or found != code:
             fail(f"{name}: {got} {str(answer)[:200]}; expected {status} {code}")
     # A body past the limit is refused before it is sent.
-    head = (f"POST {route} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-            f"Content-Length: {BODY_BYTES + 1}\r\n\r\n").encode()
-    line = raw(service.port, head)
-    if not line or " 413 " not in line + " ":
-        fail(f"a body of {BODY_BYTES + 1} bytes: {line!r}, expected 413")
+    for length in (BODY_BYTES + 1, 2 * 1024 * 1024, 2 ** 62):
+        head = (f"POST {route} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                f"Content-Length: {length}\r\n\r\n").encode()
+        line = raw(service.port, head)
+        if not line or " 413 " not in line + " ":
+            fail(f"a body of {length} bytes: {line!r}, expected 413")
     # A body of the limit's size is read and answered.
     padded = json.dumps({"closed": [1]}).encode()
     padded = padded[:-1] + b" " * (BODY_BYTES - len(padded)) + b"}"
