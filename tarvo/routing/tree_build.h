@@ -124,7 +124,8 @@ public:
     /// force, the costs then follow them: a closed link is unusable and
     /// never reopened, a changed link's time is its base cost by time (its
     /// class under the options still applies). Other changes, or none, put
-    /// back the costs the earlier changes altered. The changes must neither
+    /// back the costs the earlier changes altered. A link that is not an
+    /// ordinary link of the network is left alone. The changes must neither
     /// change nor go while in force.
     /// @throws std::bad_alloc without room to keep the costs they alter.
     void SetLinkChanges(const LinkChanges* changes);

@@ -151,15 +151,22 @@ std::uint16_t TreeBuild::LinkTime(std::uint32_t link) const {
 void TreeBuild::ApplyLinkChanges() noexcept {
     if (!m_valid) return;
     m_changesApplied = true;
+    // Only ordinary links have costs: anything else the caller let through
+    // is left alone rather than written out of bounds.
+    const auto ordinary = [this](std::uint32_t link) {
+        return link != 0 && link <= m_network.LinkCount() && m_links[link].toNode != 0;
+    };
     const auto save = [this](std::uint32_t link) { m_savedCosts.push_back({link, m_links[link].cost}); };
     if (m_currentOptions->costMode == 1) {
         for (const LinkChanges::Time& time : m_changes->Times()) {
+            if (!ordinary(time.link)) continue;
             save(time.link);
             const std::int32_t base = time.tenths == 0 ? 1 : time.tenths;
             m_links[time.link].cost = CostOfClass(base, ClassifyLink(m_network.FromNode(time.link), time.link));
         }
     }
     for (const std::uint32_t link : m_changes->ClosedLinks()) {
+        if (!ordinary(link)) continue;
         save(link);
         const std::int32_t cost = m_links[link].cost;
         if (cost > 0) m_links[link].cost = -(cost & ~BAN_MARK);
