@@ -3,14 +3,17 @@
 // closed link and one changed time, with a hundred of each and with ten
 // thousand of each, the links drawn at random (so that the changes seldom
 // touch the way found: the cost measured is that of taking them in and
-// giving them back). Needs TARVO_BENCH_NETWORK naming a network definition
-// file with its grid and shapes (the 562,200-link tiled network of
-// docs/benchmarks.md).
+// giving them back), and the hierarchy's customization of the tree's costs
+// with the changes in force, as a query with changes would have it do,
+// when the network's hierarchy file lies beside it. Needs
+// TARVO_BENCH_NETWORK naming a network definition file with its grid and
+// shapes (the 562,200-link tiled network of docs/benchmarks.md).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +23,11 @@
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/link_changes_check.h"
 #include "tarvo/engine/route_queries.h"
+#include "tarvo/hierarchy/hierarchy_file.h"
+#include "tarvo/hierarchy/hierarchy_topology.h"
+#include "tarvo/hierarchy/hierarchy_weights.h"
+#include "tarvo/hierarchy/network_stamp.h"
+#include "tarvo/hierarchy/turn_graph.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_layout.h"
@@ -64,6 +72,12 @@ struct Bench {
             }
         }
         for (std::size_t i = 0; i < kTableSide; ++i) table.push_back(routes[i][i % 2]);
+        const std::string file = std::filesystem::path(path).replace_extension(".CCH").string();
+        if (std::filesystem::exists(file)) {
+            turns = std::make_unique<TurnGraph>(network);
+            topology = std::make_unique<HierarchyTopology>(network, *turns,
+                                                           ReadHierarchyFile(file, NetworkStamp::Of(network)), file);
+        }
     }
 
     const QueryOptions& Options(int changed) const {
@@ -76,6 +90,8 @@ struct Bench {
     std::vector<std::vector<QueryStop>> routes;
     std::vector<QueryStop> table;
     std::vector<QueryOptions> changes;
+    std::unique_ptr<TurnGraph> turns;
+    std::unique_ptr<HierarchyTopology> topology;
 };
 
 void RouteWith(benchmark::State& state, Bench& bench) {
@@ -109,6 +125,26 @@ void TakeAndGiveBack(benchmark::State& state, Bench& bench) {
     }
 }
 
+/// The hierarchy's weights customized from the tree's costs with the
+/// changes in force.
+void Customize(benchmark::State& state, Bench& bench) {
+    const QueryOptions& options = bench.Options(static_cast<int>(state.range(0)));
+    TreeBuild& tree = *bench.engine.Components().treeBuild;
+    const BuiltNetwork& network = *bench.engine.Components().network;
+    std::vector<std::uint32_t> costs(static_cast<std::size_t>(network.LinkCount()) + 1);
+    for (auto _ : state) {
+        const LinkChanges changes = CheckLinkChanges(network, options);
+        const TreeBuild::ScopedLinkChanges inForce(tree, &changes);
+        tree.PrepareCosts();
+        for (std::uint32_t l = 0; l < costs.size(); ++l) {
+            const std::int32_t cost = tree.LinkCost(l);
+            costs[l] = cost < 0 ? HierarchyWeights::kUnusable : static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
+        }
+        const HierarchyWeights weights(*bench.topology, costs);
+        benchmark::DoNotOptimize(&weights);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
 
@@ -133,6 +169,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("TakeAndGiveBack/changes", [&](benchmark::State& s) { TakeAndGiveBack(s, bench); })
             ->Arg(changed)
             ->Unit(benchmark::kMicrosecond);
+        if (bench.topology) {
+            benchmark::RegisterBenchmark("Customize/changes", [&](benchmark::State& s) { Customize(s, bench); })
+                ->Arg(changed)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
