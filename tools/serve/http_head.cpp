@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
@@ -71,6 +72,7 @@ void ReadHead(std::string_view text, HttpHead& read) {
         if (request.count(http::field::transfer_encoding) > 0 || lengths > 1 || (lengths == 1 && !oneLength))
             throw HttpError::BadHttp(400, "a POST's body comes with one Content-Length, and not in chunks");
         if (oneLength) read.contentLength = parser.content_length().value_or(0);
+        read.expectContinue = boost::beast::iequals(request[http::field::expect], "100-continue");
     } else if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
                (lengths == 1 && !oneLength)) {
         throw HttpError::BadHttp(400, "this service reads no request body (one Content-Length of 0 at most)");

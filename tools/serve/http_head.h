@@ -20,6 +20,8 @@ struct HttpHead {
     bool post = false;
     /// A POST's body length from its one Content-Length; 0 for others.
     std::uint64_t contentLength = 0;
+    /// The client waits for "100 Continue" before it sends the body.
+    bool expectContinue = false;
     bool keepAlive = false;  ///< the client keeps the connection for more
 };
 

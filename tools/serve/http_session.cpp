@@ -8,6 +8,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -114,7 +115,7 @@ void HttpSession::Parse(std::size_t headSize) {
     m_buffer.consume(headSize);
     Take(read);
     m_body.clear();
-    if (read.post) return ReadBody(read.target, read.contentLength, read.keepAlive);
+    if (read.post) return ReadBody(read.target, read);
     if (!read.get && !read.head) {
         m_keepAlive = false;
         HttpAnswer answer = HttpError::BadHttp(405, "this service answers GET (and HEAD) requests only").Answer();
@@ -125,7 +126,8 @@ void HttpSession::Parse(std::size_t headSize) {
     Dispatch(read.target);
 }
 
-void HttpSession::ReadBody(const std::string& target, std::uint64_t length, bool keepAlive) {
+void HttpSession::ReadBody(const std::string& target, const HttpHead& read) {
+    const std::uint64_t length = read.contentLength;
     // Refused before any of the body is read; the connection is closed, as
     // what follows is the body's rest.
     HttpTarget path;
@@ -147,7 +149,7 @@ void HttpSession::ReadBody(const std::string& target, std::uint64_t length, bool
         return Refuse(HttpError::BadHttp(
             413, "a request's body is at most " + std::to_string(m_site.limits.bodyBytes) + " bytes"));
     }
-    m_keepAlive = keepAlive && ++m_requests < m_site.limits.requestsPerConnection;
+    m_keepAlive = read.keepAlive && ++m_requests < m_site.limits.requestsPerConnection;
     const auto size = static_cast<std::size_t>(length);
     const std::size_t buffered = std::min(size, m_buffer.size());
     m_body.assign(static_cast<const char*>(m_buffer.data().data()), buffered);
@@ -155,11 +157,21 @@ void HttpSession::ReadBody(const std::string& target, std::uint64_t length, bool
     if (buffered == size) return Dispatch(target);
     m_body.resize(size);
     // Under the deadline of the request's head: a slow body is closed too.
-    net::async_read(m_stream, net::buffer(m_body.data() + buffered, size - buffered),
-                    [self = shared_from_this(), target](beast::error_code error, std::size_t) {
-                        if (error) return self->Close();
-                        self->Dispatch(target);
-                    });
+    const auto readRest = [self = shared_from_this(), target, buffered, size] {
+        net::async_read(self->m_stream, net::buffer(self->m_body.data() + buffered, size - buffered),
+                        [self, target](beast::error_code error, std::size_t) {
+                            if (error) return self->Close();
+                            self->Dispatch(target);
+                        });
+    };
+    if (!read.expectContinue || buffered > 0) return readRest();
+    // A client that waits to be told to send its body is told so.
+    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    net::async_write(m_stream, net::buffer(kContinue, sizeof kContinue - 1),
+                     [self = shared_from_this(), readRest](beast::error_code error, std::size_t) {
+                         if (error) return self->Close();
+                         readRest();
+                     });
 }
 
 void HttpSession::Take(const HttpHead& read) {

@@ -53,7 +53,7 @@ private:
     void GatherHead();
     void Parse(std::size_t headSize);
     /// A POST to a path that takes one: its body, then the dispatch.
-    void ReadBody(const std::string& target, std::uint64_t length, bool keepAlive);
+    void ReadBody(const std::string& target, const HttpHead& read);
     /// What the answer and the log take from the head read.
     void Take(const HttpHead& read);
     /// The request checked and parsed: to its handler, a file or a 404.

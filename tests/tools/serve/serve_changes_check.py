@@ -132,6 +132,24 @@ def raw(port, data):
     return received.split(b"\r\n")[0].decode() if received else None
 
 
+def check_continue(service, paths):
+    """A client that sends Expect: 100-continue is told to go on, then
+    answered as without it."""
+    body = json.dumps({"closed": [1]}).encode()
+    head = (f"POST {paths['route']} HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            f"Expect: 100-continue\r\nConnection: close\r\nContent-Length: {len(body)}\r\n\r\n").encode()
+    with socket.create_connection(("127.0.0.1", service.port), timeout=ANSWER_SECONDS) as connection:
+        connection.sendall(head)
+        interim = connection.recv(4096)
+        connection.sendall(body)
+        received = b""
+        while part := connection.recv(65536):
+            received += part
+    final = received.split(b"\r\n")[0]
+    if not interim.startswith(b"HTTP/1.1 100 Continue\r\n\r\n") or final.split(b" ")[1:2] not in ([b"200"], [b"404"]):
+        fail(f"Expect: 100-continue: {interim[:40]!r} then {final!r}")
+
+
 def check_refusals(service, paths, links):
     route, osrm = paths["route"], paths["route/v1"]
     cases = [
@@ -197,6 +215,7 @@ def main():
             fail("no link's closure changes the route from Aldmoor to Eastholt")
         else:
             check_changes(service, paths, link)
+        check_continue(service, paths)
         check_refusals(service, paths, health["links"])
     finally:
         if service.stop() != 0:
