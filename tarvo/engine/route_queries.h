@@ -64,8 +64,10 @@ struct QueryOptions {
     /// a way open, and leaves and reaches it only along its open ways.
     std::vector<std::uint32_t> closedLinks{};
     /// Links whose time is another in this query (a slow stretch): their
-    /// costs by time, the durations answered and a point's share of its
-    /// link follow it. Of two times for one link, the later counts.
+    /// costs by time, the durations answered (routes, legs, steps, table
+    /// cells) and a point's share of its link follow it; the directions
+    /// table, the engine's own route text, counts the network's times. Of
+    /// two times for one link, the later counts.
     std::vector<LinkTime> changedTimes{};
 };
 
