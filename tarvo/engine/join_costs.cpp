@@ -85,7 +85,7 @@ std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, 
     const double share = arrival.fraction - departure.fraction;
     Place leaving = departure.place;
     leaving.accessDistance = ShareOfLink(record.distance, share);
-    leaving.accessTime = ShareOfLink(record.time, share);
+    leaving.accessTime = ShareOfLink(m_tree.LinkTime(link), share);
     Place arriving = arrival.place;
     arriving.node = leaving.node;
     arriving.accessDistance = 0;
@@ -122,9 +122,10 @@ JoinPair JoinCosts::PairAlong(const Search& search, const JoinCandidate& departu
                               std::uint32_t last) const {
     JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, {}};
     for (std::uint32_t l = last; l != 0; l = search.Pred(l)) {
-        const LinkRecord& record = m_network.Link(Search::LinkOf(l));
+        const std::uint32_t link = Search::LinkOf(l);
+        const LinkRecord& record = m_network.Link(link);
         pair.distance += record.distance;
-        pair.time += record.time;
+        pair.time += m_tree.LinkTime(link);
         pair.metres += record.distance * m_metresPerUnit / 10.0;
     }
     for (const Place* place : {&departure.place, &arrival.place}) {

@@ -43,6 +43,9 @@ struct JoinPair {
 /// On a network with destination-only links the trees are those of a
 /// DestinationOnlySearch, at the tree's costs: such a road is driven only
 /// where a way starts or ends. Without one the engine's tree is read as it is.
+///
+/// The times counted are the tree's (TreeBuild::LinkTime): a link's changed
+/// time while the query's changes are in force.
 class JoinCosts {
 public:
     /// Borrows the network, the index, the tree, the options and the

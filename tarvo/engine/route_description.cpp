@@ -10,6 +10,7 @@
 #include "tarvo/network/network_records.h"
 #include "tarvo/routetext/link_text_codes.h"
 #include "tarvo/routetext/text_database.h"
+#include "tarvo/routing/link_changes.h"
 #include "tarvo/routing/route_options.h"
 
 namespace tarvo {
@@ -73,8 +74,9 @@ std::uint32_t LinkOf(const BuiltNetwork& network, const LinkIndex& index, const 
 
 RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry, const LinkIndex& index,
                                    TextDatabase* texts, const std::vector<StopJoin>& joins,
-                                   const std::vector<JoinPair>& pairs, const RouteOptions& options, bool useMiles)
-    : m_network(network), m_geometry(geometry), m_texts(texts) {
+                                   const std::vector<JoinPair>& pairs, const RouteOptions& options, bool useMiles,
+                                   const LinkChanges& changes)
+    : m_network(network), m_geometry(geometry), m_texts(texts), m_changes(changes) {
     m_route.useMiles = useMiles ? 1 : 0;
     std::vector<std::uint32_t> firstLinks, lastLinks;
     std::vector<Place> starts;
@@ -120,8 +122,8 @@ RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeo
         for (const std::uint32_t link : pair.links) {
             m_course.clear();
             m_geometry.AppendShape(link, m_course);
-            AddPiece(i, link, network.Link(link).distance, m_course,
-                     network.Link(link).time * kSecondsPerTenthOfMinute);
+            const LinkRecord& record = network.Link(link);
+            AddPiece(i, link, record.distance, m_course, changes.TimeOf(link, record.time) * kSecondsPerTenthOfMinute);
             AppendCourse(leg.line, m_course);
         }
         if (lastLinks[i] != 0) {
@@ -134,7 +136,7 @@ RouteDescription::RouteDescription(const BuiltNetwork& network, const NetworkGeo
         AppendCourse(leg.line, pair.to->access);
         for (const std::uint32_t link : path) {
             const LinkRecord& record = network.Link(link);
-            section.AddLink(link, record.distance, record.time);
+            section.AddLink(link, record.distance, changes.TimeOf(link, record.time));
         }
         for (std::size_t k = firstPiece; k + 1 < m_pieces.size(); ++k) {
             m_pieces[k].folds = Folds(m_pieceLinks[k], m_pieceLinks[k + 1]);
@@ -184,7 +186,8 @@ void RouteDescription::AddPartialLink(std::size_t leg, std::uint32_t link, const
     m_geometry.AppendShape(link, m_course);
     const double whole = CourseMetres(m_course);
     const double share = whole > 0.0 ? std::min(1.0, CourseMetres(access) / whole) : 0.0;
-    AddPiece(leg, link, record.distance, access, record.time * kSecondsPerTenthOfMinute * share);
+    AddPiece(leg, link, record.distance, access,
+             m_changes.TimeOf(link, record.time) * kSecondsPerTenthOfMinute * share);
 }
 
 bool RouteDescription::Folds(std::uint32_t link, std::uint32_t next) const {

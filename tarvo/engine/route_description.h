@@ -10,6 +10,7 @@
 namespace tarvo {
 
 class BuiltNetwork;
+class LinkChanges;
 class LinkIndex;
 class NetworkGeometry;
 class RouteOptions;
@@ -28,10 +29,10 @@ class RouteDescription {
 public:
     /// Borrows the network, its shapes and its link texts (null for a
     /// network without) for the object's life; `pairs[i]` joins `joins[i]`
-    /// to `joins[i + 1]`.
+    /// to `joins[i + 1]`. Links' times are those of the query's changes.
     RouteDescription(const BuiltNetwork& network, const NetworkGeometry& geometry, const LinkIndex& index,
                      TextDatabase* texts, const std::vector<StopJoin>& joins, const std::vector<JoinPair>& pairs,
-                     const RouteOptions& options, bool useMiles);
+                     const RouteOptions& options, bool useMiles, const LinkChanges& changes);
 
     /// The route to describe.
     const tarvo::Route& TextRoute() const { return m_route; }
@@ -64,6 +65,7 @@ private:
     const BuiltNetwork& m_network;
     const NetworkGeometry& m_geometry;
     TextDatabase* m_texts;
+    const LinkChanges& m_changes;
     tarvo::Route m_route;
     std::vector<RouteLeg> m_legs;
     std::vector<RoutePiece> m_pieces;

@@ -7,6 +7,7 @@
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/join_costs.h"
+#include "tarvo/engine/link_changes_check.h"
 #include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
@@ -20,6 +21,7 @@
 #include "tarvo/network/road_pieces.h"
 #include "tarvo/routetext/route_text_result.h"
 #include "tarvo/routing/destination_only_search.h"
+#include "tarvo/routing/link_changes.h"
 #include "tarvo/routing/route.h"
 #include "tarvo/routing/route_options.h"
 #include "tarvo/routing/tree_build.h"
@@ -117,7 +119,7 @@ double RouteQueries::Metres(std::uint32_t tenths) const { return tenths * m_stat
 
 SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
     Refresh();
-    const StopJoin join = m_state->joiner.Join(QueryStop::At(point), limitMetres);
+    const StopJoin join = m_state->joiner.Join(QueryStop::At(point), limitMetres, LinkChanges());
     const LinkPoint& at = *join.snapped;
     SnappedPoint snapped{point, at.position, at.metres, at.link, at.fraction, {}, join.mainPart};
     RoadEntry entry;
@@ -126,10 +128,11 @@ SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
     return snapped;
 }
 
-std::vector<StopJoin> RouteQueries::Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const {
+std::vector<StopJoin> RouteQueries::Join(const std::vector<QueryStop>& stops, const QueryOptions& options,
+                                         const LinkChanges& changes) const {
     std::vector<StopJoin> joins;
     joins.reserve(stops.size());
-    for (const QueryStop& stop : stops) joins.push_back(m_state->joiner.Join(stop, options.snapLimitMetres));
+    for (const QueryStop& stop : stops) joins.push_back(m_state->joiner.Join(stop, options.snapLimitMetres, changes));
     return joins;
 }
 
@@ -138,10 +141,12 @@ RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const Query
     if (stops.size() > tarvo::Route::kMaxSections + 1) throw xQuery(Kind::BadRequest, "a route has too many stops");
     Refresh();
     const std::unique_ptr<RouteOptions> options = OptionsFor(query);
-    const std::vector<StopJoin> joins = Join(stops, query);
+    const LinkChanges changes = CheckLinkChanges(*m_engine.Components().network, query);
+    const TreeBuild::ScopedLinkChanges inForce(*m_engine.Components().treeBuild, &changes);
+    const std::vector<StopJoin> joins = Join(stops, query, changes);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return RouteThrough(joins, order, *options, query.snapLimitMetres);
+    return RouteThrough(joins, order, *options, query.snapLimitMetres, changes);
 }
 
 RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
@@ -151,7 +156,9 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     Refresh();
     const std::unique_ptr<RouteOptions> options = OptionsFor(query);
-    const std::vector<StopJoin> joins = Join(stops, query);
+    const LinkChanges changes = CheckLinkChanges(*m_engine.Components().network, query);
+    const TreeBuild::ScopedLinkChanges inForce(*m_engine.Components().treeBuild, &changes);
+    const std::vector<StopJoin> joins = Join(stops, query, changes);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (stops.size() >= 3) {
@@ -176,11 +183,12 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     std::vector<StopJoin> ordered;
     for (const std::size_t stop : order) ordered.push_back(joins[stop]);
-    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres);
+    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres, changes);
 }
 
 RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
-                                       const RouteOptions& options, double snapLimitMetres) {
+                                       const RouteOptions& options, double snapLimitMetres,
+                                       const LinkChanges& changes) {
     // The engine's own calculation skips a section whose places share a
     // node, and has no route when that leaves none; so a route that never
     // leaves the spot where its stops meet the network is none either.
@@ -210,7 +218,8 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
         bool rejoined = false;
         for (const std::size_t k : {i, i + 1}) {
             if (joins[k].mainPart) continue;
-            std::optional<StopJoin> main = m_state->joiner.JoinMainPart(QueryStop::At(joins[k].asked), snapLimitMetres);
+            std::optional<StopJoin> main =
+                m_state->joiner.JoinMainPart(QueryStop::At(joins[k].asked), snapLimitMetres, changes);
             if (!main) continue;
             joins[k] = std::move(*main);
             rejoined = true;
@@ -223,7 +232,7 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
     }
 
     RouteDescription described(*components.network, m_state->geometry, m_state->index, components.textDatabase.get(),
-                               joins, pairs, options, components.definition->Metric() == 0);
+                               joins, pairs, options, components.definition->Metric() == 0, changes);
     RouteAnswer answer;
     answer.order = order;
     for (const StopJoin& join : joins) answer.joins.push_back(join.join);
@@ -258,8 +267,10 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
         throw xQuery(Kind::BadRequest, "a table needs sources and destinations");
     Refresh();
     const std::unique_ptr<RouteOptions> options = OptionsFor(query);
-    const std::vector<StopJoin> from = Join(sources, query);
-    const std::vector<StopJoin> to = Join(destinations, query);
+    const LinkChanges changes = CheckLinkChanges(*m_engine.Components().network, query);
+    const TreeBuild::ScopedLinkChanges inForce(*m_engine.Components().treeBuild, &changes);
+    const std::vector<StopJoin> from = Join(sources, query, changes);
+    const std::vector<StopJoin> to = Join(destinations, query, changes);
     std::vector<const StopJoin*> targets;
     for (const StopJoin& join : to) targets.push_back(&join);
 
@@ -274,7 +285,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
         std::vector<std::optional<StopJoin>> main(joins.size());
         for (std::size_t i = 0; i < joins.size(); ++i) {
             if (!joins[i].mainPart)
-                main[i] = m_state->joiner.JoinMainPart(QueryStop::At(joins[i].asked), query.snapLimitMetres);
+                main[i] = m_state->joiner.JoinMainPart(QueryStop::At(joins[i].asked), query.snapLimitMetres, changes);
         }
         return main;
     };
@@ -315,7 +326,9 @@ IsochroneAnswer RouteQueries::Isochrone(const QueryStop& at, const std::vector<d
 
     std::unique_ptr<RouteOptions> options = OptionsFor(query);
     options->costMode = byDistance ? 0 : 1;
-    const StopJoin join = m_state->joiner.Join(at, query.snapLimitMetres);
+    const LinkChanges changes = CheckLinkChanges(*m_engine.Components().network, query);
+    const TreeBuild::ScopedLinkChanges inForce(*m_engine.Components().treeBuild, &changes);
+    const StopJoin join = m_state->joiner.Join(at, query.snapLimitMetres, changes);
     const double largest = tenths[byLimit.back()];
 
     // The least cost at which each link is entered and left, over every way

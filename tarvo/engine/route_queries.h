@@ -15,6 +15,7 @@
 
 namespace tarvo {
 
+class LinkChanges;
 class NetworkLayout;
 class RouteOptions;
 struct StopJoin;
@@ -59,10 +60,15 @@ struct QueryOptions {
     std::vector<std::string> avoidRoads;  ///< road names or numbers, as the network spells them
     double snapLimitMetres = 1000.0;      ///< a point farther than this from every road is refused
     /// Links that may not be driven in this query (a closed road: both its
-    /// links), as `nearest` names them.
-    std::vector<std::uint32_t> closedLinks;
-    /// Links whose time is another in this query (a slow stretch).
-    std::vector<LinkTime> changedTimes;
+    /// links), as `nearest` names them. A point joins the nearest road with
+    /// a way open, and leaves and reaches it only along its open ways.
+    std::vector<std::uint32_t> closedLinks{};
+    /// Links whose time is another in this query (a slow stretch): their
+    /// costs by time, the durations answered (routes, legs, steps, table
+    /// cells) and a point's share of its link follow it; the directions
+    /// table, the engine's own route text, counts the network's times. Of
+    /// two times for one link, the later counts.
+    std::vector<LinkTime> changedTimes{};
 };
 
 /// One manoeuvre of a route's directions and the stretch up to the next.
@@ -178,7 +184,11 @@ public:
     /// route whose stops all meet the network at one spot (a place to
     /// itself, two places on one node, two points that snap to the same
     /// point) is no route, as the engine's own calculation has it.
-    /// @throws xQuery: NoRoadNearby, NoRoute, BadRequest for too few stops.
+    /// Every query below takes the options' closed links and changed times
+    /// for itself alone: the engine answers the next query as before.
+    /// @throws xQuery: NoRoadNearby, NoRoute, BadRequest for too few stops
+    ///         or for closed links and times that are no links of the
+    ///         network or no times (CheckLinkChanges).
     RouteAnswer Route(const std::vector<QueryStop>& stops, const QueryOptions& options);
     /// The route from the first stop to the last over the others in a cheap
     /// visiting order; NoRoute as Route when it never leaves one spot.
@@ -210,9 +220,10 @@ private:
     /// Makes the state anew when the engine has opened another network.
     void Refresh();
     std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
-    std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const;
+    std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options,
+                               const LinkChanges& changes) const;
     RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
-                             const RouteOptions& options, double snapLimitMetres);
+                             const RouteOptions& options, double snapLimitMetres, const LinkChanges& changes);
     double Metres(std::uint32_t tenths) const;
 
     RouteingEngine& m_engine;

@@ -10,6 +10,7 @@
 #include "tarvo/network/network_geometry.h"
 #include "tarvo/network/network_records.h"
 #include "tarvo/network/road_pieces.h"
+#include "tarvo/routing/link_changes.h"
 
 namespace tarvo {
 
@@ -57,8 +58,8 @@ std::string PointName(LatLon point) {
 
 }  // namespace
 
-StopJoin StopJoiner::Join(const QueryStop& stop, double snapLimitMetres) const {
-    return stop.place ? JoinPlace(*stop.place) : JoinPoint(stop.point, snapLimitMetres);
+StopJoin StopJoiner::Join(const QueryStop& stop, double snapLimitMetres, const LinkChanges& changes) const {
+    return stop.place ? JoinPlace(*stop.place) : JoinPoint(stop.point, snapLimitMetres, changes);
 }
 
 StopJoin StopJoiner::JoinPlace(const Place& place) const {
@@ -82,7 +83,7 @@ StopJoin StopJoiner::JoinPlace(const Place& place) const {
 }
 
 JoinCandidate StopJoiner::PartialLink(const LinkPoint& at, std::uint32_t link, std::uint32_t node, double share,
-                                      std::vector<LatLon> course, double fraction) const {
+                                      std::vector<LatLon> course, double fraction, const LinkChanges& changes) const {
     Place place;
     place.name = PointName(at.position);
     place.flags = Place::kOffNetwork;
@@ -92,7 +93,7 @@ JoinCandidate StopJoiner::PartialLink(const LinkPoint& at, std::uint32_t link, s
     place.northing = grid.northing;
     const LinkRecord& record = m_network.Link(link);
     place.accessDistance = ShareOfLink(record.distance, share);
-    place.accessTime = ShareOfLink(record.time, share);
+    place.accessTime = ShareOfLink(changes.TimeOf(link, record.time), share);
     return {place, course, link, fraction, CourseMetres(course)};
 }
 
@@ -105,42 +106,54 @@ bool StopJoiner::OnMainPart(std::uint32_t link) const {
     return reached && leads;
 }
 
-std::optional<LinkPoint> StopJoiner::Snap(LatLon point, double snapLimitMetres, bool& mainPart) const {
+bool StopJoiner::Open(std::uint32_t link, const LinkChanges& changes) const {
+    if (!changes.Closed(link)) return true;
+    const std::uint32_t other = m_index.OtherWay(link);
+    return other != 0 && !changes.Closed(other);
+}
+
+std::optional<LinkPoint> StopJoiner::Snap(LatLon point, double snapLimitMetres, bool& mainPart,
+                                          const LinkChanges& changes) const {
     mainPart = true;
-    const std::optional<LinkPoint> nearest = m_index.Nearest(point, snapLimitMetres);
+    const bool closures = !changes.ClosedLinks().empty();
+    const std::optional<LinkPoint> nearest =
+        closures ? m_index.Nearest(point, snapLimitMetres, [&](std::uint32_t link) { return Open(link, changes); })
+                 : m_index.Nearest(point, snapLimitMetres);
     if (!nearest || OnMainPart(nearest->link)) return nearest;
     const double farEnough = std::max(kSmallPieceMetres, kSmallPieceFactor * nearest->metres);
-    const std::optional<LinkPoint> main = m_index.Nearest(point, std::min(snapLimitMetres, farEnough),
-                                                          [this](std::uint32_t link) { return OnMainPart(link); });
+    const std::optional<LinkPoint> main =
+        m_index.Nearest(point, std::min(snapLimitMetres, farEnough),
+                        [&](std::uint32_t link) { return OnMainPart(link) && (!closures || Open(link, changes)); });
     if (main) return main;
     mainPart = false;
     return nearest;
 }
 
-std::optional<StopJoin> StopJoiner::JoinMainPart(const QueryStop& stop, double snapLimitMetres) const {
+std::optional<StopJoin> StopJoiner::JoinMainPart(const QueryStop& stop, double snapLimitMetres,
+                                                 const LinkChanges& changes) const {
     if (stop.place) return std::nullopt;
-    const std::optional<LinkPoint> at =
-        m_index.Nearest(stop.point, snapLimitMetres, [this](std::uint32_t link) { return OnMainPart(link); });
+    const std::optional<LinkPoint> at = m_index.Nearest(
+        stop.point, snapLimitMetres, [&](std::uint32_t link) { return OnMainPart(link) && Open(link, changes); });
     if (!at) return std::nullopt;
-    StopJoin join = JoinAt(*at, true);
+    StopJoin join = JoinAt(*at, true, changes);
     join.asked = stop.point;
     return join;
 }
 
-StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres) const {
+StopJoin StopJoiner::JoinPoint(LatLon point, double snapLimitMetres, const LinkChanges& changes) const {
     bool mainPart = true;
-    const std::optional<LinkPoint> at = Snap(point, snapLimitMetres, mainPart);
+    const std::optional<LinkPoint> at = Snap(point, snapLimitMetres, mainPart, changes);
     if (!at) {
         char text[160];
         std::snprintf(text, sizeof text, "no road within %.0f m of %s", snapLimitMetres, PointName(point).c_str());
         throw RouteQueries::xQuery(RouteQueries::xQuery::Kind::NoRoadNearby, text);
     }
-    StopJoin join = JoinAt(*at, mainPart);
+    StopJoin join = JoinAt(*at, mainPart, changes);
     join.asked = point;
     return join;
 }
 
-StopJoin StopJoiner::JoinAt(const LinkPoint& at, bool mainPart) const {
+StopJoin StopJoiner::JoinAt(const LinkPoint& at, bool mainPart, const LinkChanges& changes) const {
     StopJoin join;
     join.join = at.position;
     join.snapped = at;
@@ -165,19 +178,22 @@ StopJoin StopJoiner::JoinAt(const LinkPoint& at, bool mainPart) const {
     // Each link through the point runs from A to B; its other way, when the
     // road is two-way, from B (or a node of its own at B's place) to A over
     // the same course. The point is left along a link to its far end and
-    // reached along a link from its start.
+    // reached along a link from its start. A closed way is neither.
     for (const LinkPoint& on : m_index.SharingCourse(at)) {
         const std::uint32_t link = on.link;
         const std::uint32_t a = m_network.FromNode(link);
         const std::uint32_t b = m_network.Link(link).toNode;
         const double f = on.fraction;
-        join.departures.push_back(PartialLink(on, link, b, 1.0 - f, m_index.Stretch(link, f, 1.0), f));
-        join.arrivals.push_back(PartialLink(on, link, a, f, m_index.Stretch(link, 0.0, f), f));
-        if (const std::uint32_t reverse = m_index.OtherWay(link); reverse != 0) {
+        if (!changes.Closed(link)) {
+            join.departures.push_back(PartialLink(on, link, b, 1.0 - f, m_index.Stretch(link, f, 1.0), f, changes));
+            join.arrivals.push_back(PartialLink(on, link, a, f, m_index.Stretch(link, 0.0, f), f, changes));
+        }
+        if (const std::uint32_t reverse = m_index.OtherWay(link); reverse != 0 && !changes.Closed(reverse)) {
             const std::uint32_t to = m_network.Link(reverse).toNode;
             const std::uint32_t from = m_network.FromNode(reverse);
-            join.departures.push_back(PartialLink(on, reverse, to, f, m_index.Stretch(link, f, 0.0), 1.0 - f));
-            join.arrivals.push_back(PartialLink(on, reverse, from, 1.0 - f, m_index.Stretch(link, 1.0, f), 1.0 - f));
+            join.departures.push_back(PartialLink(on, reverse, to, f, m_index.Stretch(link, f, 0.0), 1.0 - f, changes));
+            join.arrivals.push_back(
+                PartialLink(on, reverse, from, 1.0 - f, m_index.Stretch(link, 1.0, f), 1.0 - f, changes));
         }
     }
     return join;

@@ -9,6 +9,7 @@
 namespace tarvo {
 
 class BuiltNetwork;
+class LinkChanges;
 class NetworkGeometry;
 class RoadPieces;
 
@@ -66,29 +67,37 @@ public:
                const RoadPieces& pieces, double metresPerUnit)
         : m_network(network), m_geometry(geometry), m_index(index), m_pieces(pieces), m_metresPerUnit(metresPerUnit) {}
 
+    /// Under the query's changes: a point joins only a road one of whose
+    /// ways is open, leaves and reaches it only along its open ways, and an
+    /// access leg's time is its share of the link's time in the query.
     /// @throws RouteQueries::xQuery(NoRoadNearby) for a point beyond the
     ///         limit; xQuery(BadRequest) for a place that is not on the
     ///         network.
-    StopJoin Join(const QueryStop& stop, double snapLimitMetres) const;
-    /// A point joined to the nearest road of the main part within the limit,
-    /// for when the small piece it joined leads nowhere it must go; nothing
-    /// for a place or when no such road is within the limit.
-    std::optional<StopJoin> JoinMainPart(const QueryStop& stop, double snapLimitMetres) const;
+    StopJoin Join(const QueryStop& stop, double snapLimitMetres, const LinkChanges& changes) const;
+    /// A point joined to the nearest open road of the main part within the
+    /// limit, for when the small piece it joined leads nowhere it must go;
+    /// nothing for a place or when no such road is within the limit.
+    std::optional<StopJoin> JoinMainPart(const QueryStop& stop, double snapLimitMetres,
+                                         const LinkChanges& changes) const;
 
 private:
     StopJoin JoinPlace(const Place& place) const;
-    StopJoin JoinPoint(LatLon point, double snapLimitMetres) const;
+    StopJoin JoinPoint(LatLon point, double snapLimitMetres, const LinkChanges& changes) const;
     /// The road the point joins: the nearest, unless it lies on a small
     /// piece of the network and a road of the main part is not much farther.
-    std::optional<LinkPoint> Snap(LatLon point, double snapLimitMetres, bool& mainPart) const;
+    std::optional<LinkPoint> Snap(LatLon point, double snapLimitMetres, bool& mainPart,
+                                  const LinkChanges& changes) const;
     /// Whether a road (an indexed link and its other way) is of the main part.
     bool OnMainPart(std::uint32_t link) const;
+    /// Whether a road (an indexed link and its other way) may be driven one
+    /// way at least under the changes.
+    bool Open(std::uint32_t link, const LinkChanges& changes) const;
     /// The join of a point at a point of a road.
-    StopJoin JoinAt(const LinkPoint& at, bool mainPart) const;
+    StopJoin JoinAt(const LinkPoint& at, bool mainPart, const LinkChanges& changes) const;
     /// The candidate for the part of a link between the point and one end:
     /// a place at that end whose access leg is that part.
     JoinCandidate PartialLink(const LinkPoint& at, std::uint32_t link, std::uint32_t node, double share,
-                              std::vector<LatLon> course, double fraction) const;
+                              std::vector<LatLon> course, double fraction, const LinkChanges& changes) const;
 
     const BuiltNetwork& m_network;
     const NetworkGeometry& m_geometry;

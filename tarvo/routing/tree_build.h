@@ -10,6 +10,7 @@ namespace tarvo {
 
 class BuiltNetwork;
 class Isochrone;
+class LinkChanges;
 class MileageChart;
 class OutputFile;
 class Place;
@@ -117,6 +118,37 @@ public:
     /// costs afresh.
     std::uint32_t ReopenAvoided(std::uint32_t level);
 
+    /// For the query interface: the closed links and changed link times of
+    /// the searches that follow, null (or empty changes) for none; the
+    /// specified operations never set any. Under whatever options are put in
+    /// force, the costs then follow them: a closed link is unusable and
+    /// never reopened, a changed link's time is its base cost by time (its
+    /// class under the options still applies). Other changes, or none, put
+    /// back the costs the earlier changes altered. A link that is not an
+    /// ordinary link of the network is left alone. The changes must neither
+    /// change nor go while in force.
+    /// @throws std::bad_alloc without room to keep the costs they alter.
+    void SetLinkChanges(const LinkChanges* changes);
+    const LinkChanges* LinkChangesInForce() const { return m_changes; }
+    /// The link's time in tenths of a minute: its changed time in force, else
+    /// the network's.
+    std::uint16_t LinkTime(std::uint32_t link) const;
+
+    /// Puts changes in force for its own lifetime and restores the previous
+    /// ones afterwards, however the query ends.
+    class ScopedLinkChanges {
+    public:
+        /// @throws std::bad_alloc as SetLinkChanges.
+        ScopedLinkChanges(TreeBuild& tree, const LinkChanges* changes);
+        ~ScopedLinkChanges();
+        ScopedLinkChanges(const ScopedLinkChanges&) = delete;
+        ScopedLinkChanges& operator=(const ScopedLinkChanges&) = delete;
+
+    private:
+        TreeBuild& m_tree;
+        const LinkChanges* m_previous;
+    };
+
     /// The expanded link into the node with the least cost (ties: the lowest
     /// link number); 0 for none. Remembered as BestLink.
     std::uint32_t BestLinkInto(std::uint32_t node);
@@ -202,6 +234,12 @@ private:
     void PrepareLinkCosts();
     /// Fills the costs of options that change no link: each link's base cost.
     void ComputePlainLinkCosts();
+    /// Fills every link's cost from the options in force, without changes.
+    void FillLinkCosts();
+    /// Alters the costs of the changes in force, keeping what they were.
+    void ApplyLinkChanges() noexcept;
+    /// Puts back the costs ApplyLinkChanges altered.
+    void UndoLinkChanges() noexcept;
     /// Remembers the options the costs were filled for, when that takes no
     /// memory; otherwise the next Build fills the costs again.
     void RememberCostOptions(const RouteOptions& options) noexcept;
@@ -230,6 +268,16 @@ private:
     RouteOptions m_costOptions;
     bool m_costsKept = false;
     std::uint32_t m_avoidedLinks = 0;
+    /// The changes in force (null for none), whether the costs carry them,
+    /// and the cost each altered link had before (room taken when they are
+    /// set, so that a Build allocates nothing).
+    const LinkChanges* m_changes = nullptr;
+    bool m_changesApplied = false;
+    struct SavedCost {
+        std::uint32_t link;
+        std::int32_t cost;
+    };
+    std::vector<SavedCost> m_savedCosts;
     /// What the search reads of a link, 8 bytes side by side: the far node
     /// (0 for a banned-turn record, whose words stay in the network's record)
     /// and the cost.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tarvo/network/built_network.h"
+#include "tarvo/routing/link_changes.h"
 #include "tarvo/routing/tree_build.h"
 
 namespace tarvo {
@@ -46,6 +47,24 @@ bool CostAlike(const RouteOptions& a, const RouteOptions& b) {
                       });
 }
 
+/// A link's search cost from its base cost and its class under the options
+/// (negative: unusable, magnitude the base cost).
+std::int32_t CostOfClass(std::int32_t base, TreeBuild::LinkClass linkClass) {
+    switch (linkClass) {
+        case TreeBuild::Normal:
+            return base;
+        case TreeBuild::Favoured:
+            return std::max(base >> 1, 1);
+        case TreeBuild::Penalised:
+            return static_cast<std::int32_t>(
+                std::min<std::int64_t>(3 * static_cast<std::int64_t>(base), kLargestPenalisedCost));
+        case TreeBuild::Avoided:
+        case TreeBuild::Closed:
+            return -base;
+    }
+    return base;
+}
+
 }  // namespace
 
 void TreeBuild::PrepareLinkCosts() {
@@ -58,6 +77,7 @@ void TreeBuild::PrepareLinkCosts() {
     for (const std::uint32_t link : m_bannedTurnLinks) {
         if (m_links[link].cost >= 0) m_links[link].cost &= ~BAN_MARK;
     }
+    if (m_changes != nullptr && !m_changesApplied) ApplyLinkChanges();
 }
 
 void TreeBuild::RememberCostOptions(const RouteOptions& options) noexcept {
@@ -84,6 +104,14 @@ void TreeBuild::ComputePlainLinkCosts() {
 
 void TreeBuild::ComputeLinkCosts() {
     if (!m_valid) return;
+    // The fill replaces every cost, altered ones included.
+    m_savedCosts.clear();
+    m_changesApplied = false;
+    FillLinkCosts();
+    if (m_changes != nullptr) ApplyLinkChanges();
+}
+
+void TreeBuild::FillLinkCosts() {
     RememberCostOptions(*m_currentOptions);
     m_avoidedLinks = 0;
     if (ChangesNoLink(*m_currentOptions)) {
@@ -99,27 +127,72 @@ void TreeBuild::ComputeLinkCosts() {
             if (record.IsBan()) continue;
             std::int32_t base = byTime ? record.time : record.distance;
             if (base == 0) base = 1;
-            std::int32_t cost = base;
-            switch (ClassifyLink(node, l)) {
-                case Normal:
-                    break;
-                case Favoured:
-                    cost = std::max(base >> 1, 1);
-                    break;
-                case Penalised:
-                    cost = static_cast<std::int32_t>(
-                        std::min<std::int64_t>(3 * static_cast<std::int64_t>(base), kLargestPenalisedCost));
-                    break;
-                case Avoided:
-                    cost = -base;
-                    ++m_avoidedLinks;
-                    break;
-                case Closed:
-                    cost = -base;
-                    break;
-            }
-            m_links[l].cost = cost;
+            const LinkClass linkClass = ClassifyLink(node, l);
+            if (linkClass == Avoided) ++m_avoidedLinks;
+            m_links[l].cost = CostOfClass(base, linkClass);
         }
+    }
+}
+
+void TreeBuild::SetLinkChanges(const LinkChanges* changes) {
+    if (changes != nullptr && changes->Empty()) changes = nullptr;
+    if (changes == m_changes) return;
+    UndoLinkChanges();
+    m_changes = nullptr;
+    if (changes != nullptr) m_savedCosts.reserve(changes->ClosedLinks().size() + changes->Times().size());
+    m_changes = changes;
+}
+
+std::uint16_t TreeBuild::LinkTime(std::uint32_t link) const {
+    const std::uint16_t time = m_network.Link(link).time;
+    return m_changes != nullptr ? m_changes->TimeOf(link, time) : time;
+}
+
+void TreeBuild::ApplyLinkChanges() noexcept {
+    if (!m_valid) return;
+    m_changesApplied = true;
+    // Only ordinary links have costs: anything else the caller let through
+    // is left alone rather than written out of bounds.
+    const auto ordinary = [this](std::uint32_t link) {
+        return link != 0 && link <= m_network.LinkCount() && m_links[link].toNode != 0;
+    };
+    const auto save = [this](std::uint32_t link) { m_savedCosts.push_back({link, m_links[link].cost}); };
+    if (m_currentOptions->costMode == 1) {
+        for (const LinkChanges::Time& time : m_changes->Times()) {
+            if (!ordinary(time.link)) continue;
+            save(time.link);
+            const std::int32_t base = time.tenths == 0 ? 1 : time.tenths;
+            m_links[time.link].cost = CostOfClass(base, ClassifyLink(m_network.FromNode(time.link), time.link));
+        }
+    }
+    for (const std::uint32_t link : m_changes->ClosedLinks()) {
+        if (!ordinary(link)) continue;
+        save(link);
+        const std::int32_t cost = m_links[link].cost;
+        if (cost > 0) m_links[link].cost = -(cost & ~BAN_MARK);
+    }
+}
+
+void TreeBuild::UndoLinkChanges() noexcept {
+    // Backwards, so that a link altered twice gets its first cost back.
+    for (auto saved = m_savedCosts.rbegin(); saved != m_savedCosts.rend(); ++saved)
+        m_links[saved->link].cost = saved->cost;
+    m_savedCosts.clear();
+    m_changesApplied = false;
+}
+
+TreeBuild::ScopedLinkChanges::ScopedLinkChanges(TreeBuild& tree, const LinkChanges* changes)
+    : m_tree(tree), m_previous(tree.m_changes) {
+    m_tree.SetLinkChanges(changes);
+}
+
+TreeBuild::ScopedLinkChanges::~ScopedLinkChanges() {
+    // Putting back needs no room: only setting changes takes any.
+    try {
+        m_tree.SetLinkChanges(m_previous);
+    } catch (...) {
+        m_tree.UndoLinkChanges();
+        m_tree.m_changes = nullptr;
     }
 }
 
@@ -198,6 +271,8 @@ std::uint32_t TreeBuild::ReopenAvoided(std::uint32_t level) {
         for (std::uint32_t l = m_network.FirstLink(node); l < end; ++l) {
             if (m_network.Link(l).IsBan() || m_links[l].cost >= 0) continue;
             if (ClassifyLink(node, l) > level) continue;
+            // A link the query closed stays closed.
+            if (m_changes != nullptr && m_changes->Closed(l)) continue;
             m_links[l].cost = -m_links[l].cost;
             ++reopened;
         }

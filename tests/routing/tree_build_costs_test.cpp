@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "tarvo/routing/link_changes.h"
 #include "tarvo/routing/tree_build.h"
 #include "tests/routing/test_network.h"
 
@@ -245,6 +247,97 @@ TEST(LinkCostsTest, OptionsChangedAfterASearchAreHonouredByTheNext) {
         ASSERT_TRUE(tree.Build(1));
         EXPECT_EQ(tree.CostTo(2), 10u);
     }
+}
+
+}  // namespace
+}  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+//   1 --road 5, 2.0 long, 9 tenths, favoured--> 2
+//   1 --road 6, 3.0 long, 9 tenths, grade 3---> 2
+//   1 --road 7, 4.0 long, 9 tenths, bit 9-----> 2
+//   2 --road 8, 5.0 long, 9 tenths-----------> 3
+TEST(TreeLinkChangesTest, ChangedTimesTakeTheClassAndEverythingComesBack) {
+    NetworkDescription d;
+    for (int i = 0; i < 3; ++i) d.AddNode();
+    d.links.push_back({1, 2, 20, 9, 0, 5, 0x2000, 0});
+    d.links.push_back({1, 2, 30, 9, 0, 6, 0x0003, 0});
+    d.links.push_back({1, 2, 40, 9, 0, 7, 0x0200, 0});
+    d.links.push_back({2, 3, 50, 9, 0, 8, 0, 0});
+    const TestNetwork net(d);
+    const std::uint32_t favoured = net.Link(1, 2, 5), penalised = net.Link(1, 2, 6), avoided = net.Link(1, 2, 7),
+                        plain = net.Link(2, 3, 8);
+    RouteOptions options;
+    options.favourAttr13 = 1;
+    options.penaliseGrade3 = 1;
+    options.avoidAttr9 = 1;
+    TreeBuild tree(net.Network(), options);
+    const auto costs = [&] {
+        std::vector<std::int32_t> all;
+        for (std::uint32_t l = 1; l <= net.Network().LinkCount(); ++l) all.push_back(tree.LinkCost(l));
+        return all;
+    };
+    tree.ComputeLinkCosts();
+    const std::vector<std::int32_t> before = costs();
+    const LinkChanges changes({plain}, {{favoured, 40}, {penalised, 40}, {avoided, 40}, {plain, 40}});
+    {
+        const TreeBuild::ScopedLinkChanges inForce(tree, &changes);
+        tree.PrepareCosts();
+        EXPECT_EQ(tree.LinkCost(favoured), 20);
+        EXPECT_EQ(tree.LinkCost(penalised), 120);
+        EXPECT_EQ(tree.LinkCost(avoided), -40);
+        EXPECT_LT(tree.LinkCost(plain), 0);
+        EXPECT_EQ(tree.LinkTime(favoured), 40u);
+        // By distance a time changes no cost; a closure still closes.
+        RouteOptions byDistance = options;
+        byDistance.costMode = 0;
+        const TreeBuild::ScopedOptions shortest(tree, &byDistance);
+        tree.PrepareCosts();
+        EXPECT_EQ(tree.LinkCost(favoured), 10);
+        EXPECT_EQ(tree.LinkCost(penalised), 90);
+        EXPECT_LT(tree.LinkCost(plain), 0);
+    }
+    tree.PrepareCosts();
+    EXPECT_EQ(costs(), before);
+    EXPECT_EQ(tree.LinkTime(favoured), 9u);
+}
+
+//   1 --bit 9, avoided--> 2
+// A targeted search reopens avoided links when it misses its target; a
+// link the query closed stays closed.
+TEST(TreeLinkChangesTest, AClosedLinkIsNeverReopened) {
+    NetworkDescription d;
+    d.AddNode();
+    d.AddNode();
+    d.links.push_back({1, 2, 20, 9, 0, 5, 0x0200, 0});
+    const TestNetwork net(d);
+    RouteOptions options;
+    options.avoidAttr9 = 1;
+    TreeBuild tree(net.Network(), options);
+    tree.SetPendingTarget(2);
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_NE(tree.BestLinkInto(2), 0u);
+    const LinkChanges closed({net.Link(1, 2, 5)}, {});
+    {
+        const TreeBuild::ScopedLinkChanges inForce(tree, &closed);
+        tree.SetPendingTarget(2);
+        EXPECT_FALSE(tree.Build(1) && tree.BestLinkInto(2) != 0);
+    }
+    tree.SetPendingTarget(2);
+    ASSERT_TRUE(tree.Build(1));
+    EXPECT_NE(tree.BestLinkInto(2), 0u);
+}
+
+TEST(TreeLinkChangesTest, TheLaterOfTwoTimesCountsAndRepeatsAreOne) {
+    const LinkChanges changes({4, 2, 4}, {{3, 10}, {1, 5}, {3, 20}});
+    EXPECT_EQ(changes.ClosedLinks(), (std::vector<std::uint32_t>{2, 4}));
+    EXPECT_EQ(changes.TimeOf(3, 7), 20u);
+    EXPECT_EQ(changes.TimeOf(1, 7), 5u);
+    EXPECT_EQ(changes.TimeOf(2, 7), 7u);
+    EXPECT_TRUE(changes.Closed(4));
+    EXPECT_FALSE(changes.Closed(3));
 }
 
 }  // namespace

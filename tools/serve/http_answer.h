@@ -10,11 +10,12 @@
 namespace tarvo::cli {
 
 /// One request as an endpoint sees it: what the access log and the error
-/// messages name, and its query parameters, decoded.
+/// messages name, its query parameters, decoded, and a POST's body.
 struct HttpRequest {
     std::string method;
     std::string path;
     HttpParameters::Values values;
+    std::string body{};
 };
 
 /// What the service answers a request: the status, the body and its type,

@@ -1,8 +1,11 @@
 #include "tools/serve/http_head.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
@@ -42,6 +45,10 @@ void ReadHead(std::string_view text, HttpHead& read) {
     // The whole head is there, within the service's own limit.
     parser.header_limit(static_cast<std::uint32_t>(text.size()));
     parser.eager(false);
+    // A POST's body is read by the session, within its own limit, not by
+    // the parser: the parser's limit on it would refuse a large one as
+    // malformed.
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     boost::beast::error_code error;
     parser.put(boost::asio::buffer(text.data(), text.size()), error);
     if (error || !parser.is_header_done())
@@ -57,10 +64,19 @@ void ReadHead(std::string_view text, HttpHead& read) {
         throw HttpError::BadHttp(400, "an HTTP/1.1 request names its Host once");
     read.get = request.method() == http::verb::get;
     read.head = request.method() == http::verb::head;
+    read.post = request.method() == http::verb::post;
     const std::size_t lengths = request.count(http::field::content_length);
-    if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
-        (lengths == 1 && !AllDigits(std::string(request[http::field::content_length]))))
+    const bool oneLength = lengths == 1 && AllDigits(std::string(request[http::field::content_length]));
+    if (read.post) {
+        // The parser has read the length that its body waits for.
+        if (request.count(http::field::transfer_encoding) > 0 || lengths > 1 || (lengths == 1 && !oneLength))
+            throw HttpError::BadHttp(400, "a POST's body comes with one Content-Length, and not in chunks");
+        if (oneLength) read.contentLength = parser.content_length().value_or(0);
+        read.expectContinue = boost::beast::iequals(request[http::field::expect], "100-continue");
+    } else if (!parser.is_done() || request.count(http::field::transfer_encoding) > 0 || lengths > 1 ||
+               (lengths == 1 && !oneLength)) {
         throw HttpError::BadHttp(400, "this service reads no request body (one Content-Length of 0 at most)");
+    }
     read.keepAlive = request.keep_alive();
 }
 

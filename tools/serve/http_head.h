@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ struct HttpHead {
     unsigned version = 11;  ///< 10 or 11
     bool head = false;      ///< HEAD: answered as GET, without the body
     bool get = false;
+    bool post = false;
+    /// A POST's body length from its one Content-Length; 0 for others.
+    std::uint64_t contentLength = 0;
+    /// The client waits for "100 Continue" before it sends the body.
+    bool expectContinue = false;
     bool keepAlive = false;  ///< the client keeps the connection for more
 };
 
@@ -33,8 +39,9 @@ HttpError HeadTooLarge(std::string_view data, std::size_t limit);
 /// @throws HttpError 400 BadHttp for a head that is not HTTP/1.0 or 1.1
 ///         (a field malformed, folded or holding a control byte), no Host
 ///         in HTTP/1.1 or two, or a body announced in any way but a single
-///         Content-Length of 0: a body is never read, so that none can be
-///         taken for the next request on the connection.
+///         Content-Length (of 0 but for a POST): a body is read only where
+///         its length is known, so that none can be taken for the next
+///         request on the connection.
 void ReadHead(std::string_view text, HttpHead& read);
 
 }  // namespace tarvo::cli

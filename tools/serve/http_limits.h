@@ -24,6 +24,10 @@ struct HttpLimits {
     std::size_t maxConnections = 10000;
     /// Requests answered over one connection before it is closed.
     std::size_t requestsPerConnection = 1000;
+    /// A POST's body (a request's changes, bytes), read whole under the read
+    /// deadline before the request is handed on; a larger one is refused
+    /// with 413 before any of it is read.
+    std::size_t bodyBytes = 256 * 1024;
 };
 
 }  // namespace tarvo::cli

@@ -114,6 +114,16 @@ void HttpServer::GetUnder(const std::string& prefix, HttpHandler handler) {
     m_library->site.prefixHandlers[prefix] = std::move(handler);
 }
 
+void HttpServer::GetOrPost(const std::string& path, HttpHandler handler) {
+    Get(path, std::move(handler));
+    m_library->site.bodyPaths.insert(path);
+}
+
+void HttpServer::GetOrPostUnder(const std::string& prefix, HttpHandler handler) {
+    GetUnder(prefix, std::move(handler));
+    m_library->site.bodyPrefixes.insert(prefix);
+}
+
 bool HttpServer::Mount(const std::string& prefix, const std::string& folder) {
     return m_library->site.files.Mount(prefix, folder);
 }

@@ -27,6 +27,10 @@ public:
     /// handler of the whole path is; the longest prefix first. Before Listen
     /// only.
     void GetUnder(const std::string& prefix, HttpHandler handler);
+    /// The same, the handler taking POST requests with a body too (within
+    /// the limit; HttpRequest::body). Before Listen only.
+    void GetOrPost(const std::string& path, HttpHandler handler);
+    void GetOrPostUnder(const std::string& prefix, HttpHandler handler);
     /// Serves the files of folder under prefix; false when the folder is not
     /// there. Before Listen only.
     bool Mount(const std::string& prefix, const std::string& folder);

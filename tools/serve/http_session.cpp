@@ -1,11 +1,14 @@
 #include "tools/serve/http_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <utility>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -111,6 +114,8 @@ void HttpSession::Parse(std::size_t headSize) {
     }
     m_buffer.consume(headSize);
     Take(read);
+    m_body.clear();
+    if (read.post) return ReadBody(read.target, read);
     if (!read.get && !read.head) {
         m_keepAlive = false;
         HttpAnswer answer = HttpError::BadHttp(405, "this service answers GET (and HEAD) requests only").Answer();
@@ -119,6 +124,54 @@ void HttpSession::Parse(std::size_t headSize) {
     }
     m_keepAlive = read.keepAlive && ++m_requests < m_site.limits.requestsPerConnection;
     Dispatch(read.target);
+}
+
+void HttpSession::ReadBody(const std::string& target, const HttpHead& read) {
+    const std::uint64_t length = read.contentLength;
+    // Refused before any of the body is read; the connection is closed, as
+    // what follows is the body's rest.
+    HttpTarget path;
+    try {
+        path = ReadTarget(target);
+    } catch (const HttpError& e) {
+        return Refuse(e);
+    }
+    if (!m_site.TakesBody(path.path)) {
+        m_keepAlive = false;
+        HttpAnswer answer = HttpError::BadHttp(405,
+                                               "only the route, table, trip and isochrone endpoints take "
+                                               "a POST; this one answers GET (and HEAD) requests")
+                                .Answer();
+        answer.headers.emplace_back("Allow", "GET, HEAD");
+        return Answer(std::move(answer));
+    }
+    if (length > m_site.limits.bodyBytes) {
+        return Refuse(HttpError::BadHttp(
+            413, "a request's body is at most " + std::to_string(m_site.limits.bodyBytes) + " bytes"));
+    }
+    m_keepAlive = read.keepAlive && ++m_requests < m_site.limits.requestsPerConnection;
+    const auto size = static_cast<std::size_t>(length);
+    const std::size_t buffered = std::min(size, m_buffer.size());
+    m_body.assign(static_cast<const char*>(m_buffer.data().data()), buffered);
+    m_buffer.consume(buffered);
+    if (buffered == size) return Dispatch(target);
+    m_body.resize(size);
+    // Under the deadline of the request's head: a slow body is closed too.
+    const auto readRest = [self = shared_from_this(), target, buffered, size] {
+        net::async_read(self->m_stream, net::buffer(self->m_body.data() + buffered, size - buffered),
+                        [self, target](beast::error_code error, std::size_t) {
+                            if (error) return self->Close();
+                            self->Dispatch(target);
+                        });
+    };
+    if (!read.expectContinue || buffered > 0) return readRest();
+    // A client that waits to be told to send its body is told so.
+    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    net::async_write(m_stream, net::buffer(kContinue, sizeof kContinue - 1),
+                     [self = shared_from_this(), readRest](beast::error_code error, std::size_t) {
+                         if (error) return self->Close();
+                         readRest();
+                     });
 }
 
 void HttpSession::Take(const HttpHead& read) {
@@ -138,10 +191,11 @@ void HttpSession::Dispatch(const std::string& target) {
     m_path = read.path;
     if (const HttpHandler* handler = m_site.HandlerOf(read.path)) {
         std::shared_ptr<HttpSession> self = shared_from_this();
-        (*handler)(HttpRequest{m_method, read.path, std::move(read.values)}, [self](HttpAnswer answer) {
-            net::post(self->m_stream.get_executor(),
-                      [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });
-        });
+        (*handler)(HttpRequest{m_method, read.path, std::move(read.values), std::move(m_body)},
+                   [self](HttpAnswer answer) {
+                       net::post(self->m_stream.get_executor(),
+                                 [self, answer = std::move(answer)]() mutable { self->Answer(std::move(answer)); });
+                   });
         return;
     }
     if (std::optional<HttpAnswer> file = m_site.files.Find(read.path)) return Answer(std::move(*file));

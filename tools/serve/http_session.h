@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,10 @@ struct HttpHead;
 /// One connection, from its accept to its close: it reads one request's
 /// head at a time into a buffer no larger than the head's limit, checks it
 /// whole before anything of it is kept, hands it to its path's handler and
-/// writes the answer back, all on the connection's strand. A request's
-/// body is never read: a GET that announces one is refused and the
-/// connection closed, so that no body is taken for the next request.
+/// writes the answer back, all on the connection's strand. Only a POST's
+/// body is read, whole, within its limit and to the path that takes one:
+/// any other request announcing a body is refused and the connection
+/// closed, so that no body is taken for the next request.
 /// Every wait has its deadline: the idle one for a request's first byte,
 /// the read one from there to the head's end, the write one for the answer.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -50,6 +52,8 @@ private:
     /// Reads on until the buffer holds the head's end, within the limit.
     void GatherHead();
     void Parse(std::size_t headSize);
+    /// A POST to a path that takes one: its body, then the dispatch.
+    void ReadBody(const std::string& target, const HttpHead& read);
     /// What the answer and the log take from the head read.
     void Take(const HttpHead& read);
     /// The request checked and parsed: to its handler, a file or a 404.
@@ -73,6 +77,8 @@ private:
     bool m_keepAlive = false;
     /// A HEAD request: answered without the body.
     bool m_head = false;
+    /// A POST's body, read whole.
+    std::string m_body;
     unsigned m_version = 11;
     std::size_t m_requests = 0;
     /// Bytes dropped while closing.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 
 #include "tools/serve/http_answer.h"
@@ -31,7 +32,22 @@ struct HttpSite {
         return found;
     }
 
+    /// Whether a POST with a body may be sent to the path: its own handler
+    /// takes one, or that of a prefix it begins with.
+    bool TakesBody(const std::string& path) const {
+        if (bodyPaths.count(path) != 0) return true;
+        if (handlers.count(path) != 0) return false;
+        const HttpHandler* handler = HandlerOf(path);
+        for (const std::string& prefix : bodyPrefixes) {
+            if (path.starts_with(prefix) && handler == &prefixHandlers.at(prefix)) return true;
+        }
+        return false;
+    }
+
     std::map<std::string, HttpHandler> handlers;
+    /// The paths, and the prefixes, whose handlers take POST requests too.
+    std::set<std::string> bodyPaths;
+    std::set<std::string> bodyPrefixes;
     /// The handlers of paths under a prefix, for paths no handler names.
     std::map<std::string, HttpHandler> prefixHandlers;
     StaticFiles files;

@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 
+#include "tools/lookup/link_changes_text.h"
+#include "tools/lookup/lookup_error.h"
 #include "tools/serve/osrm_errors.h"
 
 namespace tarvo::cli {
@@ -95,12 +97,12 @@ const std::set<std::string>& Known(OsrmService service) {
         own.insert(common.begin(), common.end());
         return own;
     };
-    static const std::set<std::string> route =
-        with({"alternatives", "steps", "geometries", "overview", "annotations", "continue_straight", "waypoints"});
-    static const std::set<std::string> table = with({"sources", "destinations", "annotations"});
+    static const std::set<std::string> route = with({"alternatives", "steps", "geometries", "overview", "annotations",
+                                                     "continue_straight", "waypoints", "closed", "times"});
+    static const std::set<std::string> table = with({"sources", "destinations", "annotations", "closed", "times"});
     static const std::set<std::string> nearest = with({"number"});
-    static const std::set<std::string> trip =
-        with({"roundtrip", "source", "destination", "steps", "geometries", "overview", "annotations"});
+    static const std::set<std::string> trip = with(
+        {"roundtrip", "source", "destination", "steps", "geometries", "overview", "annotations", "closed", "times"});
     switch (service) {
         case OsrmService::Route:
             return route;
@@ -183,6 +185,15 @@ void Read(const std::string& name, const Value& value, OsrmParameters& parameter
         value.Word({"default", "any"});
     } else if (name == "exclude") {
         parameters.exclude = Split(value.text, ',');
+    } else if (name == "closed" || name == "times") {
+        try {
+            if (name == "closed")
+                parameters.closedLinks = ReadClosedLinks(value.text);
+            else
+                parameters.changedTimes = ReadChangedTimes(value.text);
+        } catch (const LookupError& e) {
+            throw OsrmError("InvalidOptions", e.what());
+        }
     } else if (name == "alternatives") {
         static const std::regex count("[0-9]{1,3}");
         if (!std::regex_match(value.text, count)) value.Bool();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tarvo/engine/route_queries.h"
 #include "tarvo/network/lat_lon.h"
 #include "tools/serve/http_parameters.h"
 
@@ -38,6 +39,9 @@ struct OsrmParameters {
     std::size_t hints = 0;       ///< items given; read, not used
     std::size_t approaches = 0;  ///< items given; read, not used
     std::vector<std::string> exclude;
+    /// closed=LINK,LINK and times=LINK:SECONDS,... for this request alone.
+    std::vector<std::uint32_t> closedLinks;
+    std::vector<LinkTime> changedTimes;
 
     bool steps = false;
     Geometries geometries = Geometries::Polyline;
@@ -71,7 +75,8 @@ struct OsrmParameters {
 /// @throws OsrmError: InvalidUrl for a path not of the form, InvalidQuery
 ///         ("… close to position N") for coordinates or a parameter that does
 ///         not parse or a parameter the endpoint does not know, InvalidValue
-///         for a coordinate out of range.
+///         for a coordinate out of range, InvalidOptions for closed links or
+///         link times that are not lists of link numbers (and seconds).
 OsrmParameters ReadOsrmParameters(OsrmService service, const std::string& path, const HttpParameters::Values& values);
 
 }  // namespace tarvo::cli

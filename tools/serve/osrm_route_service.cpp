@@ -36,6 +36,8 @@ QueryOptions Options(const OsrmParameters& parameters) {
     } else {
         options.snapLimitMetres = kLargestRadius;
     }
+    options.closedLinks = parameters.closedLinks;
+    options.changedTimes = parameters.changedTimes;
     return options;
 }
 

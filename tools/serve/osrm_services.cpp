@@ -5,7 +5,9 @@
 
 #include "tools/codepage/windows1252.h"
 #include "tools/lookup/engine_texts.h"
+#include "tools/lookup/lookup_error.h"
 #include "tools/serve/engine_pool.h"
+#include "tools/serve/link_changes_body.h"
 #include "tools/serve/osrm_errors.h"
 
 namespace tarvo::cli {
@@ -95,7 +97,13 @@ void AnswerOsrm(OsrmService service, const HttpRequest& request, const HttpReply
     try {
         // Read and checked on the thread that read the request: only a
         // request that can be answered takes an engine.
-        OsrmParameters parameters = ReadOsrmParameters(service, request.path, request.values);
+        HttpParameters::Values values = request.values;
+        try {
+            if (!request.body.empty()) AddBodyChanges(request.body, values);
+        } catch (const LookupError& e) {
+            throw OsrmError("InvalidOptions", e.what());
+        }
+        OsrmParameters parameters = ReadOsrmParameters(service, request.path, values);
         std::string why;
         if (!parameters.IsValid(&why)) throw OsrmError("InvalidOptions", why);
         CheckSize(parameters, limits);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "tools/serve/engine_pool.h"
 #include "tools/serve/http_errors.h"
 #include "tools/serve/http_server.h"
+#include "tools/serve/link_changes_body.h"
 #include "tools/serve/map_page.h"
 #include "tools/serve/osrm_services.h"
 #include "tools/serve/service_endpoints.h"
@@ -69,8 +71,11 @@ HttpAnswer BusyAnswer(const char* why) {
 HttpAnswer Answered(const HttpRequest& request, const Endpoint& endpoint, EngineWorker& worker) {
     try {
         // The answer's text is made on the engine's thread too, where the
-        // answer's memory was taken.
-        return HttpAnswer{200, endpoint(request.values, worker), kJson, {}};
+        // answer's memory was taken. A POST's body gives its changes.
+        if (request.body.empty()) return HttpAnswer{200, endpoint(request.values, worker), kJson, {}};
+        HttpParameters::Values values = request.values;
+        AddBodyChanges(request.body, values);
+        return HttpAnswer{200, endpoint(values, worker), kJson, {}};
     } catch (const HttpError& e) {
         return e.Answer();
     } catch (const RouteQueries::xQuery& e) {
@@ -105,16 +110,27 @@ void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits, c
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
         {"/places", endpoints::Places}, {"/network", endpoints::Network},     {"/basemap", endpoints::BaseMap},
     };
-    for (const auto& [path, endpoint] : endpoints) server.Get(path, Serving(pool, endpoint));
+    // Those that take a request's changes take them in a POST's body too.
+    const std::set<std::string> changing{"/route", "/table", "/trip", "/isochrone"};
+    for (const auto& [path, endpoint] : endpoints) {
+        if (changing.count(path) != 0)
+            server.GetOrPost(path, Serving(pool, endpoint));
+        else
+            server.Get(path, Serving(pool, endpoint));
+    }
     // The version 1 routing endpoints, whatever the profile word.
     const std::pair<const char*, OsrmService> versionOne[] = {{"/route/v1/", OsrmService::Route},
                                                               {"/table/v1/", OsrmService::Table},
                                                               {"/nearest/v1/", OsrmService::Nearest},
                                                               {"/trip/v1/", OsrmService::Trip}};
     for (const auto& [prefix, service] : versionOne) {
-        server.GetUnder(prefix, [&pool, limits, service = service](HttpRequest request, HttpReply reply) {
+        HttpHandler handler = [&pool, limits, service = service](HttpRequest request, HttpReply reply) {
             AnswerOsrm(service, request, reply, pool, limits);
-        });
+        };
+        if (service == OsrmService::Nearest)
+            server.GetUnder(prefix, std::move(handler));
+        else
+            server.GetOrPostUnder(prefix, std::move(handler));
     }
     server.Get("/", [page = MapPage(tiles)](const HttpRequest&, const HttpReply& reply) {
         reply(HttpAnswer{200, page, "text/html; charset=utf-8", {}});

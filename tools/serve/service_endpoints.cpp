@@ -18,6 +18,7 @@
 #include "tools/json/route_json.h"
 #include "tools/json/table_json.h"
 #include "tools/lookup/coordinates.h"
+#include "tools/lookup/link_changes_text.h"
 #include "tools/lookup/lookup_error.h"
 #include "tools/polygons/isochrone_polygons.h"
 #include "tools/serve/engine_pool.h"
@@ -53,10 +54,15 @@ QueryStop Stop(const HttpParameters& parameters, const std::string& name, const 
     return ReadStop(parameters.Required(name), worker.finder);
 }
 
-/// shortest=1 and avoid=ROAD;ROAD, the roads as the road column shows them.
+/// shortest=1 and avoid=ROAD;ROAD, the roads as the road column shows them;
+/// closed=LINK,LINK and times=LINK:SECONDS,LINK:SECONDS for this request alone.
 QueryOptions Options(const HttpParameters& parameters, const EngineWorker& worker) {
     QueryOptions options;
     options.shortest = parameters.Flag("shortest");
+    if (const std::optional<std::string> closed = parameters.Optional("closed"))
+        options.closedLinks = ReadClosedLinks(*closed);
+    if (const std::optional<std::string> times = parameters.Optional("times"))
+        options.changedTimes = ReadChangedTimes(*times);
     if (parameters.Optional("avoid")) {
         for (const std::string& road : parameters.List("avoid", ';', Limits::kMostRouteStops)) {
             try {
@@ -95,7 +101,7 @@ std::string Health(const Values& values, EngineWorker& worker) {
 }
 
 std::string Route(const Values& values, EngineWorker& worker) {
-    const HttpParameters parameters(values, {"from", "to", "via", "shortest", "avoid"});
+    const HttpParameters parameters(values, {"from", "to", "via", "shortest", "avoid", "closed", "times"});
     std::vector<QueryStop> stops{Stop(parameters, "from", worker)};
     if (parameters.Optional("via")) {
         const std::vector<QueryStop> vias = Stops(parameters.List("via", ';', Limits::kMostRouteStops - 2), worker);
@@ -106,7 +112,7 @@ std::string Route(const Values& values, EngineWorker& worker) {
 }
 
 std::string Table(const Values& values, EngineWorker& worker) {
-    const HttpParameters parameters(values, {"sources", "destinations", "shortest", "avoid"});
+    const HttpParameters parameters(values, {"sources", "destinations", "shortest", "avoid", "closed", "times"});
     const std::vector<QueryStop> sources = Stops(parameters.List("sources", ';', Limits::kMostTableStops), worker);
     const std::vector<QueryStop> destinations =
         Stops(parameters.List("destinations", ';', Limits::kMostTableStops), worker);
@@ -114,14 +120,14 @@ std::string Table(const Values& values, EngineWorker& worker) {
 }
 
 std::string Trip(const Values& values, EngineWorker& worker) {
-    const HttpParameters parameters(values, {"stops", "shortest", "avoid"});
+    const HttpParameters parameters(values, {"stops", "shortest", "avoid", "closed", "times"});
     const std::vector<QueryStop> stops = Stops(parameters.List("stops", ';', Limits::kMostTripStops), worker);
     if (stops.size() < 2) throw HttpError::BadRequest("TooFew", "stops: a trip needs at least two stops");
     return json::TripJson(WithManoeuvreSteps(worker.queries.Trip(stops, Options(parameters, worker)), stops, worker));
 }
 
 std::string Isochrone(const Values& values, EngineWorker& worker) {
-    const HttpParameters parameters(values, {"at", "limits", "distance", "avoid", "shortest"});
+    const HttpParameters parameters(values, {"at", "limits", "distance", "avoid", "shortest", "closed", "times"});
     const QueryStop at = Stop(parameters, "at", worker);
     const bool byDistance = parameters.Flag("distance");
     const double largest = byDistance ? Limits::kLargestKilometres : Limits::kLargestMinutes;

@@ -17,6 +17,7 @@
 #include "tools/json/route_json.h"
 #include "tools/lookup/coordinates.h"
 #include "tools/lookup/engine_session.h"
+#include "tools/lookup/link_changes_text.h"
 #include "tools/lookup/network_roads.h"
 #include "tools/lookup/place_finder.h"
 #include "tools/tarvo/argument_checks.h"
@@ -66,6 +67,16 @@ void RouteCommand::Setup(CLI::App& app) {
                    "given more than once")
         ->type_name("ROAD")
         ->allow_extra_args(false);
+    app.add_option("--closed", m_closed,
+                   "Drive none of the links LINK,... (link numbers as nearest shows them; a closed road is both "
+                   "its links); may be given more than once")
+        ->type_name("LINK,...")
+        ->allow_extra_args(false);
+    app.add_option("--time", m_times,
+                   "Take SECONDS to drive the whole link LINK instead of the network's time; may be given more "
+                   "than once")
+        ->type_name("LINK:SECONDS,...")
+        ->allow_extra_args(false);
     app.add_option("--snap-limit", m_snapLimit, "Refuse a point farther than METRES from every road (default 1000)")
         ->type_name("METRES")
         ->check(NumberBetween(1.0, 100000.0));
@@ -96,8 +107,9 @@ bool RouteCommand::Run() {
     const std::vector<std::string> stops = Stops();
     const bool points =
         std::any_of(stops.begin(), stops.end(), [](const std::string& stop) { return ParseLonLat(stop).has_value(); });
-    // Answers as JSON come from the queries, which take places and points.
-    if (points || m_json.Wanted()) {
+    // Answers as JSON come from the queries, which take places and points,
+    // and closed links and changed times.
+    if (points || m_json.Wanted() || !m_closed.empty() || !m_times.empty()) {
         RouteThroughPoints(stops);
     } else {
         RouteBetweenPlaces(stops);
@@ -174,6 +186,14 @@ void RouteCommand::RouteThroughPoints(const std::vector<std::string>& stops) {
     if (!m_avoid.empty()) {
         const NetworkRoads roads(engine.NetworkPath());
         for (const std::string& road : m_avoid) options.avoidRoads.push_back(roads.Resolve(road));
+    }
+    for (const std::string& text : m_closed) {
+        const std::vector<std::uint32_t> links = ReadClosedLinks(text);
+        options.closedLinks.insert(options.closedLinks.end(), links.begin(), links.end());
+    }
+    for (const std::string& text : m_times) {
+        const std::vector<LinkTime> times = ReadChangedTimes(text);
+        options.changedTimes.insert(options.changedTimes.end(), times.begin(), times.end());
     }
     RouteQueries queries(engine);
     const RouteAnswer answer =

@@ -37,6 +37,9 @@ private:
     std::vector<std::string> m_viaOptions;
     double m_snapLimit = 1000.0;
     std::vector<std::string> m_avoid;
+    /// --closed LINK,... and --time LINK:SECONDS,..., as typed.
+    std::vector<std::string> m_closed;
+    std::vector<std::string> m_times;
     bool m_shortest = false;
     const bool m_optimiseCommand;
     bool m_optimise;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tarvo::cli {
@@ -57,6 +58,34 @@ INSTANTIATE_TEST_SUITE_P(
         Taken{"HEAD /health?x=1 HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "HEAD", 11, false, true, true},
         // The method is the caller's to refuse.
         Taken{"DELETE /health?x=1 HTTP/1.1\r\nHost: x\r\n\r\n", "DELETE", 11, false, false, true}));
+
+TEST(ReadPostHead, TellsItsBodysLengthAndNoOtherBodyIsTaken) {
+    struct Case {
+        const char* head;
+        bool refused;
+        std::uint64_t length;
+    };
+    const Case cases[] = {
+        {"POST /route HTTP/1.1\r\nHost: x\r\nContent-Length: 42\r\n\r\n", false, 42},
+        {"POST /route HTTP/1.1\r\nHost: x\r\n\r\n", false, 0},
+        {"POST /route HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", false, 0},
+        {"POST /route HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", true, 0},
+        {"POST /route HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\n", true, 0},
+        {"POST /route HTTP/1.1\r\nHost: x\r\nContent-Length: +4\r\n\r\n", true, 0},
+        {"GET /route HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\n", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        HttpHead read;
+        if (c.refused) {
+            EXPECT_THROW(ReadHead(c.head, read), HttpError);
+            continue;
+        }
+        ReadHead(c.head, read);
+        EXPECT_TRUE(read.post);
+        EXPECT_EQ(read.contentLength, c.length);
+    }
+}
 
 TEST(ReadHeadRefusal, KeepsWhatWasReadForTheLogAndTheAnswer) {
     HttpHead read;

@@ -214,7 +214,7 @@ MALFORMED = [
     ("an absolute target", b"GET http://localhost/health HTTP/1.1\r\nHost: x\r\n\r\n", 400),
     ("an asterisk target", b"GET * HTTP/1.1\r\nHost: x\r\n\r\n", 400),
     ("a POST with a request in its body",
-     b"POST /health HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(SMUGGLED) + SMUGGLED, 400),
+     b"POST /health HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n" % len(SMUGGLED) + SMUGGLED, 405),
     ("a POST", b"POST /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405),
     ("an unknown method", b"BREW /health HTTP/1.1\r\nHost: x\r\n\r\n", 405),
     ("a TLS hello", b"\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03" + b"\x00" * 40 + b"\r\n\r\n", None),
