@@ -86,10 +86,11 @@ def fail(text):
 
 
 class Service:
-    """tarvo serve on a free port, its standard error kept."""
+    """tarvo serve on a free port (or the port given), its standard error
+    kept."""
 
-    def __init__(self, tarvo, network, *options):
-        self.process = subprocess.Popen([tarvo, "serve", network, "--port", "0"] + list(options),
+    def __init__(self, tarvo, network, *options, port=0):
+        self.process = subprocess.Popen([tarvo, "serve", network, "--port", str(port)] + list(options),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.errors = []
         ready, _, _ = select.select([self.process.stdout], [], [], START_SECONDS)
@@ -119,12 +120,13 @@ class Service:
             except json.JSONDecodeError:
                 return e.code, e.headers, None
 
-    def stop(self, sig=signal.SIGTERM):
-        """The exit status after the signal (None when it did not exit)."""
+    def stop(self, sig=signal.SIGTERM, seconds=EXIT_SECONDS):
+        """The exit status after the signal (None when it did not exit
+        within seconds)."""
         if self.process.poll() is None:
             self.process.send_signal(sig)
         try:
-            return self.process.wait(timeout=EXIT_SECONDS)
+            return self.process.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
