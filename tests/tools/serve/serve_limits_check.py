@@ -45,7 +45,7 @@ START_SECONDS = 60
 ANSWER_SECONDS = 30
 EXIT_SECONDS = 40
 # The service's documented limits, as a client meets them.
-HEAD_BYTES = 8192
+HEAD_BYTES = 64 * 1024
 READ_DEADLINE = 10.0
 IDLE_DEADLINE = 2.0
 
