@@ -3,9 +3,10 @@
 up (its ports replaced by free ones): 16 clients ask a mix of requests
 through haproxy for SECONDS while one replica is killed with SIGKILL and
 started again on its port. Every request must be answered 200 with the
-answer a replica gives alone (none lost beyond haproxy's retry), both
-replicas must take requests before the kill, the restarted one again
-after it, and both must exit 0 after SIGTERM.
+answer a replica gives alone (none lost beyond haproxy's retry), the
+killed replica must have taken requests before, the other answer while it
+is down, the restarted one take requests again, and both must exit 0
+after SIGTERM.
 
 Usage: replicas_check.py TARVO NETWORK CASES CONFIG [SECONDS [TARVO_BUILD]]
 CASES names the places and points of serve_check.py (sample or andorra);
