@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libosmium2-dev libcli11-dev libboost-dev libgeos-dev nlohmann-json3-dev libjs-leaflet
           clang-format dpkg-dev
-          chromium chromium-driver python3-selenium wrk
+          chromium chromium-driver python3-selenium wrk haproxy
           python3-jsonschema nodejs)
 # npm comes inside some builds of Node.js (which then conflict with Debian's
 # npm package) and as a Debian package of its own beside Debian's Node.js.

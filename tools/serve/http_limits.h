@@ -10,8 +10,13 @@ namespace tarvo::cli {
 /// client sends and however slowly.
 struct HttpLimits {
     /// The request line and every header field together, with their line
-    /// ends (bytes). A request's head is kept whole only within this.
-    std::size_t headBytes = 8192;
+    /// ends (bytes). A request's head is kept whole only within this. The
+    /// largest table, 1000 sources and 1000 destinations as LON,LAT with six
+    /// decimals, takes some 46 KB of request line.
+    std::size_t headBytes = 64 * 1024;
+    /// Read from a connection at a time (bytes): a connection holds as much
+    /// of the head as its client sent, not the whole limit.
+    std::size_t readBytes = 8192;
     /// A whole request's head, from its first byte: a client sending a byte
     /// at a time is closed at this deadline, not kept alive by each byte.
     std::chrono::milliseconds readTime{10000};

@@ -67,7 +67,7 @@ void HttpSession::AwaitRequest() {
     }
     m_idle = true;
     m_stream.expires_after(m_site.stopping ? kStopGrace : m_site.limits.idleTime);
-    m_stream.async_read_some(m_buffer.prepare(m_site.limits.headBytes),
+    m_stream.async_read_some(m_buffer.prepare(std::min(m_site.limits.readBytes, m_site.limits.headBytes)),
                              beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
 }
 
@@ -98,7 +98,7 @@ void HttpSession::GatherHead() {
         m_started = Clock::now();
         return Refuse(HeadTooLarge(data, limit));
     }
-    m_stream.async_read_some(m_buffer.prepare(limit - m_buffer.size()),
+    m_stream.async_read_some(m_buffer.prepare(std::min(m_site.limits.readBytes, limit - m_buffer.size())),
                              beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
 }
 
@@ -249,7 +249,7 @@ void HttpSession::Close() {
 }
 
 void HttpSession::Drain() {
-    m_stream.async_read_some(m_buffer.prepare(m_site.limits.headBytes),
+    m_stream.async_read_some(m_buffer.prepare(std::min(m_site.limits.readBytes, m_site.limits.headBytes)),
                              [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
                                  self->m_drained += bytes;
                                  if (error || self->m_drained > kMostDrained) return self->m_stream.close();

@@ -25,6 +25,7 @@
 #include "tools/serve/osrm_services.h"
 #include "tools/serve/service_endpoints.h"
 #include "tools/serve/stop_signals.h"
+#include "tools/serve/table_size.h"
 
 namespace tarvo::cli {
 
@@ -105,8 +106,11 @@ HttpHandler Serving(EnginePool& pool, Endpoint endpoint) {
 }
 
 void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits, const TileServer& tiles) {
+    const Endpoint table = [most = limits.tableSize](const HttpParameters::Values& values, EngineWorker& worker) {
+        return endpoints::Table(values, worker, most);
+    };
     const std::pair<const char*, Endpoint> endpoints[] = {
-        {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", endpoints::Table},
+        {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", table},
         {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
         {"/places", endpoints::Places}, {"/network", endpoints::Network},     {"/basemap", endpoints::BaseMap},
     };
@@ -206,7 +210,8 @@ void RunService(const ServiceSettings& settings) {
     // replies still find the connections' strands.
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
     OsrmLimits routingLimits;
-    routingLimits.tableSize = settings.maxTableSize;
+    // The engines answer a table with a tree from each source.
+    routingLimits.tableSize = settings.maxTableSize.value_or(DefaultTableSize(false));
     Configure(server, pool, routingLimits, settings.tiles);
     const int port = server.Bind(settings.bind, settings.port);
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);

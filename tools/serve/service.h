@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "tools/serve/map_page.h"
@@ -17,8 +18,9 @@ struct ServiceSettings {
     std::size_t queue = 16;
     bool quiet = false;                  ///< no access log on standard error
     std::size_t maxConnections = 10000;  ///< open at once; more are refused
-    /// Sources, and destinations, of one /table/v1 request at most.
-    std::size_t maxTableSize = 100;
+    /// Sources, and destinations, of one /table or /table/v1 request at
+    /// most; unset, DefaultTableSize decides.
+    std::optional<std::size_t> maxTableSize;
     TileServer tiles;  ///< the map page's base layer; none draws the network
 };
 

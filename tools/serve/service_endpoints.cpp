@@ -111,11 +111,10 @@ std::string Route(const Values& values, EngineWorker& worker) {
     return json::RouteJson(WithManoeuvreSteps(worker.queries.Route(stops, Options(parameters, worker)), stops, worker));
 }
 
-std::string Table(const Values& values, EngineWorker& worker) {
+std::string Table(const Values& values, EngineWorker& worker, std::size_t mostStops) {
     const HttpParameters parameters(values, {"sources", "destinations", "shortest", "avoid", "closed", "times"});
-    const std::vector<QueryStop> sources = Stops(parameters.List("sources", ';', Limits::kMostTableStops), worker);
-    const std::vector<QueryStop> destinations =
-        Stops(parameters.List("destinations", ';', Limits::kMostTableStops), worker);
+    const std::vector<QueryStop> sources = Stops(parameters.List("sources", ';', mostStops), worker);
+    const std::vector<QueryStop> destinations = Stops(parameters.List("destinations", ';', mostStops), worker);
     return json::TableJson(worker.queries.Table(sources, destinations, Options(parameters, worker)));
 }
 

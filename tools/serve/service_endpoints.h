@@ -15,7 +15,6 @@ struct EngineWorker;
 struct ServiceLimits {
     static constexpr std::size_t kMostRouteStops = 25;       ///< from, vias and to
     static constexpr std::size_t kMostTripStops = 20;        ///< the visiting order's own limit
-    static constexpr std::size_t kMostTableStops = 25;       ///< sources, and destinations
     static constexpr std::size_t kMostLimits = 10;           ///< isochrone limits
     static constexpr double kLargestMinutes = 120.0;         ///< an isochrone's time limit
     static constexpr double kLargestKilometres = 150.0;      ///< an isochrone's distance limit
@@ -34,7 +33,8 @@ using Values = HttpParameters::Values;
 
 std::string Health(const Values& values, EngineWorker& worker);
 std::string Route(const Values& values, EngineWorker& worker);
-std::string Table(const Values& values, EngineWorker& worker);
+/// At most mostStops sources, and as many destinations.
+std::string Table(const Values& values, EngineWorker& worker, std::size_t mostStops);
 std::string Trip(const Values& values, EngineWorker& worker);
 std::string Isochrone(const Values& values, EngineWorker& worker);
 std::string Nearest(const Values& values, EngineWorker& worker);

@@ -25,8 +25,8 @@ void ServeCommand::Setup(CLI::App& app) {
         ->capture_default_str()
         ->check(WholeNumberBetween(1, 1000000));
     app.add_option("--max-table-size", m_settings.maxTableSize,
-                   "Sources, and destinations, one /table/v1 request may ask for")
-        ->capture_default_str()
+                   "Sources, and destinations, one /table or /table/v1 request may ask for; 1000 when the "
+                   "network's hierarchy is loaded, else 100")
         ->check(WholeNumberBetween(1, 1000));
     app.add_flag("--quiet", m_settings.quiet, "No access log on standard error");
     app.add_option("--tiles", m_settings.tiles.url,

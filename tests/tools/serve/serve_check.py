@@ -89,10 +89,11 @@ def fail(text):
 
 
 class Service:
-    """tarvo serve on a free port, its standard error kept."""
+    """tarvo serve on a free port (or the port given), its standard error
+    kept."""
 
-    def __init__(self, tarvo, network, *options):
-        self.process = subprocess.Popen([tarvo, "serve", network, "--port", "0"] + list(options),
+    def __init__(self, tarvo, network, *options, port=0):
+        self.process = subprocess.Popen([tarvo, "serve", network, "--port", str(port)] + list(options),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.errors = []
         ready, _, _ = select.select([self.process.stdout], [], [], START_SECONDS)
@@ -122,12 +123,13 @@ class Service:
             except json.JSONDecodeError:
                 return e.code, e.headers, None
 
-    def stop(self, sig=signal.SIGTERM):
-        """The exit status after the signal (None when it did not exit)."""
+    def stop(self, sig=signal.SIGTERM, seconds=EXIT_SECONDS):
+        """The exit status after the signal (None when it did not exit
+        within seconds)."""
         if self.process.poll() is None:
             self.process.send_signal(sig)
         try:
-            return self.process.wait(timeout=EXIT_SECONDS)
+            return self.process.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
@@ -305,7 +307,6 @@ def check_refusals(service, case):
         ("/trip?stops=" + case["from"], 400, "TooFew"),
         ("/trip?stops=" + ";".join([case["via"]] * 21), 400, "TooMany"),
         ("/table?sources=" + case["from"], 400, "MissingParameter"),
-        ("/table?sources=" + ";".join([case["via"]] * 26) + "&destinations=" + case["to"], 400, "TooMany"),
         ("/isochrone?at=" + case["isochrone"] + "&limits=121", 400, "BadLimit"),
         ("/isochrone?at=" + case["isochrone"] + "&limits=151&distance=1", 400, "BadLimit"),
         ("/isochrone?at=" + case["isochrone"] + "&limits=0", 400, "BadLimit"),
@@ -329,13 +330,50 @@ def check_refusals(service, case):
         ("/basemap?bbox=1,2,3,4&layers=all", 400, "UnknownParameter"),
         ("/health?verbose=1", 400, "UnknownParameter"),
         ("/nowhere", 404, "UnknownEndpoint"),
-        ("/route?from=" + "1" * 9000, 414, "BadHttp"),
+        ("/route?from=" + "1" * 66000, 414, "BadHttp"),
     ]
     for path, status, code in bad:
         got, _, value = service.get(path)
         error = value.get("error", {}) if isinstance(value, dict) else {}
         if got != status or error.get("code") != code or not error.get("message"):
             fail(f"{path[:80]}: expected {status} {code}, got {got} {value}")
+
+
+def check_table_limit(tarvo, network, case):
+    """With --max-table-size N, a table of N sources and N destinations is
+    answered and one more of either refused, on both table endpoints; the
+    largest, 1000, also fits in a request line."""
+    point = case["via"]
+
+    def native(sources, destinations):
+        return "/table?" + query(sources=";".join([point] * sources), destinations=";".join([point] * destinations))
+
+    def version_one(sources, destinations):
+        return (f"/table/v1/driving/{';'.join([point] * max(sources, destinations))}?" +
+                query(sources=";".join(map(str, range(sources))), destinations=";".join(map(str, range(destinations)))))
+
+    for most in (4, 1000):
+        service = Service(tarvo, network, "--quiet", "--max-table-size", str(most))
+        try:
+            for path, sources, destinations, status, code in [
+                (native(most, most), most, most, 200, None),
+                (native(most + 1, 1), 0, 0, 400, "TooMany"),
+                (native(1, most + 1), 0, 0, 400, "TooMany"),
+                (version_one(most, most), most, most, 200, "Ok"),
+                (version_one(most + 1, 1), 0, 0, 400, "TooBig"),
+                (version_one(1, most + 1), 0, 0, 400, "TooBig"),
+            ]:
+                got, _, value = service.get(path)
+                value = value or {}
+                if got != status or value.get("code", value.get("error", {}).get("code")) != code:
+                    fail(f"--max-table-size {most}: {path[:60]}... ({len(path)} bytes): {got} {str(value)[:200]}, "
+                         f"not {status} {code}")
+                elif status == 200 and [len(row) for row in value["durations"]] != [destinations] * sources:
+                    fail(f"--max-table-size {most}: a {sources} x {destinations} table's rows are "
+                         f"{[len(row) for row in value['durations']][:5]}...")
+        finally:
+            if service.stop() != 0:
+                fail(f"--max-table-size {most}: the service did not exit with 0 after SIGTERM")
 
 
 def raw_request(port, text, pause=None, between=None):
@@ -640,7 +678,8 @@ def check(tarvo, schemas, network, case_name):
     # Wrong command lines: status 2 before anything is opened.
     for options in (["--port", "70000"], ["--tiles", "ftp://tiles.example/{z}/{x}/{y}.png"],
                     ["--tiles", "https://tiles.example/tiles.png"], ["--tiles", "https://tiles.example/{z}/{x}.png"],
-                    ["--tiles-attribution", "Tiles of our own"]):
+                    ["--tiles-attribution", "Tiles of our own"], ["--max-table-size", "0"],
+                    ["--max-table-size", "1001"]):
         bad_start = subprocess.run([tarvo, "serve", network] + options, capture_output=True, timeout=60)
         if bad_start.returncode != 2 or bad_start.stdout:
             fail(f"serve {' '.join(options)}: status {bad_start.returncode}, printed {bad_start.stdout[:80]!r}")
@@ -660,6 +699,9 @@ def check(tarvo, schemas, network, case_name):
         if service.stop() != 0:
             fail("the service did not exit with 0 after SIGTERM")
     check_concurrency(tarvo, network, case)
+    started = time.monotonic()
+    check_table_limit(tarvo, network, case)
+    print(f"table limits: {time.monotonic() - started:.1f} s")
     check_stop_in_flight(tarvo, network, case)
     started = time.monotonic()
     check_load(tarvo, network, case)

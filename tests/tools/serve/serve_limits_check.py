@@ -41,11 +41,13 @@ import sys
 import threading
 import time
 
+from serve_check import Service, resident_kib
+
 START_SECONDS = 60
 ANSWER_SECONDS = 30
 EXIT_SECONDS = 40
 # The service's documented limits, as a client meets them.
-HEAD_BYTES = 8192
+HEAD_BYTES = 64 * 1024
 READ_DEADLINE = 10.0
 IDLE_DEADLINE = 2.0
 
@@ -64,37 +66,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print("FAIL: " + text, file=sys.stderr)
-
-
-class Service:
-    """tarvo serve on a free port; its standard error is drained."""
-
-    def __init__(self, tarvo, network, *options):
-        self.process = subprocess.Popen([tarvo, "serve", network, "--port", "0", "--quiet"] + list(options),
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        ready, _, _ = select.select([self.process.stdout], [], [], START_SECONDS)
-        line = self.process.stdout.readline().decode() if ready else ""
-        found = re.search(r"http://[^/]+:(\d+)/", line)
-        if not found:
-            self.process.kill()
-            raise RuntimeError(f"tarvo serve did not start: {line!r} {self.process.stderr.read().decode()}")
-        self.port = int(found.group(1))
-        threading.Thread(target=self.process.stderr.read, daemon=True).start()
-
-    def resident_kib(self):
-        with open(f"/proc/{self.process.pid}/status", encoding="ascii") as status:
-            return int(re.search(r"^VmRSS:\s+(\d+) kB", status.read(), re.M).group(1))
-
-    def stop(self):
-        """The exit status after SIGTERM, None when it did not exit."""
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-        try:
-            return self.process.wait(timeout=EXIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            return None
 
 
 def request(path, *fields):
@@ -235,7 +206,7 @@ MALFORMED = [
 
 
 def check_malformed(tarvo, network):
-    service = Service(tarvo, network)
+    service = Service(tarvo, network, "--quiet")
     try:
         def one(case):
             name, data, status = case
@@ -290,7 +261,7 @@ def check_malformed(tarvo, network):
         if [a[0] for a in answers] != [200]:
             fail(f"after the malformed requests /health got {[a[0] for a in answers]}")
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
     print(f"malformed: {len(MALFORMED)} refusals checked")
 
@@ -326,10 +297,10 @@ def flood(port, head, body_parts):
 
 
 def check_memory(tarvo, network):
-    service = Service(tarvo, network)
+    service = Service(tarvo, network, "--quiet")
     try:
         exchange(service.port, request(ROUTE, "Connection: close"))
-        idle = service.resident_kib()
+        idle = resident_kib(service.process)
         chunk = b"a" * (1024 * 1024)
         line = (b"GET /route?from=", [chunk] * (FLOOD_LINE_BYTES // len(chunk)))
         fields = (b"GET /health HTTP/1.1\r\nHost: x\r\n",
@@ -340,11 +311,11 @@ def check_memory(tarvo, network):
             floods = [clients.submit(flood, service.port, *line) for _ in range(3)]
             floods += [clients.submit(flood, service.port, *fields) for _ in range(3)]
             while not all(f.done() for f in floods):
-                largest = max(largest, service.resident_kib())
+                largest = max(largest, resident_kib(service.process))
                 time.sleep(0.01)
             statuses = [f.result() for f in floods]
         time.sleep(0.5)
-        after = service.resident_kib()
+        after = resident_kib(service.process)
         for kind, status in zip(["line"] * 3 + ["fields"] * 3, statuses):
             if status is not None and not 400 <= status < 500:
                 fail(f"a flood of a request {kind} got {status}")
@@ -359,7 +330,7 @@ def check_memory(tarvo, network):
         print(f"memory: idle {idle} KiB, at most {largest} KiB during the floods, {after} KiB after; "
               f"answers {statuses}")
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
 
 
@@ -413,7 +384,7 @@ class KeptClient:
 
 
 def check_slowloris(tarvo, network, seconds):
-    service = Service(tarvo, network, "--threads", "1")
+    service = Service(tarvo, network, "--quiet", "--threads", "1")
     try:
         client = KeptClient(service.port)
         idle = []
@@ -502,13 +473,13 @@ def check_slowloris(tarvo, network, seconds):
               f"beside them {normal['answered']} answers p50 {percentile(normal['times'], 0.5) * 1000:.2f} ms "
               f"p99 {percentile(normal['times'], 0.99) * 1000:.2f} ms")
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
 
 
 def check_connections(tarvo, network):
     most = 20
-    service = Service(tarvo, network, "--max-connections", str(most))
+    service = Service(tarvo, network, "--quiet", "--max-connections", str(most))
     try:
         # Connections with a request half sent stay open until the read
         # deadline; the service counts them all.
@@ -568,7 +539,7 @@ def check_connections(tarvo, network):
                     fail(f"{kind} left idle: closed after {after:.1f} s, sent {left[:60]!r}")
         print(f"connections: the one beyond {most} refused in {took * 1000:.0f} ms")
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
 
 
@@ -583,7 +554,7 @@ def check_slow_reader(tarvo, network):
     """A client that sends many requests and reads none of the answers is
     closed at the write deadline, holding no more than one answer in the
     service; the service answers others meanwhile."""
-    service = Service(tarvo, network)
+    service = Service(tarvo, network, "--quiet")
     try:
         connection = socket.socket()
         connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
@@ -627,7 +598,7 @@ def check_slow_reader(tarvo, network):
         print(f"slow reader: closed after {len(answers)} answers of {PIPELINED} ({len(received)} bytes), "
               f"{sent} bytes of requests taken")
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
 
 
@@ -635,7 +606,7 @@ CROWD = 256
 
 
 def check_crowd(tarvo, network, seconds):
-    service = Service(tarvo, network, "--threads", "4", "--queue", "64")
+    service = Service(tarvo, network, "--quiet", "--threads", "4", "--queue", "64")
     try:
         alone = {}
         for path in MIX:
@@ -718,11 +689,11 @@ def check_crowd(tarvo, network, seconds):
         print(f"crowd: {CROWD} clients for {seconds} s: {before}; SIGTERM: exit {status} in {took:.2f} s, "
               f"{len(answered_after)} requests sent before it answered after it")
     finally:
-        service.stop()
+        service.stop(seconds=EXIT_SECONDS)
 
 
 def check_startup(tarvo, network):
-    service = Service(tarvo, network)
+    service = Service(tarvo, network, "--quiet")
     try:
         second = subprocess.run([tarvo, "serve", network, "--port", str(service.port)], capture_output=True,
                                 timeout=START_SECONDS)
@@ -734,11 +705,11 @@ def check_startup(tarvo, network):
             fail(f"the first service after the second tried its port: {[a[0] for a in answers]}")
         alone = json.loads(answers[0][2]) if answers else None
     finally:
-        if service.stop() != 0:
+        if service.stop(seconds=EXIT_SECONDS) != 0:
             fail("the service did not exit with 0 after SIGTERM")
     route = None
     for threads in (1, 4, 16, 64):
-        service = Service(tarvo, network, "--threads", str(threads))
+        service = Service(tarvo, network, "--quiet", "--threads", str(threads))
         try:
             answers = []
             with concurrent.futures.ThreadPoolExecutor(threads * 2) as clients:
@@ -750,7 +721,7 @@ def check_startup(tarvo, network):
                     any(value != route for _, value in answers[:-1]):
                 fail(f"--threads {threads}: {[status for status, _ in answers]}, or answers unlike the others")
         finally:
-            if service.stop() != 0:
+            if service.stop(seconds=EXIT_SECONDS) != 0:
                 fail(f"--threads {threads}: no exit 0 after SIGTERM")
 
 
