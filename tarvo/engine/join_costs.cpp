@@ -70,13 +70,15 @@ std::vector<std::uint32_t> WayEndingWith(const Search& search, std::uint32_t las
 }  // namespace
 
 JoinCosts::JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-                     double metresPerUnit, DestinationOnlySearch* destinationOnly)
+                     double metresPerUnit, DestinationOnlySearch* destinationOnly,
+                     const std::vector<float>* linkMetres)
     : m_network(network),
       m_index(index),
       m_tree(tree),
       m_options(options),
       m_metresPerUnit(metresPerUnit),
-      m_destinationOnly(destinationOnly) {}
+      m_destinationOnly(destinationOnly),
+      m_linkMetres(linkMetres) {}
 
 std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival) {
     if (departure.link == 0 || departure.link != arrival.link || arrival.fraction < departure.fraction) return {};
@@ -125,7 +127,8 @@ JoinPair JoinCosts::PairAlong(const Search& search, const JoinCandidate& departu
         const LinkRecord& record = m_network.Link(Search::LinkOf(l));
         pair.distance += record.distance;
         pair.time += record.time;
-        pair.metres += record.distance * m_metresPerUnit / 10.0;
+        pair.metres +=
+            m_linkMetres != nullptr ? (*m_linkMetres)[Search::LinkOf(l)] : record.distance * m_metresPerUnit / 10.0;
     }
     for (const Place* place : {&departure.place, &arrival.place}) {
         if (!place->OffNetwork()) continue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "tarvo/engine/stop_join_costs.h"
 #include "tarvo/engine/stop_joins.h"
 
 namespace tarvo {
@@ -43,20 +44,24 @@ struct JoinPair {
 /// On a network with destination-only links the trees are those of a
 /// DestinationOnlySearch, at the tree's costs: such a road is driven only
 /// where a way starts or ends. Without one the engine's tree is read as it is.
-class JoinCosts {
+class JoinCosts : public StopJoinCosts {
 public:
     /// Borrows the network, the index, the tree, the options and the
-    /// destination-only search (null for a network without marked links),
+    /// destination-only search (null for a network without marked links)
+    /// and the metres of each link along its shape (null: its distance's),
     /// which must outlive the object; the network's unit in metres.
     JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-              double metresPerUnit, DestinationOnlySearch* destinationOnly = nullptr);
+              double metresPerUnit, DestinationOnlySearch* destinationOnly = nullptr,
+              const std::vector<float>* linkMetres = nullptr);
 
-    /// For each destination, the cheapest pair; nothing where none of its
-    /// arrivals is reached.
-    std::vector<std::optional<JoinPair>> From(const StopJoin& source, const std::vector<const StopJoin*>& destinations);
-    /// The cheapest pair from one stop to the next with the links of its
-    /// way: a route's section is that way, with no search of its own.
-    std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination);
+    std::vector<std::optional<JoinPair>> From(const StopJoin& source,
+                                              const std::vector<const StopJoin*>& destinations) override;
+    std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) override;
+    /// The way along a link from one point to another on it, ahead: a place
+    /// on the link's far end with the stretch between the points as its
+    /// access leg, to a place on that node with none, which the engine
+    /// costs as the access legs alone. Kept as long as the object.
+    std::optional<JoinPair> AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival);
 
 private:
     /// From, keeping each best pair's links when asked to, on the trees of
@@ -70,12 +75,6 @@ private:
     template <class Search>
     JoinPair PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
                        std::uint32_t last) const;
-    /// The way along a link from one point to another on it, ahead: a place
-    /// on the link's far end with the stretch between the points as its
-    /// access leg, to a place on that node with none, which the engine
-    /// costs as the access legs alone.
-    std::optional<JoinPair> AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival);
-
     const BuiltNetwork& m_network;
     const LinkIndex& m_index;
     std::deque<JoinCandidate> m_alongTheRoad;  ///< the candidates of AlongTheRoad, kept while pairs point at them
@@ -83,6 +82,7 @@ private:
     const RouteOptions& m_options;
     double m_metresPerUnit;
     DestinationOnlySearch* m_destinationOnly;
+    const std::vector<float>* m_linkMetres;
 };
 
 }  // namespace tarvo

@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/hierarchy_join_costs.h"
 #include "tarvo/engine/join_costs.h"
+#include "tarvo/engine/link_shape_metres.h"
+#include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
+#include "tarvo/hierarchy/hierarchy_query.h"
+#include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
@@ -35,15 +40,30 @@ constexpr double kSecondsPerTenthOfMinute = 6.0;
 /// The largest limit an isochrone takes: costs are 16-bit tenths.
 constexpr double kLargestTenths = 65535.0;
 
+/// What names a cost set of the hierarchy: what the query interface lets a
+/// query change of the link costs (closures and changed times aside, which
+/// are never kept).
+std::string CostSetKey(bool shortest, std::vector<std::string> avoidRoads) {
+    std::sort(avoidRoads.begin(), avoidRoads.end());
+    avoidRoads.erase(std::unique(avoidRoads.begin(), avoidRoads.end()), avoidRoads.end());
+    std::string key = shortest ? "shortest" : "quickest";
+    for (const std::string& road : avoidRoads) key += '\n' + road;
+    return key;
+}
+
 }  // namespace
 
-/// What the queries keep of the open network: its layout (shared with other
-/// queries on the same network), its pieces, its unit, the joiner of stops
-/// to its roads, and the search that keeps through traffic off
-/// destination-only roads where the network has any.
+/// What the queries keep of the open network: its layout and its hierarchy
+/// (shared with other queries on the same network), its pieces, its unit,
+/// the joiner of stops to its roads, the search that keeps through traffic
+/// off destination-only roads where the network has any, this worker's
+/// search arrays over the hierarchy, and the links' lengths along their
+/// shapes once a table asked for them.
 struct RouteQueries::State {
-    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
+    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared,
+          std::shared_ptr<const QueryHierarchy> sharedHierarchy)
         : layout(std::move(shared)),
+          hierarchy(std::move(sharedHierarchy)),
           geometry(layout->Geometry()),
           index(layout->Index()),
           pieces(*components.network),
@@ -51,9 +71,13 @@ struct RouteQueries::State {
           joiner(*components.network, geometry, index, pieces, metresPerUnit) {
         if (DestinationOnlySearch::NeededFor(*components.network))
             destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
+        if (hierarchy->Loaded()) query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
     }
 
     std::shared_ptr<const NetworkLayout> layout;
+    std::shared_ptr<const QueryHierarchy> hierarchy;
+    std::unique_ptr<HierarchyQuery> query;
+    std::optional<std::vector<float>> linkMetres;
     const NetworkGeometry& geometry;
     const LinkIndex& index;
     RoadPieces pieces;
@@ -74,10 +98,55 @@ RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const Network
         layout->Network().LinkCount() != components.network->LinkCount()) {
         throw std::invalid_argument("the layout shared is not of the engine's network");
     }
-    m_state = std::make_unique<State>(components, std::move(layout));
+    m_state = std::make_unique<State>(components, std::move(layout), HierarchyOf(m_engine));
+    WarmUp();
+}
+
+RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout,
+                           std::shared_ptr<const QueryHierarchy> hierarchy)
+    : m_engine(engine) {
+    if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = m_engine.Components();
+    if (!layout || layout->DefinitionPath() != components.networkPath ||
+        layout->Network().NodeCount() != components.network->NodeCount() ||
+        layout->Network().LinkCount() != components.network->LinkCount()) {
+        throw std::invalid_argument("the layout shared is not of the engine's network");
+    }
+    // Each worker's engine reads the network itself: the hierarchy of
+    // another engine's copy of the same files fits it.
+    if (!hierarchy || hierarchy->DefinitionPath() != components.networkPath ||
+        hierarchy->Network().NodeCount() != components.network->NodeCount() ||
+        hierarchy->Network().LinkCount() != components.network->LinkCount()) {
+        throw std::invalid_argument("the hierarchy shared is not of the engine's network");
+    }
+    m_state = std::make_unique<State>(components, std::move(layout), std::move(hierarchy));
+    WarmUp();
 }
 
 RouteQueries::~RouteQueries() = default;
+
+std::shared_ptr<const QueryHierarchy> RouteQueries::Hierarchy() {
+    Refresh();
+    return m_state->hierarchy;
+}
+
+std::shared_ptr<const QueryHierarchy> RouteQueries::HierarchyOf(RouteingEngine& engine) {
+    if (!engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = engine.Components();
+    return QueryHierarchy::Open(components.network, components.networkPath);
+}
+
+void RouteQueries::WarmUp() {
+    // Quickest and shortest are what nearly every query asks for: made
+    // when the network opens, not by the first request.
+    if (!m_state->hierarchy->Loaded()) return;
+    for (const bool shortest : {false, true}) {
+        QueryOptions query;
+        query.shortest = shortest;
+        const std::unique_ptr<RouteOptions> options = OptionsFor(query);
+        CostsFor(*options, query, false);
+    }
+}
 
 std::shared_ptr<const NetworkLayout> RouteQueries::Layout() {
     Refresh();
@@ -98,7 +167,8 @@ void RouteQueries::Refresh() {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
     if (m_state && m_state->layout->DefinitionPath() == components.networkPath) return;
-    m_state = std::make_unique<State>(components, LayoutOf(m_engine));
+    m_state = std::make_unique<State>(components, LayoutOf(m_engine), HierarchyOf(m_engine));
+    WarmUp();
 }
 
 std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query) const {
@@ -111,6 +181,46 @@ std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query
     }
     m_engine.ResolveAvoidedRoads(*options);
     return options;
+}
+
+std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& options, const QueryOptions& query,
+                                                      bool linkMetres) {
+    EngineComponents& components = m_engine.Components();
+    const BuiltNetwork& network = *components.network;
+    TreeBuild& tree = *components.treeBuild;
+    if (linkMetres && !m_state->linkMetres) m_state->linkMetres = LinkShapeMetres(network, m_state->geometry);
+    const std::vector<float>* metres = linkMetres ? &*m_state->linkMetres : nullptr;
+    const QueryHierarchy& hierarchy = *m_state->hierarchy;
+    if (!hierarchy.Loaded()) {
+        return std::make_unique<JoinCosts>(network, m_state->index, tree, options, m_state->metresPerUnit,
+                                           m_state->destinationOnly.get(), metres);
+    }
+    const bool destinationOnly = m_state->destinationOnly != nullptr;
+    // The tree's own costs under the options, so that whatever changes
+    // them reaches the hierarchy; destination-only links are searched
+    // apart from the hierarchy's open roads.
+    const auto linkCosts = [&] {
+        const TreeBuild::ScopedOptions inForce(tree, &options);
+        tree.PrepareCosts();
+        std::vector<std::uint32_t> costs(static_cast<std::size_t>(network.LinkCount()) + 1,
+                                         HierarchyWeights::kUnusable);
+        for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
+            const LinkRecord& record = network.Link(l);
+            const std::int32_t cost = tree.LinkCost(l);
+            if (record.IsBan() || cost < 0) continue;
+            if (destinationOnly && (record.attributes & DestinationOnlySearch::kDestinationOnly) != 0) continue;
+            costs[l] = static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
+        }
+        return costs;
+    };
+    // A query's own closures and changed times make weights for it alone.
+    std::shared_ptr<const HierarchyWeights> weights =
+        query.closedLinks.empty() && query.changedTimes.empty()
+            ? hierarchy.Weights(CostSetKey(query.shortest, query.avoidRoads), linkCosts)
+            : std::make_shared<const HierarchyWeights>(hierarchy.Topology(), linkCosts());
+    return std::make_unique<HierarchyJoinCosts>(network, m_state->index, tree, options, m_state->metresPerUnit,
+                                                hierarchy, std::move(weights), *m_state->query, destinationOnly,
+                                                metres);
 }
 
 double RouteQueries::Metres(std::uint32_t tenths) const { return tenths * m_state->metresPerUnit / 10.0; }
@@ -141,7 +251,7 @@ RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const Query
     const std::vector<StopJoin> joins = Join(stops, query);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return RouteThrough(joins, order, *options, query.snapLimitMetres);
+    return RouteThrough(joins, order, *options, query);
 }
 
 RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
@@ -160,13 +270,12 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
-        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                        m_state->metresPerUnit, m_state->destinationOnly.get());
+        const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, false);
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
         for (std::size_t r = 0; r < all.size(); ++r) {
-            const std::vector<std::optional<JoinPair>> row = costs.From(*all[r], all);
+            const std::vector<std::optional<JoinPair>> row = costs->From(*all[r], all);
             for (std::size_t c = 0; c < all.size(); ++c) {
                 matrix[r][c] = r == c ? 0 : row[c] ? row[c]->Cost(query.shortest) : kUnreachable;
             }
@@ -176,11 +285,12 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     std::vector<StopJoin> ordered;
     for (const std::size_t stop : order) ordered.push_back(joins[stop]);
-    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres);
+    return RouteThrough(std::move(ordered), order, *options, query);
 }
 
 RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
-                                       const RouteOptions& options, double snapLimitMetres) {
+                                       const RouteOptions& options, const QueryOptions& query) {
+    const double snapLimitMetres = query.snapLimitMetres;
     // The engine's own calculation skips a section whose places share a
     // node, and has no route when that leaves none; so a route that never
     // leaves the spot where its stops meet the network is none either.
@@ -194,11 +304,10 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
                                         : "no route is possible: every stop meets the network at the same spot");
     }
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit,
-                    m_state->destinationOnly.get());
+    const std::unique_ptr<StopJoinCosts> costs = CostsFor(options, query, false);
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size();) {
-        std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
+        std::optional<JoinPair> pair = costs->Between(joins[i], joins[i + 1]);
         if (pair) {
             pairs.push_back(std::move(*pair));
             ++i;
@@ -266,8 +375,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     TableAnswer answer;
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
-    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                    m_state->metresPerUnit, m_state->destinationOnly.get());
+    const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, true);
     // As in a route, a point on a small piece that leads nowhere it must go
     // joins the main part's nearest road instead.
     const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
@@ -281,10 +389,10 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     const std::vector<std::optional<StopJoin>> fromMain = onMainPart(from), toMain = onMainPart(to);
     for (std::size_t s = 0; s < from.size(); ++s) {
         std::vector<std::optional<double>> durations, distances;
-        std::vector<std::optional<JoinPair>> row = costs.From(from[s], targets);
+        std::vector<std::optional<JoinPair>> row = costs->From(from[s], targets);
         for (std::size_t d = 0; d < to.size(); ++d) {
             if (!row[d] && (fromMain[s] || toMain[d]))
-                row[d] = costs.Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
+                row[d] = costs->Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
             const std::optional<JoinPair>& pair = row[d];
             durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
             distances.push_back(pair ? std::optional<double>(pair->metres) : std::nullopt);
