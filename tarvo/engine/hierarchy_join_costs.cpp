@@ -42,6 +42,21 @@ HierarchyJoinCosts::HierarchyJoinCosts(const BuiltNetwork& network, const LinkIn
       m_linkMetres(linkMetres),
       m_alongTheLink(network, index, tree, options, metresPerUnit, nullptr, linkMetres) {}
 
+std::vector<std::uint32_t> HierarchyJoinCosts::LinkCosts(const BuiltNetwork& network, TreeBuild& tree,
+                                                         const RouteOptions& options, bool destinationOnly) {
+    const TreeBuild::ScopedOptions inForce(tree, &options);
+    tree.PrepareCosts();
+    std::vector<std::uint32_t> costs(static_cast<std::size_t>(network.LinkCount()) + 1, kUnusable);
+    for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
+        const LinkRecord& record = network.Link(l);
+        const std::int32_t cost = tree.LinkCost(l);
+        if (record.IsBan() || cost < 0) continue;
+        if (destinationOnly && (record.attributes & DestinationOnlySearch::kDestinationOnly) != 0) continue;
+        costs[l] = static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
+    }
+    return costs;
+}
+
 std::vector<std::optional<JoinPair>> HierarchyJoinCosts::From(const StopJoin& source,
                                                               const std::vector<const StopJoin*>& destinations) {
     return Best(source, destinations, false);
@@ -188,8 +203,8 @@ void HierarchyJoinCosts::SearchMarked(Side& side, bool forward, bool leaves) con
     }
 }
 
-std::optional<std::vector<std::uint32_t>> HierarchyJoinCosts::Way(const Side& from, const Side& to,
-                                                                 const JoinCandidate& arrival) {
+std::optional<HierarchyJoinCosts::FoundWay> HierarchyJoinCosts::Way(const Side& from, const Side& to,
+                                                                  const JoinCandidate& arrival) {
     // Ways that keep to marked links throughout, from the search over them.
     std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
     std::uint32_t lastMarked = 0;
@@ -208,14 +223,17 @@ std::optional<std::vector<std::uint32_t>> HierarchyJoinCosts::Way(const Side& fr
     }
     std::optional<HierarchyQuery::Way> open;
     if (!from.ends.empty() && !to.ends.empty()) open = m_query.Between(*m_weights, from.ends, to.ends, true);
-    std::vector<std::uint32_t> links;
+    FoundWay way;
+    std::vector<std::uint32_t>& links = way.links;
     if (open && open->cost <= bestMarked) {
+        way.cost = open->cost;
         std::vector<std::uint32_t> before;
         for (std::uint32_t l = from.via.at(open->links.front()); l != 0; l = from.marked.at(l).next) before.push_back(l);
         links.assign(before.rbegin(), before.rend());
         links.insert(links.end(), open->links.begin(), open->links.end());
         for (std::uint32_t l = to.via.at(open->links.back()); l != 0; l = to.marked.at(l).next) links.push_back(l);
     } else if (lastMarked != 0) {
+        way.cost = bestMarked;
         for (std::uint32_t l = lastMarked; l != 0; l = from.marked.at(l).next) links.push_back(l);
         std::reverse(links.begin(), links.end());
     } else {
@@ -223,13 +241,13 @@ std::optional<std::vector<std::uint32_t>> HierarchyJoinCosts::Way(const Side& fr
     }
     // A point's way ends where it enters the point's link.
     if (arrival.link != 0) links.pop_back();
-    return links;
+    return way;
 }
 
 JoinPair HierarchyJoinCosts::PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival,
-                                       const std::vector<std::uint32_t>& links) const {
-    JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, {}};
-    for (const std::uint32_t l : links) {
+                                       const FoundWay& way) const {
+    JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, way.cost, {}};
+    for (const std::uint32_t l : way.links) {
         const LinkRecord& record = m_network.Link(l);
         pair.distance += record.distance;
         pair.time += record.time;
@@ -262,25 +280,25 @@ std::vector<std::optional<JoinPair>> HierarchyJoinCosts::Best(const StopJoin& so
                 const JoinCandidate& arrival = destinations[d]->arrivals[a];
                 const Side& to = arrivals[d][a];
                 if (!to.usable) continue;
-                std::optional<std::vector<std::uint32_t>> links;
+                std::optional<FoundWay> way;
                 if (arrival.link != 0) {
                     // A tree from a node labels no link into it.
                     if (from.startNode != 0 && m_network.Link(arrival.link).toNode == from.startNode) continue;
-                    links = Way(from, to, arrival);
+                    way = Way(from, to, arrival);
                 } else if (departure.place == arrival.place) {
                     // A place to itself: no way at all.
-                    if (!best[d] || best[d]->Cost(shortest) > 0) best[d] = JoinPair{&departure, &arrival, 0, 0, 0.0, {}};
+                    if (!best[d] || best[d]->Cost(shortest) > 0) best[d] = JoinPair{&departure, &arrival, 0, 0, 0.0, 0, {}};
                     continue;
                 } else if (departure.place.node != arrival.place.node) {
-                    links = Way(from, to, arrival);
+                    way = Way(from, to, arrival);
                 } else {
                     // The two access legs make the whole way.
-                    links.emplace();
+                    way.emplace();
                 }
-                if (!links) continue;
-                JoinPair pair = PairAlong(departure, arrival, *links);
+                if (!way) continue;
+                JoinPair pair = PairAlong(departure, arrival, *way);
                 if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
-                if (keepLinks) pair.links = std::move(*links);
+                if (keepLinks) pair.links = std::move(way->links);
                 best[d] = std::move(pair);
             }
         }

@@ -42,6 +42,14 @@ public:
                        std::shared_ptr<const HierarchyWeights> weights, HierarchyQuery& query, bool destinationOnly,
                        const std::vector<float>* linkMetres = nullptr);
 
+    /// The link costs a cost set's weights are customized from: the tree's
+    /// under the options (HierarchyWeights::kUnusable for a link it may not
+    /// drive), so that whatever changes them reaches the hierarchy; with
+    /// `destinationOnly`, the marked links unusable too, as they are
+    /// searched apart.
+    static std::vector<std::uint32_t> LinkCosts(const BuiltNetwork& network, TreeBuild& tree,
+                                                const RouteOptions& options, bool destinationOnly);
+
     std::vector<std::optional<JoinPair>> From(const StopJoin& source,
                                               const std::vector<const StopJoin*>& destinations) override;
     std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) override;
@@ -72,8 +80,11 @@ private:
     Side Arrival(const JoinCandidate& arrival) const;
     /// The least-cost way from the departure to the arrival, its links in
     /// travel order as JoinPair keeps them; nothing when there is none.
-    std::optional<std::vector<std::uint32_t>> Way(const Side& from, const Side& to,
-                                                  const JoinCandidate& arrival);
+    struct FoundWay {
+        std::uint64_t cost = 0;
+        std::vector<std::uint32_t> links;
+    };
+    std::optional<FoundWay> Way(const Side& from, const Side& to, const JoinCandidate& arrival);
     /// The search over marked links from the side's marked links, offering
     /// the open links it meets as link ends when `leaves`.
     void SearchMarked(Side& side, bool forward, bool leaves) const;
@@ -83,8 +94,7 @@ private:
     /// may not drive.
     std::uint32_t Cost(std::uint32_t link) const;
     bool Marked(std::uint32_t link) const;
-    JoinPair PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival,
-                       const std::vector<std::uint32_t>& links) const;
+    JoinPair PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival, const FoundWay& way) const;
 
     const BuiltNetwork& m_network;
     TreeBuild& m_tree;

@@ -25,6 +25,12 @@ struct JoinPair {
     std::uint32_t time = 0;
     /// The distance in metres, with the access legs unrounded.
     double metres = 0.0;
+    /// What the search minimised for this departure and arrival: the cost
+    /// of the way under the options, from the share of the departure's
+    /// partial link to the far end of the arrival's link (a point's) or of
+    /// the way's last link (a place's); 0 when the two meet at one node or
+    /// along one link. Ways of equal cost may differ in distance and time.
+    std::uint64_t cost = 0;
     /// The links of the tree's way from the departure's node to the
     /// arrival's, in travel order; kept only by JoinCosts::Between.
     std::vector<std::uint32_t> links;
@@ -71,10 +77,11 @@ private:
     std::vector<std::optional<JoinPair>> Best(Search& search, const StopJoin& source,
                                               const std::vector<const StopJoin*>& destinations, bool keepLinks);
     /// The pair of a departure and an arrival whose way on the tree ends
-    /// with label `last` (0 for none: the two meet at one node).
+    /// with label `last` (0 for none: the two meet at one node), found at
+    /// `cost`.
     template <class Search>
     JoinPair PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
-                       std::uint32_t last) const;
+                       std::uint32_t last, std::uint64_t cost) const;
     const BuiltNetwork& m_network;
     const LinkIndex& m_index;
     std::deque<JoinCandidate> m_alongTheRoad;  ///< the candidates of AlongTheRoad, kept while pairs point at them

@@ -196,23 +196,7 @@ std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& option
                                            m_state->destinationOnly.get(), metres);
     }
     const bool destinationOnly = m_state->destinationOnly != nullptr;
-    // The tree's own costs under the options, so that whatever changes
-    // them reaches the hierarchy; destination-only links are searched
-    // apart from the hierarchy's open roads.
-    const auto linkCosts = [&] {
-        const TreeBuild::ScopedOptions inForce(tree, &options);
-        tree.PrepareCosts();
-        std::vector<std::uint32_t> costs(static_cast<std::size_t>(network.LinkCount()) + 1,
-                                         HierarchyWeights::kUnusable);
-        for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
-            const LinkRecord& record = network.Link(l);
-            const std::int32_t cost = tree.LinkCost(l);
-            if (record.IsBan() || cost < 0) continue;
-            if (destinationOnly && (record.attributes & DestinationOnlySearch::kDestinationOnly) != 0) continue;
-            costs[l] = static_cast<std::uint32_t>(cost & ~TreeBuild::BAN_MARK);
-        }
-        return costs;
-    };
+    const auto linkCosts = [&] { return HierarchyJoinCosts::LinkCosts(network, tree, options, destinationOnly); };
     // A query's own closures and changed times make weights for it alone.
     std::shared_ptr<const HierarchyWeights> weights =
         query.closedLinks.empty() && query.changedTimes.empty()
