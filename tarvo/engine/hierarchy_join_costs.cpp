@@ -30,7 +30,8 @@ HierarchyJoinCosts::HierarchyJoinCosts(const BuiltNetwork& network, const LinkIn
                                        const QueryHierarchy& hierarchy,
                                        std::shared_ptr<const HierarchyWeights> weights,
                                        HierarchyQuery& query, bool destinationOnly,
-                                       const std::vector<float>* linkMetres)
+                                       const std::vector<float>* linkMetres, MeasuredMatrix* matrix,
+                                       MeasuresSource measures)
     : m_network(network),
       m_tree(tree),
       m_options(options),
@@ -40,6 +41,8 @@ HierarchyJoinCosts::HierarchyJoinCosts(const BuiltNetwork& network, const LinkIn
       m_query(query),
       m_destinationOnly(destinationOnly),
       m_linkMetres(linkMetres),
+      m_matrix(matrix),
+      m_measures(std::move(measures)),
       m_alongTheLink(network, index, tree, options, metresPerUnit, nullptr, linkMetres) {}
 
 std::vector<std::uint32_t> HierarchyJoinCosts::LinkCosts(const BuiltNetwork& network, TreeBuild& tree,
@@ -261,57 +264,177 @@ JoinPair HierarchyJoinCosts::PairAlong(const JoinCandidate& departure, const Joi
     return pair;
 }
 
+std::vector<WayMeasure> HierarchyJoinCosts::LinkMeasures(const BuiltNetwork& network, double metresPerUnit,
+                                                         const std::vector<float>* linkMetres) {
+    std::vector<WayMeasure> measures(static_cast<std::size_t>(network.LinkCount()) + 1);
+    for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
+        const LinkRecord& record = network.Link(l);
+        if (record.IsBan()) continue;
+        measures[l] = {record.time, record.distance,
+                       linkMetres != nullptr ? (*linkMetres)[l]
+                                             : static_cast<float>(record.distance * metresPerUnit / 10.0)};
+    }
+    return measures;
+}
+
+JoinPair HierarchyJoinCosts::PairMeasured(const JoinCandidate& departure, const JoinCandidate& arrival,
+                                          std::uint64_t cost, const WayMeasure& measure) {
+    JoinPair pair{&departure, &arrival, measure.distance, measure.time, departure.metres + arrival.metres + measure.metres,
+                  cost, {}};
+    for (const Place* place : {&departure.place, &arrival.place}) {
+        if (!place->OffNetwork()) continue;
+        pair.distance += place->accessDistance;
+        pair.time += place->accessTime;
+    }
+    return pair;
+}
+
+WayMeasure HierarchyJoinCosts::ChainMeasure(const Side& side, const HierarchyMeasures& measures, std::uint32_t link) {
+    WayMeasure sum;
+    for (std::uint32_t l = link; l != 0; l = side.marked.at(l).next) sum += measures.Link(l);
+    return sum;
+}
+
+std::vector<MeasuredEnd> HierarchyJoinCosts::MeasuredEnds(const Side& side, const HierarchyMeasures& measures,
+                                                          bool forward) {
+    std::vector<MeasuredEnd> ends;
+    for (const LinkEnd& end : side.ends) {
+        WayMeasure measure = ChainMeasure(side, measures, side.via.at(end.link));
+        if (forward) measure += measures.Link(end.link);
+        ends.push_back({end, measure});
+    }
+    return ends;
+}
+
+std::optional<JoinPair> HierarchyJoinCosts::BestPair(
+    const StopJoin& source, const StopJoin& destination, const std::vector<Side>& from, const std::vector<Side>& to,
+    const std::function<std::optional<JoinPair>(std::size_t, std::size_t)>& way) {
+    const bool shortest = m_options.costMode != 1;
+    std::optional<JoinPair> best;
+    for (std::size_t i = 0; i < source.departures.size(); ++i) {
+        const JoinCandidate& departure = source.departures[i];
+        if (!from[i].usable) continue;
+        for (std::size_t j = 0; j < destination.arrivals.size(); ++j) {
+            const JoinCandidate& arrival = destination.arrivals[j];
+            if (!to[j].usable) continue;
+            std::optional<JoinPair> pair;
+            if (arrival.link != 0) {
+                // A tree from a node labels no link into it.
+                if (from[i].startNode != 0 && m_network.Link(arrival.link).toNode == from[i].startNode) continue;
+                pair = way(i, j);
+            } else if (departure.place == arrival.place) {
+                // A place to itself: no way at all.
+                pair = JoinPair{&departure, &arrival, 0, 0, 0.0, 0, {}};
+            } else if (departure.place.node != arrival.place.node) {
+                pair = way(i, j);
+            } else {
+                // The two access legs make the whole way.
+                pair = PairMeasured(departure, arrival, 0, {});
+            }
+            if (!pair || (best && pair->Cost(shortest) >= best->Cost(shortest))) continue;
+            best = std::move(pair);
+        }
+    }
+    for (const JoinCandidate& departure : source.departures) {
+        for (const JoinCandidate& arrival : destination.arrivals) {
+            std::optional<JoinPair> along = m_alongTheLink.AlongTheLink(departure, arrival);
+            if (along && (!best || along->Cost(shortest) <= best->Cost(shortest))) best = std::move(along);
+        }
+    }
+    return best;
+}
+
 std::vector<std::optional<JoinPair>> HierarchyJoinCosts::Best(const StopJoin& source,
                                                               const std::vector<const StopJoin*>& destinations,
                                                               bool keepLinks) {
     const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
     m_tree.PrepareCosts();
-    const bool shortest = m_options.costMode != 1;
-    std::vector<std::optional<JoinPair>> best(destinations.size());
-    std::vector<std::vector<Side>> arrivals(destinations.size());
-    for (std::size_t d = 0; d < destinations.size(); ++d) {
-        for (const JoinCandidate& arrival : destinations[d]->arrivals) arrivals[d].push_back(Arrival(arrival));
-    }
-    for (const JoinCandidate& departure : source.departures) {
-        const Side from = Departure(departure);
-        if (!from.usable) continue;
-        for (std::size_t d = 0; d < destinations.size(); ++d) {
-            for (std::size_t a = 0; a < destinations[d]->arrivals.size(); ++a) {
-                const JoinCandidate& arrival = destinations[d]->arrivals[a];
-                const Side& to = arrivals[d][a];
-                if (!to.usable) continue;
-                std::optional<FoundWay> way;
-                if (arrival.link != 0) {
-                    // A tree from a node labels no link into it.
-                    if (from.startNode != 0 && m_network.Link(arrival.link).toNode == from.startNode) continue;
-                    way = Way(from, to, arrival);
-                } else if (departure.place == arrival.place) {
-                    // A place to itself: no way at all.
-                    if (!best[d] || best[d]->Cost(shortest) > 0) best[d] = JoinPair{&departure, &arrival, 0, 0, 0.0, 0, {}};
-                    continue;
-                } else if (departure.place.node != arrival.place.node) {
-                    way = Way(from, to, arrival);
-                } else {
-                    // The two access legs make the whole way.
-                    way.emplace();
-                }
-                if (!way) continue;
-                JoinPair pair = PairAlong(departure, arrival, *way);
-                if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
-                if (keepLinks) pair.links = std::move(way->links);
-                best[d] = std::move(pair);
-            }
-        }
-    }
-    for (std::size_t d = 0; d < destinations.size(); ++d) {
-        for (const JoinCandidate& departure : source.departures) {
-            for (const JoinCandidate& arrival : destinations[d]->arrivals) {
-                std::optional<JoinPair> along = m_alongTheLink.AlongTheLink(departure, arrival);
-                if (along && (!best[d] || along->Cost(shortest) <= best[d]->Cost(shortest))) best[d] = std::move(along);
-            }
-        }
+    std::vector<Side> from;
+    for (const JoinCandidate& departure : source.departures) from.push_back(Departure(departure));
+    std::vector<std::optional<JoinPair>> best;
+    for (const StopJoin* destination : destinations) {
+        std::vector<Side> to;
+        for (const JoinCandidate& arrival : destination->arrivals) to.push_back(Arrival(arrival));
+        best.push_back(BestPair(source, *destination, from, to, [&](std::size_t i, std::size_t j) {
+            const std::optional<FoundWay> found = Way(from[i], to[j], destination->arrivals[j]);
+            if (!found) return std::optional<JoinPair>();
+            JoinPair pair = PairAlong(source.departures[i], destination->arrivals[j], *found);
+            if (keepLinks) pair.links = found->links;
+            return std::optional<JoinPair>(std::move(pair));
+        }));
     }
     return best;
+}
+
+std::vector<std::vector<std::optional<JoinPair>>> HierarchyJoinCosts::Matrix(
+    const std::vector<const StopJoin*>& sources, const std::vector<const StopJoin*>& destinations) {
+    if (m_matrix == nullptr || !m_measures) return StopJoinCosts::Matrix(sources, destinations);
+    const TreeBuild::ScopedOptions inForce(m_tree, &m_options);
+    m_tree.PrepareCosts();
+    const std::shared_ptr<const HierarchyMeasures> measures = m_measures();
+    // Every departure a row of the buckets' matrix, every arrival a column.
+    std::vector<std::vector<Side>> from(sources.size()), to(destinations.size());
+    std::vector<std::vector<std::size_t>> row(sources.size()), column(destinations.size());
+    std::vector<std::vector<MeasuredEnd>> starts, ends;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        for (const JoinCandidate& departure : sources[s]->departures) {
+            from[s].push_back(Departure(departure));
+            row[s].push_back(starts.size());
+            starts.push_back(MeasuredEnds(from[s].back(), *measures, true));
+        }
+    }
+    for (std::size_t d = 0; d < destinations.size(); ++d) {
+        for (const JoinCandidate& arrival : destinations[d]->arrivals) {
+            to[d].push_back(Arrival(arrival));
+            column[d].push_back(ends.size());
+            ends.push_back(MeasuredEnds(to[d].back(), *measures, false));
+        }
+    }
+    const std::vector<MeasuredMatrix::Cell> cells = m_matrix->Cells(*measures, starts, ends);
+
+    std::vector<std::vector<std::optional<JoinPair>>> rows(sources.size());
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        for (std::size_t d = 0; d < destinations.size(); ++d) {
+            rows[s].push_back(BestPair(*sources[s], *destinations[d], from[s], to[d],
+                                       [&](std::size_t i, std::size_t j) -> std::optional<JoinPair> {
+                const Side& side = from[s][i];
+                const JoinCandidate& arrival = destinations[d]->arrivals[j];
+                const MeasuredMatrix::Cell& open = cells[row[s][i] * ends.size() + column[d][j]];
+                // Ways that keep to marked links throughout, as Way takes them.
+                std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
+                std::uint32_t lastMarked = 0;
+                const auto markedTo = [&](std::uint32_t link) {
+                    const auto it = side.marked.find(link);
+                    if (it != side.marked.end() && it->second.cost < bestMarked) {
+                        bestMarked = it->second.cost;
+                        lastMarked = link;
+                    }
+                };
+                if (m_destinationOnly) {
+                    if (arrival.link != 0)
+                        markedTo(arrival.link);
+                    else
+                        for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node))
+                            markedTo(link);
+                }
+                std::uint64_t cost = 0;
+                WayMeasure measure;
+                if (open.cost != kUnusable && open.cost <= bestMarked) {
+                    cost = open.cost;
+                    measure = open.measure;
+                } else if (lastMarked != 0) {
+                    cost = bestMarked;
+                    measure = ChainMeasure(side, *measures, lastMarked);
+                } else {
+                    return std::nullopt;
+                }
+                // A point's way ends where it enters the point's link.
+                if (arrival.link != 0) measure -= measures->Link(arrival.link);
+                return PairMeasured(sources[s]->departures[i], arrival, cost, measure);
+            }));
+        }
+    }
+    return rows;
 }
 
 }  // namespace tarvo

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "tarvo/engine/join_costs.h"
+#include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/link_ends.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 
 namespace tarvo {
 
 class HierarchyQuery;
 class HierarchyWeights;
+class MeasuredMatrix;
 class QueryHierarchy;
 
 /// JoinCosts answered from the hierarchy instead of the engine's trees:
@@ -31,16 +35,24 @@ class QueryHierarchy;
 /// the rest of the way, and the ways that keep to marked links throughout:
 /// the phase rule of DestinationOnlySearch, exactly.
 ///
+/// A matrix (tables, trips) comes from one bucket search per departure and
+/// per arrival (MeasuredMatrix), each cell measured arc by arc as the route
+/// between the same two stops measures its links.
+///
 /// Borrows everything; the tree's options in force are those given.
 class HierarchyJoinCosts : public StopJoinCosts {
 public:
+    /// The measures of the weights' arcs, made when a matrix first needs them.
+    using MeasuresSource = std::function<std::shared_ptr<const HierarchyMeasures>()>;
+
     /// `weights` (kept alive) were customized from the tree's link costs
     /// under the options, on a network with destination-only links with
     /// those links unusable; `linkMetres` as JoinCosts takes it.
     HierarchyJoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree,
                        const RouteOptions& options, double metresPerUnit, const QueryHierarchy& hierarchy,
                        std::shared_ptr<const HierarchyWeights> weights, HierarchyQuery& query, bool destinationOnly,
-                       const std::vector<float>* linkMetres = nullptr);
+                       const std::vector<float>* linkMetres = nullptr, MeasuredMatrix* matrix = nullptr,
+                       MeasuresSource measures = {});
 
     /// The link costs a cost set's weights are customized from: the tree's
     /// under the options (HierarchyWeights::kUnusable for a link it may not
@@ -49,10 +61,17 @@ public:
     /// searched apart.
     static std::vector<std::uint32_t> LinkCosts(const BuiltNetwork& network, TreeBuild& tree,
                                                 const RouteOptions& options, bool destinationOnly);
+    /// What each link record measures: its time and distance, and its
+    /// length (along its shape when `linkMetres` is given).
+    static std::vector<WayMeasure> LinkMeasures(const BuiltNetwork& network, double metresPerUnit,
+                                                const std::vector<float>* linkMetres);
 
     std::vector<std::optional<JoinPair>> From(const StopJoin& source,
                                               const std::vector<const StopJoin*>& destinations) override;
     std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) override;
+    /// By buckets when a matrix and its measures were given, else as From.
+    std::vector<std::vector<std::optional<JoinPair>>> Matrix(const std::vector<const StopJoin*>& sources,
+                                                            const std::vector<const StopJoin*>& destinations) override;
 
 private:
     /// A link reached by the search over marked links: the cost of the way
@@ -95,6 +114,22 @@ private:
     std::uint32_t Cost(std::uint32_t link) const;
     bool Marked(std::uint32_t link) const;
     JoinPair PairAlong(const JoinCandidate& departure, const JoinCandidate& arrival, const FoundWay& way) const;
+    /// The pair of a departure and an arrival whose way, found at `cost`,
+    /// measures `measure`.
+    static JoinPair PairMeasured(const JoinCandidate& departure, const JoinCandidate& arrival, std::uint64_t cost,
+                                 const WayMeasure& measure);
+    /// The side's link ends with what their marked links before (forward)
+    /// or after them measure, their own link included forward.
+    static std::vector<MeasuredEnd> MeasuredEnds(const Side& side, const HierarchyMeasures& measures, bool forward);
+    /// What the marked links from `link` along the labels' next links measure.
+    static WayMeasure ChainMeasure(const Side& side, const HierarchyMeasures& measures, std::uint32_t link);
+    /// The best of the pairs between the source's departures and the
+    /// destination's arrivals: the least of what the search minimised,
+    /// found by `way` for a departure and an arrival (by index), then along
+    /// one link.
+    std::optional<JoinPair> BestPair(const StopJoin& source, const StopJoin& destination,
+                                     const std::vector<Side>& from, const std::vector<Side>& to,
+                                     const std::function<std::optional<JoinPair>(std::size_t, std::size_t)>& way);
 
     const BuiltNetwork& m_network;
     TreeBuild& m_tree;
@@ -105,6 +140,8 @@ private:
     HierarchyQuery& m_query;
     bool m_destinationOnly;
     const std::vector<float>* m_linkMetres;
+    MeasuredMatrix* m_matrix;
+    MeasuresSource m_measures;
     /// For the ways along one link between two points on it.
     JoinCosts m_alongTheLink;
 };

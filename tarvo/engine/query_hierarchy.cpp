@@ -5,6 +5,7 @@
 
 #include "tarvo/hierarchy/hierarchy_error.h"
 #include "tarvo/hierarchy/hierarchy_file.h"
+#include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/hierarchy_topology.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/hierarchy/network_stamp.h"
@@ -91,6 +92,33 @@ std::shared_ptr<const HierarchyWeights> QueryHierarchy::Weights(
         set->weights = std::make_shared<const HierarchyWeights>(*m_topology, costs);
     });
     return set->weights;
+}
+
+std::shared_ptr<const HierarchyMeasures> QueryHierarchy::Measures(
+    const std::string& key, const std::shared_ptr<const HierarchyWeights>& weights,
+    const std::function<std::vector<WayMeasure>()>& linkMeasures) const {
+    std::shared_ptr<CostSet> set;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::shared_ptr<CostSet>& candidate : m_costSets) {
+            if (candidate->key == key && candidate->weights == weights) set = candidate;
+        }
+    }
+    if (!set) {
+        // The measures borrow the weights: kept together.
+        struct Owned {
+            std::shared_ptr<const HierarchyWeights> weights;
+            HierarchyMeasures measures;
+        };
+        const std::vector<WayMeasure> links = linkMeasures();
+        auto owned = std::make_shared<Owned>(Owned{weights, HierarchyMeasures(*weights, links)});
+        return std::shared_ptr<const HierarchyMeasures>(owned, &owned->measures);
+    }
+    std::call_once(set->measured, [&] {
+        const std::vector<WayMeasure> links = linkMeasures();
+        set->measures = std::make_shared<const HierarchyMeasures>(*set->weights, links);
+    });
+    return set->measures;
 }
 
 }  // namespace tarvo

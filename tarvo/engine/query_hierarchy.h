@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/platform/tarvo_export.h"
 
 namespace tarvo {
 
 class BuiltNetwork;
+class HierarchyMeasures;
 class HierarchyTopology;
 class HierarchyWeights;
 class TurnGraph;
@@ -72,6 +74,15 @@ public:
     std::shared_ptr<const HierarchyWeights> Weights(const std::string& key,
                                                     const std::function<std::vector<std::uint32_t>()>& linkCosts) const;
 
+    /// What the arcs of the cost set's weights (as Weights gave them for the
+    /// key) measure, from `linkMeasures()` (HierarchyMeasures' per link),
+    /// made the first time a matrix of the cost set asks and kept with its
+    /// weights; made anew, not kept, for weights not kept under the key.
+    /// @throws HierarchyError, std::bad_alloc as HierarchyMeasures does.
+    std::shared_ptr<const HierarchyMeasures> Measures(
+        const std::string& key, const std::shared_ptr<const HierarchyWeights>& weights,
+        const std::function<std::vector<WayMeasure>()>& linkMeasures) const;
+
 private:
     QueryHierarchy(std::shared_ptr<const BuiltNetwork> network, std::string definitionPath);
 
@@ -79,6 +90,8 @@ private:
         std::string key;
         std::shared_ptr<const HierarchyWeights> weights;
         std::once_flag made;
+        std::shared_ptr<const HierarchyMeasures> measures;
+        std::once_flag measured;
     };
 
     std::shared_ptr<const BuiltNetwork> m_network;

@@ -13,7 +13,9 @@
 #include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
+#include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
@@ -71,12 +73,16 @@ struct RouteQueries::State {
           joiner(*components.network, geometry, index, pieces, metresPerUnit) {
         if (DestinationOnlySearch::NeededFor(*components.network))
             destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
-        if (hierarchy->Loaded()) query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
+        if (hierarchy->Loaded()) {
+            query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
+            matrix = std::make_unique<MeasuredMatrix>(hierarchy->Topology());
+        }
     }
 
     std::shared_ptr<const NetworkLayout> layout;
     std::shared_ptr<const QueryHierarchy> hierarchy;
     std::unique_ptr<HierarchyQuery> query;
+    std::unique_ptr<MeasuredMatrix> matrix;
     std::optional<std::vector<float>> linkMetres;
     const NetworkGeometry& geometry;
     const LinkIndex& index;
@@ -198,13 +204,22 @@ std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& option
     const bool destinationOnly = m_state->destinationOnly != nullptr;
     const auto linkCosts = [&] { return HierarchyJoinCosts::LinkCosts(network, tree, options, destinationOnly); };
     // A query's own closures and changed times make weights for it alone.
+    const bool kept = query.closedLinks.empty() && query.changedTimes.empty();
+    const std::string key = kept ? CostSetKey(query.shortest, query.avoidRoads) : std::string();
     std::shared_ptr<const HierarchyWeights> weights =
-        query.closedLinks.empty() && query.changedTimes.empty()
-            ? hierarchy.Weights(CostSetKey(query.shortest, query.avoidRoads), linkCosts)
-            : std::make_shared<const HierarchyWeights>(hierarchy.Topology(), linkCosts());
-    return std::make_unique<HierarchyJoinCosts>(network, m_state->index, tree, options, m_state->metresPerUnit,
-                                                hierarchy, std::move(weights), *m_state->query, destinationOnly,
-                                                metres);
+        kept ? hierarchy.Weights(key, linkCosts)
+             : std::make_shared<const HierarchyWeights>(hierarchy.Topology(), linkCosts());
+    // A matrix's measures follow the weights: kept with them, or made for
+    // this query alone.
+    const double metresPerUnit = m_state->metresPerUnit;
+    HierarchyJoinCosts::MeasuresSource measures = [&hierarchy, key, weights, &network, metresPerUnit, metres] {
+        return hierarchy.Measures(key, weights, [&] {
+            return HierarchyJoinCosts::LinkMeasures(network, metresPerUnit, metres);
+        });
+    };
+    return std::make_unique<HierarchyJoinCosts>(network, m_state->index, tree, options, metresPerUnit, hierarchy,
+                                                std::move(weights), *m_state->query, destinationOnly, metres,
+                                                m_state->matrix.get(), std::move(measures));
 }
 
 double RouteQueries::Metres(std::uint32_t tenths) const { return tenths * m_state->metresPerUnit / 10.0; }
@@ -254,14 +269,14 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
-        const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, false);
+        const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, true);
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
+        const std::vector<std::vector<std::optional<JoinPair>>> rows = costs->Matrix(all, all);
         for (std::size_t r = 0; r < all.size(); ++r) {
-            const std::vector<std::optional<JoinPair>> row = costs->From(*all[r], all);
             for (std::size_t c = 0; c < all.size(); ++c) {
-                matrix[r][c] = r == c ? 0 : row[c] ? row[c]->Cost(query.shortest) : kUnreachable;
+                matrix[r][c] = r == c ? 0 : rows[r][c] ? rows[r][c]->Cost(query.shortest) : kUnreachable;
             }
         }
         const std::vector<std::uint16_t> places = FindVisitOrder(matrix, all.size());
@@ -371,9 +386,12 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
         return main;
     };
     const std::vector<std::optional<StopJoin>> fromMain = onMainPart(from), toMain = onMainPart(to);
+    std::vector<const StopJoin*> origins;
+    for (const StopJoin& join : from) origins.push_back(&join);
+    std::vector<std::vector<std::optional<JoinPair>>> rows = costs->Matrix(origins, targets);
     for (std::size_t s = 0; s < from.size(); ++s) {
         std::vector<std::optional<double>> durations, distances;
-        std::vector<std::optional<JoinPair>> row = costs->From(from[s], targets);
+        std::vector<std::optional<JoinPair>>& row = rows[s];
         for (std::size_t d = 0; d < to.size(); ++d) {
             if (!row[d] && (fromMain[s] || toMain[d]))
                 row[d] = costs->Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);

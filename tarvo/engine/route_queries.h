@@ -237,8 +237,9 @@ private:
     std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
     std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options) const;
     /// The join costs under the options: from the hierarchy when there is
-    /// one, else from the engine's trees. `linkMetres` for a table's
-    /// distances along the link shapes.
+    /// one, else from the engine's trees. `linkMetres` for matrices:
+    /// distances along the link shapes, which the hierarchy's measures of
+    /// a cost set, once made, keep.
     std::unique_ptr<StopJoinCosts> CostsFor(const RouteOptions& options, const QueryOptions& query,
                                             bool linkMetres);
     RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
