@@ -9,7 +9,9 @@
 #include "tarvo/engine/join_costs.h"
 #include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/stop_joins.h"
+#include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
@@ -33,18 +35,20 @@ struct QueryComparison::Engine {
           metresPerUnit(components.definition->Metric() == 0 ? kMetresPerMile : 1000.0),
           joiner(network, layout->Geometry(), layout->Index(), pieces, metresPerUnit),
           options(components.treeBuild->DefaultOptions()),
-          query(hierarchy->Topology()) {
+          query(hierarchy->Topology()),
+          matrix(hierarchy->Topology()) {
         options.costMode = 1;
         const bool marked = DestinationOnlySearch::NeededFor(network);
         if (marked) destinationOnly = std::make_unique<DestinationOnlySearch>(network);
         trees = std::make_unique<JoinCosts>(network, layout->Index(), *components.treeBuild, options, metresPerUnit,
                                             destinationOnly.get());
-        fast = std::make_unique<HierarchyJoinCosts>(
-            network, layout->Index(), *components.treeBuild, options, metresPerUnit, *hierarchy,
-            std::make_shared<const HierarchyWeights>(
-                hierarchy->Topology(),
-                HierarchyJoinCosts::LinkCosts(network, *components.treeBuild, options, marked)),
-            query, marked);
+        weights = std::make_shared<const HierarchyWeights>(
+            hierarchy->Topology(), HierarchyJoinCosts::LinkCosts(network, *components.treeBuild, options, marked));
+        measures = std::make_shared<const HierarchyMeasures>(
+            *weights, HierarchyJoinCosts::LinkMeasures(network, metresPerUnit, nullptr));
+        fast = std::make_unique<HierarchyJoinCosts>(network, layout->Index(), *components.treeBuild, options,
+                                                    metresPerUnit, *hierarchy, weights, query, marked, nullptr,
+                                                    &matrix, [this] { return measures; });
     }
 
     /// Each departure of the stops as a stop of its own, and each arrival.
@@ -65,6 +69,9 @@ struct QueryComparison::Engine {
     StopJoiner joiner;
     RouteOptions options;
     HierarchyQuery query;
+    MeasuredMatrix matrix;
+    std::shared_ptr<const HierarchyWeights> weights;
+    std::shared_ptr<const HierarchyMeasures> measures;
     std::unique_ptr<DestinationOnlySearch> destinationOnly;
     std::unique_ptr<JoinCosts> trees;
     std::unique_ptr<HierarchyJoinCosts> fast;
@@ -141,15 +148,16 @@ Differences QueryComparison::CompareRoutes(const std::vector<LatLon>& points) {
 Differences QueryComparison::CompareTables(const std::vector<LatLon>& points) {
     std::vector<StopJoin> departures, arrivals;
     m_engine->Apart(points, departures, arrivals);
-    std::vector<const StopJoin*> destinations;
+    std::vector<const StopJoin*> sources, destinations;
+    for (const StopJoin& departure : departures) sources.push_back(&departure);
     for (const StopJoin& arrival : arrivals) destinations.push_back(&arrival);
+    const std::vector<std::vector<std::optional<JoinPair>>> trees = m_engine->trees->Matrix(sources, destinations);
+    const std::vector<std::vector<std::optional<JoinPair>>> fast = m_engine->fast->Matrix(sources, destinations);
     Differences differences;
-    for (std::size_t s = 0; s < departures.size(); ++s) {
-        const std::vector<std::optional<JoinPair>> trees = m_engine->trees->From(departures[s], destinations);
-        const std::vector<std::optional<JoinPair>> fast = m_engine->fast->From(departures[s], destinations);
+    for (std::size_t s = 0; s < sources.size(); ++s) {
         for (std::size_t d = 0; d < destinations.size(); ++d)
-            Compare(differences, "departure " + std::to_string(s) + ", arrival " + std::to_string(d), trees[d],
-                    fast[d]);
+            Compare(differences, "departure " + std::to_string(s) + ", arrival " + std::to_string(d), trees[s][d],
+                    fast[s][d]);
     }
     return differences;
 }
