@@ -89,7 +89,10 @@ std::shared_ptr<const HierarchyWeights> QueryHierarchy::Weights(
     // Customized outside the lock: other cost sets stay available meanwhile.
     std::call_once(set->made, [&] {
         const std::vector<std::uint32_t> costs = linkCosts();
-        set->weights = std::make_shared<const HierarchyWeights>(*m_topology, costs);
+        auto weights = std::make_shared<const HierarchyWeights>(*m_topology, costs);
+        // Measures looks for the weights under the lock.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        set->weights = std::move(weights);
     });
     return set->weights;
 }

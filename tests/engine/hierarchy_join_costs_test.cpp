@@ -11,12 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_queries.h"
 #include "tarvo/hierarchy/hierarchy_file.h"
+#include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/hierarchy/network_stamp.h"
 #include "tarvo/hierarchy/prepare_hierarchy.h"
 #include "tarvo/hierarchy/turn_graph.h"
@@ -276,6 +278,64 @@ TEST(HierarchyJoinCostsTest, ATableCellMeasuresWhatTheRouteMeasures) {
             }
         }
     }
+}
+
+TEST(HierarchyJoinCostsTest, WorkersShareOneHierarchyAndItsCostSets) {
+    TwoWays net(Block());
+    const std::shared_ptr<const QueryHierarchy> hierarchy = net.Hierarchy().Hierarchy();
+    const std::shared_ptr<const NetworkLayout> layout = net.Hierarchy().Layout();
+    // From West Street to Top Street: up Back Street, or round by North.
+    const std::vector<QueryStop> stops{QueryStop::At(At(-6, 0)), QueryStop::At(At(-3, 2))};
+    QueryOptions avoiding;
+    avoiding.avoidRoads = {"Back"};
+    const double quickest = net.Trees().Route(stops, {}).durationSeconds;
+    const double avoided = net.Trees().Route(stops, avoiding).durationSeconds;
+    ASSERT_NE(quickest, avoided);
+
+    // Workers on engines of their own, all asking at once, the avoided
+    // roads' cost set made by whichever asks first.
+    std::vector<std::unique_ptr<RouteingEngine>> engines;
+    std::vector<std::unique_ptr<RouteQueries>> workers;
+    for (int i = 0; i < 4; ++i) {
+        engines.push_back(std::make_unique<RouteingEngine>(net.Definition()));
+        workers.push_back(std::make_unique<RouteQueries>(*engines.back(), layout, hierarchy));
+        EXPECT_EQ(workers.back()->Hierarchy(), hierarchy);
+    }
+    std::vector<double> answers(2 * workers.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        threads.emplace_back([&, i] {
+            answers[2 * i] = workers[i]->Route(stops, avoiding).durationSeconds;
+            answers[2 * i + 1] = workers[i]->Route(stops, {}).durationSeconds;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        EXPECT_EQ(answers[2 * i], avoided);
+        EXPECT_EQ(answers[2 * i + 1], quickest);
+    }
+
+    // Quickest and shortest were made at open and stay; a few others are
+    // kept, the least recently asked for made again.
+    std::size_t made = 0;
+    const auto costs = [&] {
+        ++made;
+        return std::vector<std::uint32_t>(hierarchy->Topology().VertexCount(), 1);
+    };
+    const std::shared_ptr<const HierarchyWeights> first = hierarchy->Weights("quickest", costs);
+    EXPECT_EQ(hierarchy->Weights("quickest", costs), first);
+    EXPECT_EQ(made, 0u);
+    for (std::size_t k = 0; k <= QueryHierarchy::kKeptCostSets; ++k) hierarchy->Weights("set " + std::to_string(k), costs);
+    EXPECT_EQ(made, QueryHierarchy::kKeptCostSets + 1);
+    hierarchy->Weights("set " + std::to_string(QueryHierarchy::kKeptCostSets), costs);
+    hierarchy->Weights("shortest", costs);
+    EXPECT_EQ(made, QueryHierarchy::kKeptCostSets + 1);
+    hierarchy->Weights("set 0", costs);
+    EXPECT_EQ(made, QueryHierarchy::kKeptCostSets + 2);
+
+    // Another network's hierarchy is refused.
+    TwoWays other(Loops());
+    EXPECT_THROW(RouteQueries(net.Engine(), layout, other.Hierarchy().Hierarchy()), std::invalid_argument);
 }
 
 /// The hierarchy file made unfit in one way.
