@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
             answers[hierarchy] = queries.Table(stops, stops, {});
             std::printf("%s: %zu x %zu table in %.3f s\n", hierarchy ? "hierarchy" : "trees", size, size,
                         Seconds(start));
+            if (!hierarchy) continue;
+            // Again, with the cost set's measures and the links' lengths made.
+            const Clock::time_point again = Clock::now();
+            queries.Table(stops, stops, {});
+            std::printf("hierarchy: %zu x %zu table again in %.3f s\n", size, size, Seconds(again));
         }
         std::size_t durations = 0, reached = 0;
         for (std::size_t s = 0; s < size; ++s) {
