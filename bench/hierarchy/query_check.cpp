@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     const std::vector<tarvo::LatLon> points = both.RandomPoints(2 * pairs, 1);
     {
         const tarvo::test::Differences d = both.CompareRoutes(points);
-        std::printf("%zu routes, %zu departure and arrival pairs: %zu with another least cost%s%s\n", pairs,
-                    d.compared, d.differ, d.differ ? ", first " : "", d.first.c_str());
+        std::printf("%zu routes, %zu departure and arrival pairs: %zu with another least cost%s%s\n", pairs, d.compared,
+                    d.differ, d.differ ? ", first " : "", d.first.c_str());
         same = same && d.differ == 0;
     }
     // Per route and per table, each way alone.
@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < timed; ++i) {
             try {
                 queries.Route({tarvo::QueryStop::At(points[2 * i]), tarvo::QueryStop::At(points[2 * i + 1])}, {});
-            } catch (const tarvo::RouteQueries::xQuery&) {
-            }
+            } catch (const tarvo::RouteQueries::xQuery&) {}
         }
         std::printf("%s: %.2f ms per route (%zu routes)\n", hierarchy ? "hierarchy" : "trees",
                     1000.0 * Seconds(start) / timed, timed);
@@ -78,8 +77,8 @@ int main(int argc, char** argv) {
         for (std::size_t s = 0; s < size; ++s) {
             for (std::size_t d = 0; d < size; ++d) {
                 durations += answers[0].durationsSeconds[s][d] != answers[1].durationsSeconds[s][d];
-                reached += answers[0].durationsSeconds[s][d].has_value() !=
-                           answers[1].durationsSeconds[s][d].has_value();
+                reached +=
+                    answers[0].durationsSeconds[s][d].has_value() != answers[1].durationsSeconds[s][d].has_value();
             }
         }
         std::printf("%zu x %zu table: %zu cells reached by one only, %zu of another duration (ways of equal cost)\n",

@@ -27,8 +27,7 @@ constexpr std::uint32_t kUnusable = HierarchyWeights::kUnusable;
 
 HierarchyJoinCosts::HierarchyJoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree,
                                        const RouteOptions& options, double metresPerUnit,
-                                       const QueryHierarchy& hierarchy,
-                                       std::shared_ptr<const HierarchyWeights> weights,
+                                       const QueryHierarchy& hierarchy, std::shared_ptr<const HierarchyWeights> weights,
                                        HierarchyQuery& query, bool destinationOnly,
                                        const std::vector<float>* linkMetres, MeasuredMatrix* matrix,
                                        MeasuresSource measures)
@@ -116,7 +115,8 @@ HierarchyJoinCosts::Side HierarchyJoinCosts::Departure(const JoinCandidate& depa
         // base cost (TreeBuild::BuildAfter).
         const std::int32_t cost = m_tree.LinkCost(link);
         const double whole = cost < 0 ? -static_cast<double>(cost) : static_cast<double>(cost & ~TreeBuild::BAN_MARK);
-        const auto share = static_cast<std::uint64_t>(std::lround(whole * std::clamp(1.0 - departure.fraction, 0.0, 1.0)));
+        const auto share =
+            static_cast<std::uint64_t>(std::lround(whole * std::clamp(1.0 - departure.fraction, 0.0, 1.0)));
         inside = Marked(link);
         for (const std::uint32_t next : turns.Next(link)) {
             if (Cost(next) != kUnusable) start(next, share + Cost(next));
@@ -207,7 +207,7 @@ void HierarchyJoinCosts::SearchMarked(Side& side, bool forward, bool leaves) con
 }
 
 std::optional<HierarchyJoinCosts::FoundWay> HierarchyJoinCosts::Way(const Side& from, const Side& to,
-                                                                  const JoinCandidate& arrival) {
+                                                                    const JoinCandidate& arrival) {
     // Ways that keep to marked links throughout, from the search over them.
     std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
     std::uint32_t lastMarked = 0;
@@ -231,7 +231,8 @@ std::optional<HierarchyJoinCosts::FoundWay> HierarchyJoinCosts::Way(const Side& 
     if (open && open->cost <= bestMarked) {
         way.cost = open->cost;
         std::vector<std::uint32_t> before;
-        for (std::uint32_t l = from.via.at(open->links.front()); l != 0; l = from.marked.at(l).next) before.push_back(l);
+        for (std::uint32_t l = from.via.at(open->links.front()); l != 0; l = from.marked.at(l).next)
+            before.push_back(l);
         links.assign(before.rbegin(), before.rend());
         links.insert(links.end(), open->links.begin(), open->links.end());
         for (std::uint32_t l = to.via.at(open->links.back()); l != 0; l = to.marked.at(l).next) links.push_back(l);
@@ -270,17 +271,18 @@ std::vector<WayMeasure> HierarchyJoinCosts::LinkMeasures(const BuiltNetwork& net
     for (std::uint32_t l = 1; l <= network.LinkCount(); ++l) {
         const LinkRecord& record = network.Link(l);
         if (record.IsBan()) continue;
-        measures[l] = {record.time, record.distance,
-                       linkMetres != nullptr ? (*linkMetres)[l]
-                                             : static_cast<float>(record.distance * metresPerUnit / 10.0)};
+        measures[l] = {
+            record.time, record.distance,
+            linkMetres != nullptr ? (*linkMetres)[l] : static_cast<float>(record.distance * metresPerUnit / 10.0)};
     }
     return measures;
 }
 
 JoinPair HierarchyJoinCosts::PairMeasured(const JoinCandidate& departure, const JoinCandidate& arrival,
                                           std::uint64_t cost, const WayMeasure& measure) {
-    JoinPair pair{&departure, &arrival, measure.distance, measure.time, departure.metres + arrival.metres + measure.metres,
-                  cost, {}};
+    JoinPair pair{
+        &departure, &arrival, measure.distance, measure.time, departure.metres + arrival.metres + measure.metres,
+        cost,       {}};
     for (const Place* place : {&departure.place, &arrival.place}) {
         if (!place->OffNetwork()) continue;
         pair.distance += place->accessDistance;
@@ -395,43 +397,44 @@ std::vector<std::vector<std::optional<JoinPair>>> HierarchyJoinCosts::Matrix(
     std::vector<std::vector<std::optional<JoinPair>>> rows(sources.size());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         for (std::size_t d = 0; d < destinations.size(); ++d) {
-            rows[s].push_back(BestPair(*sources[s], *destinations[d], from[s], to[d],
-                                       [&](std::size_t i, std::size_t j) -> std::optional<JoinPair> {
-                const Side& side = from[s][i];
-                const JoinCandidate& arrival = destinations[d]->arrivals[j];
-                const MeasuredMatrix::Cell& open = cells[row[s][i] * ends.size() + column[d][j]];
-                // Ways that keep to marked links throughout, as Way takes them.
-                std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
-                std::uint32_t lastMarked = 0;
-                const auto markedTo = [&](std::uint32_t link) {
-                    const auto it = side.marked.find(link);
-                    if (it != side.marked.end() && it->second.cost < bestMarked) {
-                        bestMarked = it->second.cost;
-                        lastMarked = link;
+            rows[s].push_back(BestPair(
+                *sources[s], *destinations[d], from[s], to[d],
+                [&](std::size_t i, std::size_t j) -> std::optional<JoinPair> {
+                    const Side& side = from[s][i];
+                    const JoinCandidate& arrival = destinations[d]->arrivals[j];
+                    const MeasuredMatrix::Cell& open = cells[row[s][i] * ends.size() + column[d][j]];
+                    // Ways that keep to marked links throughout, as Way takes them.
+                    std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
+                    std::uint32_t lastMarked = 0;
+                    const auto markedTo = [&](std::uint32_t link) {
+                        const auto it = side.marked.find(link);
+                        if (it != side.marked.end() && it->second.cost < bestMarked) {
+                            bestMarked = it->second.cost;
+                            lastMarked = link;
+                        }
+                    };
+                    if (m_destinationOnly) {
+                        if (arrival.link != 0)
+                            markedTo(arrival.link);
+                        else
+                            for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node))
+                                markedTo(link);
                     }
-                };
-                if (m_destinationOnly) {
-                    if (arrival.link != 0)
-                        markedTo(arrival.link);
-                    else
-                        for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node))
-                            markedTo(link);
-                }
-                std::uint64_t cost = 0;
-                WayMeasure measure;
-                if (open.cost != kUnusable && open.cost <= bestMarked) {
-                    cost = open.cost;
-                    measure = open.measure;
-                } else if (lastMarked != 0) {
-                    cost = bestMarked;
-                    measure = ChainMeasure(side, *measures, lastMarked);
-                } else {
-                    return std::nullopt;
-                }
-                // A point's way ends where it enters the point's link.
-                if (arrival.link != 0) measure -= measures->Link(arrival.link);
-                return PairMeasured(sources[s]->departures[i], arrival, cost, measure);
-            }));
+                    std::uint64_t cost = 0;
+                    WayMeasure measure;
+                    if (open.cost != kUnusable && open.cost <= bestMarked) {
+                        cost = open.cost;
+                        measure = open.measure;
+                    } else if (lastMarked != 0) {
+                        cost = bestMarked;
+                        measure = ChainMeasure(side, *measures, lastMarked);
+                    } else {
+                        return std::nullopt;
+                    }
+                    // A point's way ends where it enters the point's link.
+                    if (arrival.link != 0) measure -= measures->Link(arrival.link);
+                    return PairMeasured(sources[s]->departures[i], arrival, cost, measure);
+                }));
         }
     }
     return rows;

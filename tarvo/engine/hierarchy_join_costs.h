@@ -71,7 +71,7 @@ public:
     std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) override;
     /// By buckets when a matrix and its measures were given, else as From.
     std::vector<std::vector<std::optional<JoinPair>>> Matrix(const std::vector<const StopJoin*>& sources,
-                                                            const std::vector<const StopJoin*>& destinations) override;
+                                                             const std::vector<const StopJoin*>& destinations) override;
 
 private:
     /// A link reached by the search over marked links: the cost of the way
@@ -127,8 +127,8 @@ private:
     /// destination's arrivals: the least of what the search minimised,
     /// found by `way` for a departure and an arrival (by index), then along
     /// one link.
-    std::optional<JoinPair> BestPair(const StopJoin& source, const StopJoin& destination,
-                                     const std::vector<Side>& from, const std::vector<Side>& to,
+    std::optional<JoinPair> BestPair(const StopJoin& source, const StopJoin& destination, const std::vector<Side>& from,
+                                     const std::vector<Side>& to,
                                      const std::function<std::optional<JoinPair>(std::size_t, std::size_t)>& way);
 
     const BuiltNetwork& m_network;

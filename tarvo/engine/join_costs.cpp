@@ -72,8 +72,7 @@ std::vector<std::uint32_t> WayEndingWith(const Search& search, std::uint32_t las
 }  // namespace
 
 JoinCosts::JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-                     double metresPerUnit, DestinationOnlySearch* destinationOnly,
-                     const std::vector<float>* linkMetres)
+                     double metresPerUnit, DestinationOnlySearch* destinationOnly, const std::vector<float>* linkMetres)
     : m_network(network),
       m_index(index),
       m_tree(tree),

@@ -43,8 +43,8 @@ std::shared_ptr<const QueryHierarchy> QueryHierarchy::Open(std::shared_ptr<const
     try {
         const BuiltNetwork& net = *hierarchy->m_network;
         auto turns = std::make_unique<TurnGraph>(net);
-        hierarchy->m_topology = std::make_unique<HierarchyTopology>(
-            net, *turns, ReadHierarchyFile(path, NetworkStamp::Of(net)), path);
+        hierarchy->m_topology =
+            std::make_unique<HierarchyTopology>(net, *turns, ReadHierarchyFile(path, NetworkStamp::Of(net)), path);
         hierarchy->m_turns = std::move(turns);
     } catch (const HierarchyError& e) {
         hierarchy->m_topology.reset();

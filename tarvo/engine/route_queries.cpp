@@ -15,8 +15,8 @@
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
-#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
@@ -213,9 +213,8 @@ std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& option
     // this query alone.
     const double metresPerUnit = m_state->metresPerUnit;
     HierarchyJoinCosts::MeasuresSource measures = [&hierarchy, key, weights, &network, metresPerUnit, metres] {
-        return hierarchy.Measures(key, weights, [&] {
-            return HierarchyJoinCosts::LinkMeasures(network, metresPerUnit, metres);
-        });
+        return hierarchy.Measures(key, weights,
+                                  [&] { return HierarchyJoinCosts::LinkMeasures(network, metresPerUnit, metres); });
     };
     return std::make_unique<HierarchyJoinCosts>(network, m_state->index, tree, options, metresPerUnit, hierarchy,
                                                 std::move(weights), *m_state->query, destinationOnly, metres,

@@ -240,8 +240,7 @@ private:
     /// one, else from the engine's trees. `linkMetres` for matrices:
     /// distances along the link shapes, which the hierarchy's measures of
     /// a cost set, once made, keep.
-    std::unique_ptr<StopJoinCosts> CostsFor(const RouteOptions& options, const QueryOptions& query,
-                                            bool linkMetres);
+    std::unique_ptr<StopJoinCosts> CostsFor(const RouteOptions& options, const QueryOptions& query, bool linkMetres);
     RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
                              const RouteOptions& options, const QueryOptions& query);
     double Metres(std::uint32_t tenths) const;

@@ -22,7 +22,7 @@ public:
     virtual std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) = 0;
     /// From each source, as From: a table's rows.
     virtual std::vector<std::vector<std::optional<JoinPair>>> Matrix(const std::vector<const StopJoin*>& sources,
-                                                                    const std::vector<const StopJoin*>& destinations) {
+                                                                     const std::vector<const StopJoin*>& destinations) {
         std::vector<std::vector<std::optional<JoinPair>>> rows;
         for (const StopJoin* source : sources) rows.push_back(From(*source, destinations));
         return rows;

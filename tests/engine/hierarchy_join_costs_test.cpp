@@ -325,7 +325,8 @@ TEST(HierarchyJoinCostsTest, WorkersShareOneHierarchyAndItsCostSets) {
     const std::shared_ptr<const HierarchyWeights> first = hierarchy->Weights("quickest", costs);
     EXPECT_EQ(hierarchy->Weights("quickest", costs), first);
     EXPECT_EQ(made, 0u);
-    for (std::size_t k = 0; k <= QueryHierarchy::kKeptCostSets; ++k) hierarchy->Weights("set " + std::to_string(k), costs);
+    for (std::size_t k = 0; k <= QueryHierarchy::kKeptCostSets; ++k)
+        hierarchy->Weights("set " + std::to_string(k), costs);
     EXPECT_EQ(made, QueryHierarchy::kKeptCostSets + 1);
     hierarchy->Weights("set " + std::to_string(QueryHierarchy::kKeptCostSets), costs);
     hierarchy->Weights("shortest", costs);
@@ -352,8 +353,7 @@ TEST(HierarchyJoinCostsTest, AnUnfitHierarchyFileLeavesTheTreesWithANote) {
     const Spoilt cases[] = {
         {"missing", [](const std::string& file, const std::string&) { std::remove(file.c_str()); },
          "no hierarchy file"},
-        {"cut short",
-         [](const std::string& file, const std::string&) { std::filesystem::resize_file(file, 100); },
+        {"cut short", [](const std::string& file, const std::string&) { std::filesystem::resize_file(file, 100); },
          "cut short"},
         {"of another network",
          [](const std::string& file, const std::string& other) {

@@ -11,8 +11,8 @@
 #include "tarvo/engine/stop_joins.h"
 #include "tarvo/hierarchy/hierarchy_measures.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
-#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
 #include "tarvo/network/network_geometry.h"
@@ -47,15 +47,16 @@ struct QueryComparison::Engine {
         measures = std::make_shared<const HierarchyMeasures>(
             *weights, HierarchyJoinCosts::LinkMeasures(network, metresPerUnit, nullptr));
         fast = std::make_unique<HierarchyJoinCosts>(network, layout->Index(), *components.treeBuild, options,
-                                                    metresPerUnit, *hierarchy, weights, query, marked, nullptr,
-                                                    &matrix, [this] { return measures; });
+                                                    metresPerUnit, *hierarchy, weights, query, marked, nullptr, &matrix,
+                                                    [this] { return measures; });
     }
 
     /// Each departure of the stops as a stop of its own, and each arrival.
     void Apart(const std::vector<LatLon>& points, std::vector<StopJoin>& departures, std::vector<StopJoin>& arrivals) {
         for (const LatLon& point : points) {
             const StopJoin join = joiner.Join(QueryStop::At(point), 1000.0);
-            for (const JoinCandidate& departure : join.departures) departures.push_back({{departure}, {}, {}, {}, {}, true});
+            for (const JoinCandidate& departure : join.departures)
+                departures.push_back({{departure}, {}, {}, {}, {}, true});
             for (const JoinCandidate& arrival : join.arrivals) arrivals.push_back({{}, {arrival}, {}, {}, {}, true});
         }
     }
@@ -135,8 +136,9 @@ Differences QueryComparison::CompareRoutes(const std::vector<LatLon>& points) {
         m_engine->Apart({points[i + 1]}, unused, arrivals);
         for (std::size_t d = 0; d < departures.size(); ++d) {
             for (std::size_t a = 0; a < arrivals.size(); ++a) {
-                Compare(differences, "route " + std::to_string(i / 2) + ", departure " + std::to_string(d) +
-                                         ", arrival " + std::to_string(a),
+                Compare(differences,
+                        "route " + std::to_string(i / 2) + ", departure " + std::to_string(d) + ", arrival " +
+                            std::to_string(a),
                         m_engine->trees->Between(departures[d], arrivals[a]),
                         m_engine->fast->Between(departures[d], arrivals[a]));
             }

@@ -9,9 +9,9 @@ EnginePool::EnginePool(const std::string& network, std::size_t engines, std::siz
     : m_queue(queue), m_longestWait(longestWait) {
     for (std::size_t i = 0; i < engines; ++i) {
         m_slots.push_back(std::make_unique<Slot>());
-        m_slots.back()->worker = i == 0 ? std::make_unique<EngineWorker>(network)
-                                        : std::make_unique<EngineWorker>(network, First().queries.Layout(),
-                                                                         First().queries.Hierarchy());
+        m_slots.back()->worker =
+            i == 0 ? std::make_unique<EngineWorker>(network)
+                   : std::make_unique<EngineWorker>(network, First().queries.Layout(), First().queries.Hierarchy());
     }
     for (const std::unique_ptr<Slot>& slot : m_slots) m_threads.emplace_back([this, &slot = *slot] { Serve(slot); });
 }
