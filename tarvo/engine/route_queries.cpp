@@ -59,8 +59,8 @@ std::string CostSetKey(bool shortest, std::vector<std::string> avoidRoads) {
 /// (shared with other queries on the same network), its pieces, its unit,
 /// the joiner of stops to its roads, the search that keeps through traffic
 /// off destination-only roads where the network has any, this worker's
-/// search arrays over the hierarchy, and the links' lengths along their
-/// shapes once a table asked for them.
+/// search arrays over the hierarchy (a matrix's once a table or a trip
+/// asked), and the links' lengths along their shapes likewise.
 struct RouteQueries::State {
     State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared,
           std::shared_ptr<const QueryHierarchy> sharedHierarchy)
@@ -73,10 +73,7 @@ struct RouteQueries::State {
           joiner(*components.network, geometry, index, pieces, metresPerUnit) {
         if (DestinationOnlySearch::NeededFor(*components.network))
             destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
-        if (hierarchy->Loaded()) {
-            query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
-            matrix = std::make_unique<MeasuredMatrix>(hierarchy->Topology());
-        }
+        if (hierarchy->Loaded()) query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
     }
 
     std::shared_ptr<const NetworkLayout> layout;
@@ -202,6 +199,8 @@ std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& option
                                            m_state->destinationOnly.get(), metres);
     }
     const bool destinationOnly = m_state->destinationOnly != nullptr;
+    // A worker that answers no table or trip takes no matrix arrays.
+    if (linkMetres && !m_state->matrix) m_state->matrix = std::make_unique<MeasuredMatrix>(hierarchy.Topology());
     const auto linkCosts = [&] { return HierarchyJoinCosts::LinkCosts(network, tree, options, destinationOnly); };
     // A query's own closures and changed times make weights for it alone.
     const bool kept = query.closedLinks.empty() && query.changedTimes.empty();
