@@ -22,9 +22,11 @@
 #include "tarvo/hierarchy/network_stamp.h"
 #include "tarvo/hierarchy/prepare_hierarchy.h"
 #include "tarvo/hierarchy/turn_graph.h"
+#include "tests/engine/query_comparison.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/extract_fixture.h"
 #include "tools/tarvo-build/network_builder.h"
+#include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/progress_bar.h"
 
 namespace tarvo {
@@ -337,6 +339,35 @@ TEST(HierarchyJoinCostsTest, WorkersShareOneHierarchyAndItsCostSets) {
     // Another network's hierarchy is refused.
     TwoWays other(Loops());
     EXPECT_THROW(RouteQueries(net.Engine(), layout, other.Hierarchy().Hierarchy()), std::invalid_argument);
+}
+
+// The shared extracts, built and prepared: random routes and a table with the
+// same least costs, departure by arrival; skipped without the extracts.
+TEST(HierarchyJoinCostsTest, TheSharedExtractsHaveTheTreesLeastCosts) {
+    for (const char* name : {"andorra.osm.pbf", "north-bayreuth.osm.pbf"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path extract = std::filesystem::path(TARVO_SHARED_DATA) / name;
+        if (!std::filesystem::exists(extract)) GTEST_SKIP() << extract << " is not there";
+        test::TempDir dir;
+        const std::string definition = dir.File("region.NET");
+        build::ProgressBar quiet(nullptr, true);
+        build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(build::OsmReader::Read(extract, quiet), quiet),
+                                     definition);
+        {
+            const RouteingEngine engine(definition);
+            const BuiltNetwork& network = *const_cast<RouteingEngine&>(engine).Components().network;
+            const TurnGraph turns(network);
+            WriteHierarchyFile(QueryHierarchy::FileBeside(definition), PrepareHierarchy(network, turns),
+                               NetworkStamp::Of(network));
+        }
+        test::QueryComparison both(definition);
+        const test::Differences routes = both.CompareRoutes(both.RandomPoints(600, 11));
+        EXPECT_GT(routes.compared, 600u);
+        EXPECT_EQ(routes.differ, 0u) << routes.first;
+        const test::Differences table = both.CompareTables(both.RandomPoints(60, 12));
+        EXPECT_GT(table.compared, 3600u);
+        EXPECT_EQ(table.differ, 0u) << table.first;
+    }
 }
 
 /// The hierarchy file made unfit in one way.
