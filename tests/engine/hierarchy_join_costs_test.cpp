@@ -18,6 +18,7 @@
 #include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_queries.h"
 #include "tarvo/hierarchy/hierarchy_file.h"
+#include "tarvo/hierarchy/hierarchy_topology.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tarvo/hierarchy/network_stamp.h"
 #include "tarvo/hierarchy/prepare_hierarchy.h"
@@ -285,6 +286,8 @@ TEST(HierarchyJoinCostsTest, ATableCellMeasuresWhatTheRouteMeasures) {
 TEST(HierarchyJoinCostsTest, WorkersShareOneHierarchyAndItsCostSets) {
     TwoWays net(Block());
     const std::shared_ptr<const QueryHierarchy> hierarchy = net.Hierarchy().Hierarchy();
+    EXPECT_EQ(hierarchy->Summary(), "Hierarchy: used, " + std::to_string(hierarchy->Topology().ArcCount()) + " arcs (" +
+                                        QueryHierarchy::FileBeside(net.Definition()) + ")");
     const std::shared_ptr<const NetworkLayout> layout = net.Hierarchy().Layout();
     // From West Street to Top Street: up Back Street, or round by North.
     const std::vector<QueryStop> stops{QueryStop::At(At(-6, 0)), QueryStop::At(At(-3, 2))};
