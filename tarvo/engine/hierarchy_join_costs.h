@@ -16,7 +16,6 @@ namespace tarvo {
 
 class HierarchyQuery;
 class HierarchyWeights;
-class MeasuredMatrix;
 class QueryHierarchy;
 
 /// JoinCosts answered from the hierarchy instead of the engine's trees:
