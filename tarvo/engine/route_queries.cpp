@@ -55,17 +55,16 @@ std::string CostSetKey(bool shortest, std::vector<std::string> avoidRoads) {
 
 }  // namespace
 
-/// What the queries keep of the open network: its layout and its hierarchy
-/// (shared with other queries on the same network), its pieces, its unit,
+/// What the queries keep of the open network: its layout and, once a route,
+/// trip or table asks, its hierarchy (shared with other queries on the same
+/// network), its pieces, its unit,
 /// the joiner of stops to its roads, the search that keeps through traffic
 /// off destination-only roads where the network has any, this worker's
 /// search arrays over the hierarchy (a matrix's once a table or a trip
 /// asked), and the links' lengths along their shapes likewise.
 struct RouteQueries::State {
-    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared,
-          std::shared_ptr<const QueryHierarchy> sharedHierarchy)
+    State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
         : layout(std::move(shared)),
-          hierarchy(std::move(sharedHierarchy)),
           geometry(layout->Geometry()),
           index(layout->Index()),
           pieces(*components.network),
@@ -73,7 +72,6 @@ struct RouteQueries::State {
           joiner(*components.network, geometry, index, pieces, metresPerUnit) {
         if (DestinationOnlySearch::NeededFor(*components.network))
             destinationOnly = std::make_unique<DestinationOnlySearch>(*components.network);
-        if (hierarchy->Loaded()) query = std::make_unique<HierarchyQuery>(hierarchy->Topology());
     }
 
     std::shared_ptr<const NetworkLayout> layout;
@@ -101,8 +99,7 @@ RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const Network
         layout->Network().LinkCount() != components.network->LinkCount()) {
         throw std::invalid_argument("the layout shared is not of the engine's network");
     }
-    m_state = std::make_unique<State>(components, std::move(layout), HierarchyOf(m_engine));
-    WarmUp();
+    m_state = std::make_unique<State>(components, std::move(layout));
 }
 
 RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout,
@@ -122,15 +119,28 @@ RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const Network
         hierarchy->Network().LinkCount() != components.network->LinkCount()) {
         throw std::invalid_argument("the hierarchy shared is not of the engine's network");
     }
-    m_state = std::make_unique<State>(components, std::move(layout), std::move(hierarchy));
-    WarmUp();
+    m_state = std::make_unique<State>(components, std::move(layout));
+    UseHierarchy(std::move(hierarchy));
 }
 
 RouteQueries::~RouteQueries() = default;
 
 std::shared_ptr<const QueryHierarchy> RouteQueries::Hierarchy() {
     Refresh();
+    HierarchyInUse();
     return m_state->hierarchy;
+}
+
+const QueryHierarchy& RouteQueries::HierarchyInUse() {
+    if (!m_state->hierarchy) UseHierarchy(HierarchyOf(m_engine));
+    return *m_state->hierarchy;
+}
+
+void RouteQueries::UseHierarchy(std::shared_ptr<const QueryHierarchy> hierarchy) {
+    m_state->hierarchy = std::move(hierarchy);
+    if (!m_state->hierarchy->Loaded()) return;
+    m_state->query = std::make_unique<HierarchyQuery>(m_state->hierarchy->Topology());
+    WarmUp();
 }
 
 std::shared_ptr<const QueryHierarchy> RouteQueries::HierarchyOf(RouteingEngine& engine) {
@@ -141,8 +151,7 @@ std::shared_ptr<const QueryHierarchy> RouteQueries::HierarchyOf(RouteingEngine& 
 
 void RouteQueries::WarmUp() {
     // Quickest and shortest are what nearly every query asks for: made
-    // when the network opens, not by the first request.
-    if (!m_state->hierarchy->Loaded()) return;
+    // with the hierarchy, not by the first request of each.
     for (const bool shortest : {false, true}) {
         QueryOptions query;
         query.shortest = shortest;
@@ -170,8 +179,7 @@ void RouteQueries::Refresh() {
     if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
     const EngineComponents& components = m_engine.Components();
     if (m_state && m_state->layout->DefinitionPath() == components.networkPath) return;
-    m_state = std::make_unique<State>(components, LayoutOf(m_engine), HierarchyOf(m_engine));
-    WarmUp();
+    m_state = std::make_unique<State>(components, LayoutOf(m_engine));
 }
 
 std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query) const {
@@ -193,7 +201,7 @@ std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& option
     TreeBuild& tree = *components.treeBuild;
     if (linkMetres && !m_state->linkMetres) m_state->linkMetres = LinkShapeMetres(network, m_state->geometry);
     const std::vector<float>* metres = linkMetres ? &*m_state->linkMetres : nullptr;
-    const QueryHierarchy& hierarchy = *m_state->hierarchy;
+    const QueryHierarchy& hierarchy = HierarchyInUse();
     if (!hierarchy.Loaded()) {
         return std::make_unique<JoinCosts>(network, m_state->index, tree, options, m_state->metresPerUnit,
                                            m_state->destinationOnly.get(), metres);

@@ -215,7 +215,7 @@ public:
     /// @throws RouteingEngine::xRouteingEngine as the constructor does.
     static std::shared_ptr<const NetworkLayout> LayoutOf(RouteingEngine& engine);
     /// The hierarchy routes, trips and tables are answered from, read from
-    /// its file beside the network when the queries were made; when it
+    /// its file beside the network when first needed; when it
     /// could not be used (QueryHierarchy::Note says why) they grow the
     /// engine's trees, which give the same least costs. Isochrones always
     /// grow trees.
@@ -231,6 +231,12 @@ private:
     struct State;
     /// Makes the state anew when the engine has opened another network.
     void Refresh();
+    /// The hierarchy, read from its file beside the network the first time
+    /// a route, trip or table (or Hierarchy) asks: a command that only snaps
+    /// points or grows an isochrone never reads it.
+    const QueryHierarchy& HierarchyInUse();
+    /// Takes the hierarchy, with this worker's search arrays over it.
+    void UseHierarchy(std::shared_ptr<const QueryHierarchy> hierarchy);
     /// Customizes the hierarchy's quickest and shortest cost sets, if they
     /// are not yet.
     void WarmUp();

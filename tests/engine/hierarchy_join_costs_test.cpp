@@ -48,6 +48,8 @@ public:
         build::NetworkBuilder::Write(build::NetworkBuilder({}).Build(fixture.Extract(), quiet), m_definition);
         m_engine = std::make_unique<RouteingEngine>(m_definition);
         m_trees = std::make_unique<RouteQueries>(*m_engine);
+        // Queries read the hierarchy file when first asked: before it is there.
+        m_trees->Hierarchy();
         const BuiltNetwork& network = *m_engine->Components().network;
         const TurnGraph turns(network);
         WriteHierarchyFile(QueryHierarchy::FileBeside(m_definition), PrepareHierarchy(network, turns),
