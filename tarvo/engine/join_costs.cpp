@@ -31,6 +31,7 @@ public:
     std::uint32_t Along(std::uint32_t link) const { return m_tree.Label(link) > 0 ? link : 0; }
     std::uint32_t Into(std::uint32_t node) { return m_tree.BestLinkInto(node); }
     std::uint32_t Pred(std::uint32_t label) const { return m_tree.Pred(label); }
+    std::uint64_t Cost(std::uint32_t label) const { return static_cast<std::uint64_t>(m_tree.Label(label)); }
     static std::uint32_t LinkOf(std::uint32_t label) { return label; }
 
 private:
@@ -51,6 +52,7 @@ public:
     std::uint32_t Along(std::uint32_t link) const { return m_search.Along(link); }
     std::uint32_t Into(std::uint32_t node) const { return m_search.Into(node); }
     std::uint32_t Pred(std::uint32_t label) const { return m_search.Pred(label); }
+    std::uint64_t Cost(std::uint32_t label) const { return static_cast<std::uint64_t>(m_search.Cost(label)); }
     static std::uint32_t LinkOf(std::uint32_t label) { return DestinationOnlySearch::LinkOf(label); }
 
 private:
@@ -70,13 +72,14 @@ std::vector<std::uint32_t> WayEndingWith(const Search& search, std::uint32_t las
 }  // namespace
 
 JoinCosts::JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-                     double metresPerUnit, DestinationOnlySearch* destinationOnly)
+                     double metresPerUnit, DestinationOnlySearch* destinationOnly, const std::vector<float>* linkMetres)
     : m_network(network),
       m_index(index),
       m_tree(tree),
       m_options(options),
       m_metresPerUnit(metresPerUnit),
-      m_destinationOnly(destinationOnly) {}
+      m_destinationOnly(destinationOnly),
+      m_linkMetres(linkMetres) {}
 
 std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival) {
     if (departure.link == 0 || departure.link != arrival.link || arrival.fraction < departure.fraction) return {};
@@ -95,7 +98,7 @@ std::optional<JoinPair> JoinCosts::AlongTheLink(const JoinCandidate& departure, 
     m_alongTheRoad.push_back({leaving, std::move(stretch), link, departure.fraction, metres});
     const JoinCandidate* from = &m_alongTheRoad.back();
     m_alongTheRoad.push_back({arriving, {}, link, arrival.fraction, 0.0});
-    return JoinPair{from, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime, metres, {}};
+    return JoinPair{from, &m_alongTheRoad.back(), leaving.accessDistance, leaving.accessTime, metres, 0, {}};
 }
 
 std::vector<std::optional<JoinPair>> JoinCosts::From(const StopJoin& source,
@@ -119,14 +122,15 @@ std::optional<JoinPair> JoinCosts::Between(const StopJoin& source, const StopJoi
 
 template <class Search>
 JoinPair JoinCosts::PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
-                              std::uint32_t last) const {
-    JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, {}};
+                              std::uint32_t last, std::uint64_t cost) const {
+    JoinPair pair{&departure, &arrival, 0, 0, departure.metres + arrival.metres, cost, {}};
     for (std::uint32_t l = last; l != 0; l = search.Pred(l)) {
         const std::uint32_t link = Search::LinkOf(l);
         const LinkRecord& record = m_network.Link(link);
         pair.distance += record.distance;
         pair.time += m_tree.LinkTime(link);
-        pair.metres += record.distance * m_metresPerUnit / 10.0;
+        pair.metres +=
+            m_linkMetres != nullptr ? (*m_linkMetres)[Search::LinkOf(l)] : record.distance * m_metresPerUnit / 10.0;
     }
     for (const Place* place : {&departure.place, &arrival.place}) {
         if (!place->OffNetwork()) continue;
@@ -162,22 +166,25 @@ std::vector<std::optional<JoinPair>> JoinCosts::Best(Search& search, const StopJ
         for (std::size_t d = 0; d < destinations.size(); ++d) {
             for (const JoinCandidate& arrival : destinations[d]->arrivals) {
                 std::uint32_t last = 0;
+                std::uint64_t cost = 0;
                 if (arrival.link != 0) {
                     // The way into the link the point lies on, without it.
                     const std::uint32_t along = search.Along(arrival.link);
                     if (along == 0) continue;
                     last = search.Pred(along);
+                    cost = search.Cost(along);
                 } else if (departure.place == arrival.place) {
                     // A place to itself: no way at all.
-                    consider(d, JoinPair{&departure, &arrival, 0, 0, 0.0, {}});
+                    consider(d, JoinPair{&departure, &arrival, 0, 0, 0.0, 0, {}});
                     continue;
                 } else if (departure.place.node != arrival.place.node) {
                     // A tree never reaches its own start node; the two
                     // access legs then make the whole way.
                     last = search.Into(arrival.place.node);
                     if (last == 0) continue;
+                    cost = search.Cost(last);
                 }
-                JoinPair pair = PairAlong(search, departure, arrival, last);
+                JoinPair pair = PairAlong(search, departure, arrival, last, cost);
                 if (best[d] && pair.Cost(shortest) >= best[d]->Cost(shortest)) continue;
                 // The next departure's tree replaces this one: the way is
                 // copied while it is here.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "tarvo/engine/stop_join_costs.h"
 #include "tarvo/engine/stop_joins.h"
 
 namespace tarvo {
@@ -13,23 +14,6 @@ class BuiltNetwork;
 class DestinationOnlySearch;
 class RouteOptions;
 class TreeBuild;
-
-/// The cheapest way from one stop to another: which of the first stop's
-/// departures and the second's arrivals to take, and the distance and time
-/// between them (tenths, access legs included).
-struct JoinPair {
-    const JoinCandidate* from = nullptr;
-    const JoinCandidate* to = nullptr;
-    std::uint32_t distance = 0;
-    std::uint32_t time = 0;
-    /// The distance in metres, with the access legs unrounded.
-    double metres = 0.0;
-    /// The links of the tree's way from the departure's node to the
-    /// arrival's, in travel order; kept only by JoinCosts::Between.
-    std::vector<std::uint32_t> links;
-    /// What the search minimised: time, or distance for the shortest.
-    std::uint32_t Cost(bool shortest) const { return shortest ? distance : time; }
-};
 
 /// Least costs between stops with the engine's tree: one tree from each
 /// departure of the source, grown until every arrival of every destination
@@ -46,20 +30,24 @@ struct JoinPair {
 ///
 /// The times counted are the tree's (TreeBuild::LinkTime): a link's changed
 /// time while the query's changes are in force.
-class JoinCosts {
+class JoinCosts : public StopJoinCosts {
 public:
     /// Borrows the network, the index, the tree, the options and the
-    /// destination-only search (null for a network without marked links),
+    /// destination-only search (null for a network without marked links)
+    /// and the metres of each link along its shape (null: its distance's),
     /// which must outlive the object; the network's unit in metres.
     JoinCosts(const BuiltNetwork& network, const LinkIndex& index, TreeBuild& tree, const RouteOptions& options,
-              double metresPerUnit, DestinationOnlySearch* destinationOnly = nullptr);
+              double metresPerUnit, DestinationOnlySearch* destinationOnly = nullptr,
+              const std::vector<float>* linkMetres = nullptr);
 
-    /// For each destination, the cheapest pair; nothing where none of its
-    /// arrivals is reached.
-    std::vector<std::optional<JoinPair>> From(const StopJoin& source, const std::vector<const StopJoin*>& destinations);
-    /// The cheapest pair from one stop to the next with the links of its
-    /// way: a route's section is that way, with no search of its own.
-    std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination);
+    std::vector<std::optional<JoinPair>> From(const StopJoin& source,
+                                              const std::vector<const StopJoin*>& destinations) override;
+    std::optional<JoinPair> Between(const StopJoin& source, const StopJoin& destination) override;
+    /// The way along a link from one point to another on it, ahead: a place
+    /// on the link's far end with the stretch between the points as its
+    /// access leg, to a place on that node with none, which the engine
+    /// costs as the access legs alone. Kept as long as the object.
+    std::optional<JoinPair> AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival);
 
 private:
     /// From, keeping each best pair's links when asked to, on the trees of
@@ -69,16 +57,11 @@ private:
     std::vector<std::optional<JoinPair>> Best(Search& search, const StopJoin& source,
                                               const std::vector<const StopJoin*>& destinations, bool keepLinks);
     /// The pair of a departure and an arrival whose way on the tree ends
-    /// with label `last` (0 for none: the two meet at one node).
+    /// with label `last` (0 for none: the two meet at one node), found at
+    /// `cost`.
     template <class Search>
     JoinPair PairAlong(const Search& search, const JoinCandidate& departure, const JoinCandidate& arrival,
-                       std::uint32_t last) const;
-    /// The way along a link from one point to another on it, ahead: a place
-    /// on the link's far end with the stretch between the points as its
-    /// access leg, to a place on that node with none, which the engine
-    /// costs as the access legs alone.
-    std::optional<JoinPair> AlongTheLink(const JoinCandidate& departure, const JoinCandidate& arrival);
-
+                       std::uint32_t last, std::uint64_t cost) const;
     const BuiltNetwork& m_network;
     const LinkIndex& m_index;
     std::deque<JoinCandidate> m_alongTheRoad;  ///< the candidates of AlongTheRoad, kept while pairs point at them
@@ -86,6 +69,7 @@ private:
     const RouteOptions& m_options;
     double m_metresPerUnit;
     DestinationOnlySearch* m_destinationOnly;
+    const std::vector<float>* m_linkMetres;
 };
 
 }  // namespace tarvo

@@ -6,11 +6,18 @@
 #include <utility>
 
 #include "tarvo/engine/engine_components.h"
+#include "tarvo/engine/hierarchy_join_costs.h"
 #include "tarvo/engine/join_costs.h"
 #include "tarvo/engine/link_changes_check.h"
+#include "tarvo/engine/link_shape_metres.h"
+#include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_description.h"
 #include "tarvo/engine/route_steps.h"
 #include "tarvo/engine/stop_joins.h"
+#include "tarvo/hierarchy/hierarchy_measures.h"
+#include "tarvo/hierarchy/hierarchy_query.h"
+#include "tarvo/hierarchy/hierarchy_weights.h"
+#include "tarvo/hierarchy/measured_matrix.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/measures.h"
 #include "tarvo/network/network_definition.h"
@@ -37,12 +44,26 @@ constexpr double kSecondsPerTenthOfMinute = 6.0;
 /// The largest limit an isochrone takes: costs are 16-bit tenths.
 constexpr double kLargestTenths = 65535.0;
 
+/// What names a cost set of the hierarchy: what the query interface lets a
+/// query change of the link costs (closures and changed times aside, which
+/// are never kept).
+std::string CostSetKey(bool shortest, std::vector<std::string> avoidRoads) {
+    std::sort(avoidRoads.begin(), avoidRoads.end());
+    avoidRoads.erase(std::unique(avoidRoads.begin(), avoidRoads.end()), avoidRoads.end());
+    std::string key = shortest ? "shortest" : "quickest";
+    for (const std::string& road : avoidRoads) key += '\n' + road;
+    return key;
+}
+
 }  // namespace
 
-/// What the queries keep of the open network: its layout (shared with other
-/// queries on the same network), its pieces, its unit, the joiner of stops
-/// to its roads, and the search that keeps through traffic off
-/// destination-only roads where the network has any.
+/// What the queries keep of the open network: its layout and, once a route,
+/// trip or table asks, its hierarchy (shared with other queries on the same
+/// network), its pieces, its unit,
+/// the joiner of stops to its roads, the search that keeps through traffic
+/// off destination-only roads where the network has any, this worker's
+/// search arrays over the hierarchy (a matrix's once a table or a trip
+/// asked), and the links' lengths along their shapes likewise.
 struct RouteQueries::State {
     State(const EngineComponents& components, std::shared_ptr<const NetworkLayout> shared)
         : layout(std::move(shared)),
@@ -56,6 +77,10 @@ struct RouteQueries::State {
     }
 
     std::shared_ptr<const NetworkLayout> layout;
+    std::shared_ptr<const QueryHierarchy> hierarchy;
+    std::unique_ptr<HierarchyQuery> query;
+    std::unique_ptr<MeasuredMatrix> matrix;
+    std::optional<std::vector<float>> linkMetres;
     const NetworkGeometry& geometry;
     const LinkIndex& index;
     RoadPieces pieces;
@@ -79,7 +104,63 @@ RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const Network
     m_state = std::make_unique<State>(components, std::move(layout));
 }
 
+RouteQueries::RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout,
+                           std::shared_ptr<const QueryHierarchy> hierarchy)
+    : m_engine(engine) {
+    if (!m_engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = m_engine.Components();
+    if (!layout || layout->DefinitionPath() != components.networkPath ||
+        layout->Network().NodeCount() != components.network->NodeCount() ||
+        layout->Network().LinkCount() != components.network->LinkCount()) {
+        throw std::invalid_argument("the layout shared is not of the engine's network");
+    }
+    // Each worker's engine reads the network itself: the hierarchy of
+    // another engine's copy of the same files fits it.
+    if (!hierarchy || hierarchy->DefinitionPath() != components.networkPath ||
+        hierarchy->Network().NodeCount() != components.network->NodeCount() ||
+        hierarchy->Network().LinkCount() != components.network->LinkCount()) {
+        throw std::invalid_argument("the hierarchy shared is not of the engine's network");
+    }
+    m_state = std::make_unique<State>(components, std::move(layout));
+    UseHierarchy(std::move(hierarchy));
+}
+
 RouteQueries::~RouteQueries() = default;
+
+std::shared_ptr<const QueryHierarchy> RouteQueries::Hierarchy() {
+    Refresh();
+    HierarchyInUse();
+    return m_state->hierarchy;
+}
+
+const QueryHierarchy& RouteQueries::HierarchyInUse() {
+    if (!m_state->hierarchy) UseHierarchy(HierarchyOf(m_engine));
+    return *m_state->hierarchy;
+}
+
+void RouteQueries::UseHierarchy(std::shared_ptr<const QueryHierarchy> hierarchy) {
+    m_state->hierarchy = std::move(hierarchy);
+    if (!m_state->hierarchy->Loaded()) return;
+    m_state->query = std::make_unique<HierarchyQuery>(m_state->hierarchy->Topology());
+    WarmUp();
+}
+
+std::shared_ptr<const QueryHierarchy> RouteQueries::HierarchyOf(RouteingEngine& engine) {
+    if (!engine.IsOkay()) throw RouteingEngine::xRouteingEngine("Routeing Engine is invalid");
+    const EngineComponents& components = engine.Components();
+    return QueryHierarchy::Open(components.network, components.networkPath);
+}
+
+void RouteQueries::WarmUp() {
+    // Quickest and shortest are what nearly every query asks for: made
+    // with the hierarchy, not by the first request of each.
+    for (const bool shortest : {false, true}) {
+        QueryOptions query;
+        query.shortest = shortest;
+        const std::unique_ptr<RouteOptions> options = OptionsFor(query);
+        CostsFor(*options, query, false);
+    }
+}
 
 std::shared_ptr<const NetworkLayout> RouteQueries::Layout() {
     Refresh();
@@ -115,6 +196,43 @@ std::unique_ptr<RouteOptions> RouteQueries::OptionsFor(const QueryOptions& query
     return options;
 }
 
+std::unique_ptr<StopJoinCosts> RouteQueries::CostsFor(const RouteOptions& options, const QueryOptions& query,
+                                                      bool linkMetres) {
+    EngineComponents& components = m_engine.Components();
+    const BuiltNetwork& network = *components.network;
+    TreeBuild& tree = *components.treeBuild;
+    if (linkMetres && !m_state->linkMetres) m_state->linkMetres = LinkShapeMetres(network, m_state->geometry);
+    const std::vector<float>* metres = linkMetres ? &*m_state->linkMetres : nullptr;
+    const QueryHierarchy& hierarchy = HierarchyInUse();
+    // A query's own closures and changed times need weights customized for
+    // it alone (about 0.1 s on half a million links): dearer than the few
+    // trees of a route, cheaper than the trees of a matrix.
+    const bool changed = !query.closedLinks.empty() || !query.changedTimes.empty();
+    if (!hierarchy.Loaded() || (changed && !linkMetres)) {
+        return std::make_unique<JoinCosts>(network, m_state->index, tree, options, m_state->metresPerUnit,
+                                           m_state->destinationOnly.get(), metres);
+    }
+    const bool destinationOnly = m_state->destinationOnly != nullptr;
+    // A worker that answers no table or trip takes no matrix arrays.
+    if (linkMetres && !m_state->matrix) m_state->matrix = std::make_unique<MeasuredMatrix>(hierarchy.Topology());
+    const auto linkCosts = [&] { return HierarchyJoinCosts::LinkCosts(network, tree, options, destinationOnly); };
+    const bool kept = !changed;
+    const std::string key = kept ? CostSetKey(query.shortest, query.avoidRoads) : std::string();
+    std::shared_ptr<const HierarchyWeights> weights =
+        kept ? hierarchy.Weights(key, linkCosts)
+             : std::make_shared<const HierarchyWeights>(hierarchy.Topology(), linkCosts());
+    // A matrix's measures follow the weights: kept with them, or made for
+    // this query alone.
+    const double metresPerUnit = m_state->metresPerUnit;
+    HierarchyJoinCosts::MeasuresSource measures = [&hierarchy, key, weights, &network, &tree, metresPerUnit, metres] {
+        return hierarchy.Measures(
+            key, weights, [&] { return HierarchyJoinCosts::LinkMeasures(network, tree, metresPerUnit, metres); });
+    };
+    return std::make_unique<HierarchyJoinCosts>(network, m_state->index, tree, options, metresPerUnit, hierarchy,
+                                                std::move(weights), *m_state->query, destinationOnly, metres,
+                                                m_state->matrix.get(), std::move(measures));
+}
+
 double RouteQueries::Metres(std::uint32_t tenths) const { return tenths * m_state->metresPerUnit / 10.0; }
 
 SnappedPoint RouteQueries::Nearest(LatLon point, double limitMetres) {
@@ -146,7 +264,7 @@ RouteAnswer RouteQueries::Route(const std::vector<QueryStop>& stops, const Query
     const std::vector<StopJoin> joins = Join(stops, query, changes);
     std::vector<std::size_t> order(stops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    return RouteThrough(joins, order, *options, query.snapLimitMetres, changes);
+    return RouteThrough(joins, order, *options, query, changes);
 }
 
 RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryOptions& query) {
@@ -167,15 +285,14 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
         for (std::size_t i = 1; i + 1 < stops.size(); ++i) stopOf.push_back(i);
         std::vector<const StopJoin*> all;
         for (const std::size_t stop : stopOf) all.push_back(&joins[stop]);
-        JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                        m_state->metresPerUnit, m_state->destinationOnly.get());
+        const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, true);
         CostMatrix matrix{};
         // Unreachable pairs cost more than any order of reachable ones.
         constexpr std::uint32_t kUnreachable = 100'000'000;
+        const std::vector<std::vector<std::optional<JoinPair>>> rows = costs->Matrix(all, all);
         for (std::size_t r = 0; r < all.size(); ++r) {
-            const std::vector<std::optional<JoinPair>> row = costs.From(*all[r], all);
             for (std::size_t c = 0; c < all.size(); ++c) {
-                matrix[r][c] = r == c ? 0 : row[c] ? row[c]->Cost(query.shortest) : kUnreachable;
+                matrix[r][c] = r == c ? 0 : rows[r][c] ? rows[r][c]->Cost(query.shortest) : kUnreachable;
             }
         }
         const std::vector<std::uint16_t> places = FindVisitOrder(matrix, all.size());
@@ -183,12 +300,13 @@ RouteAnswer RouteQueries::Trip(const std::vector<QueryStop>& stops, const QueryO
     }
     std::vector<StopJoin> ordered;
     for (const std::size_t stop : order) ordered.push_back(joins[stop]);
-    return RouteThrough(std::move(ordered), order, *options, query.snapLimitMetres, changes);
+    return RouteThrough(std::move(ordered), order, *options, query, changes);
 }
 
 RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
-                                       const RouteOptions& options, double snapLimitMetres,
+                                       const RouteOptions& options, const QueryOptions& query,
                                        const LinkChanges& changes) {
+    const double snapLimitMetres = query.snapLimitMetres;
     // The engine's own calculation skips a section whose places share a
     // node, and has no route when that leaves none; so a route that never
     // leaves the spot where its stops meet the network is none either.
@@ -202,11 +320,10 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
                                         : "no route is possible: every stop meets the network at the same spot");
     }
     EngineComponents& components = m_engine.Components();
-    JoinCosts costs(*components.network, m_state->index, *components.treeBuild, options, m_state->metresPerUnit,
-                    m_state->destinationOnly.get());
+    const std::unique_ptr<StopJoinCosts> costs = CostsFor(options, query, false);
     std::vector<JoinPair> pairs;
     for (std::size_t i = 0; i + 1 < joins.size();) {
-        std::optional<JoinPair> pair = costs.Between(joins[i], joins[i + 1]);
+        std::optional<JoinPair> pair = costs->Between(joins[i], joins[i + 1]);
         if (pair) {
             pairs.push_back(std::move(*pair));
             ++i;
@@ -277,8 +394,7 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
     TableAnswer answer;
     for (const StopJoin& join : from) answer.sources.push_back(join.join);
     for (const StopJoin& join : to) answer.destinations.push_back(join.join);
-    JoinCosts costs(*m_engine.Components().network, m_state->index, *m_engine.Components().treeBuild, *options,
-                    m_state->metresPerUnit, m_state->destinationOnly.get());
+    const std::unique_ptr<StopJoinCosts> costs = CostsFor(*options, query, true);
     // As in a route, a point on a small piece that leads nowhere it must go
     // joins the main part's nearest road instead.
     const auto onMainPart = [&](const std::vector<StopJoin>& joins) {
@@ -290,12 +406,15 @@ TableAnswer RouteQueries::Table(const std::vector<QueryStop>& sources, const std
         return main;
     };
     const std::vector<std::optional<StopJoin>> fromMain = onMainPart(from), toMain = onMainPart(to);
+    std::vector<const StopJoin*> origins;
+    for (const StopJoin& join : from) origins.push_back(&join);
+    std::vector<std::vector<std::optional<JoinPair>>> rows = costs->Matrix(origins, targets);
     for (std::size_t s = 0; s < from.size(); ++s) {
         std::vector<std::optional<double>> durations, distances;
-        std::vector<std::optional<JoinPair>> row = costs.From(from[s], targets);
+        std::vector<std::optional<JoinPair>>& row = rows[s];
         for (std::size_t d = 0; d < to.size(); ++d) {
             if (!row[d] && (fromMain[s] || toMain[d]))
-                row[d] = costs.Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
+                row[d] = costs->Between(fromMain[s] ? *fromMain[s] : from[s], toMain[d] ? *toMain[d] : to[d]);
             const std::optional<JoinPair>& pair = row[d];
             durations.push_back(pair ? std::optional<double>(pair->time * kSecondsPerTenthOfMinute) : std::nullopt);
             distances.push_back(pair ? std::optional<double>(pair->metres) : std::nullopt);

@@ -17,7 +17,9 @@ namespace tarvo {
 
 class LinkChanges;
 class NetworkLayout;
+class QueryHierarchy;
 class RouteOptions;
+class StopJoinCosts;
 struct StopJoin;
 
 /// The point of the network nearest to a point on the map.
@@ -174,6 +176,14 @@ public:
     /// @throws std::invalid_argument when the layout is null or of another
     ///         network.
     RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout);
+    /// The same, answering from the hierarchy other queries on the engine's
+    /// network answer from (see Hierarchy) instead of reading its file: one
+    /// hierarchy, and one set of customized weights per cost set, for every
+    /// worker of a process.
+    /// @throws std::invalid_argument as above, or when the hierarchy is null
+    ///         or of another network.
+    RouteQueries(RouteingEngine& engine, std::shared_ptr<const NetworkLayout> layout,
+                 std::shared_ptr<const QueryHierarchy> hierarchy);
     ~RouteQueries();
     RouteQueries(const RouteQueries&) = delete;
     RouteQueries& operator=(const RouteQueries&) = delete;
@@ -214,16 +224,43 @@ public:
     /// made only when asked for.
     /// @throws RouteingEngine::xRouteingEngine as the constructor does.
     static std::shared_ptr<const NetworkLayout> LayoutOf(RouteingEngine& engine);
+    /// The hierarchy routes, trips and tables are answered from, read from
+    /// its file beside the network when first needed; when it
+    /// could not be used (QueryHierarchy::Note says why) they grow the
+    /// engine's trees, which give the same least costs. Isochrones always
+    /// grow trees.
+    /// @throws RouteingEngine::xRouteingEngine as the constructor does.
+    std::shared_ptr<const QueryHierarchy> Hierarchy();
+    /// The hierarchy of the engine's open network, for a caller without
+    /// queries (tarvo info).
+    /// @throws RouteingEngine::xRouteingEngine when the engine is not in
+    ///         working order.
+    static std::shared_ptr<const QueryHierarchy> HierarchyOf(RouteingEngine& engine);
 
 private:
     struct State;
     /// Makes the state anew when the engine has opened another network.
     void Refresh();
+    /// The hierarchy, read from its file beside the network the first time
+    /// a route, trip or table (or Hierarchy) asks: a command that only snaps
+    /// points or grows an isochrone never reads it.
+    const QueryHierarchy& HierarchyInUse();
+    /// Takes the hierarchy, with this worker's search arrays over it.
+    void UseHierarchy(std::shared_ptr<const QueryHierarchy> hierarchy);
+    /// Customizes the hierarchy's quickest and shortest cost sets, if they
+    /// are not yet.
+    void WarmUp();
     std::unique_ptr<RouteOptions> OptionsFor(const QueryOptions& query) const;
     std::vector<StopJoin> Join(const std::vector<QueryStop>& stops, const QueryOptions& options,
                                const LinkChanges& changes) const;
+    /// The join costs under the options: from the hierarchy when there is
+    /// one, else from the engine's trees. `linkMetres` for matrices:
+    /// distances along the link shapes, which the hierarchy's measures of
+    /// a cost set, once made, keep. A route (not a matrix) with the
+    /// query's own closures or changed times takes the trees.
+    std::unique_ptr<StopJoinCosts> CostsFor(const RouteOptions& options, const QueryOptions& query, bool linkMetres);
     RouteAnswer RouteThrough(std::vector<StopJoin> joins, const std::vector<std::size_t>& order,
-                             const RouteOptions& options, double snapLimitMetres, const LinkChanges& changes);
+                             const RouteOptions& options, const QueryOptions& query, const LinkChanges& changes);
     double Metres(std::uint32_t tenths) const;
 
     RouteingEngine& m_engine;

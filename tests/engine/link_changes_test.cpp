@@ -9,7 +9,12 @@
 
 #include "tarvo/engine/engine_components.h"
 #include "tarvo/engine/link_changes_check.h"
+#include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_queries.h"
+#include "tarvo/hierarchy/hierarchy_file.h"
+#include "tarvo/hierarchy/network_stamp.h"
+#include "tarvo/hierarchy/prepare_hierarchy.h"
+#include "tarvo/hierarchy/turn_graph.h"
 #include "tarvo/network/built_network.h"
 #include "tarvo/network/local_grid.h"
 #include "tests/support/temp_dir.h"
@@ -29,8 +34,10 @@ LatLon At(double x, double y) { return ExtractFixture::At(x, y); }
 /// south to its east end: 4.8 km against the main street's 2.6 km, with a
 /// spur at each bend and at the main street's middle. A
 /// no-left-turn from the main street onto the bypass's east side puts a
-/// banned-turn record into the network.
-class LinkChangesTest : public ::testing::Test {
+/// banned-turn record into the network. Each case runs on the engine's trees
+/// and on the network's hierarchy (a table with changes customizes weights
+/// of its own).
+class LinkChangesTest : public ::testing::TestWithParam<bool> {
 protected:
     LinkChangesTest() {
         m_fixture.Node(1, 0, 0);
@@ -55,6 +62,12 @@ protected:
         const std::string definition = (m_dir.Path() / "roads.NET").string();
         build::NetworkBuilder::Write(built, definition);
         m_engine = std::make_unique<RouteingEngine>(definition);
+        if (GetParam()) {
+            const BuiltNetwork& network = *m_engine->Components().network;
+            const TurnGraph turns(network);
+            WriteHierarchyFile(QueryHierarchy::FileBeside(definition), PrepareHierarchy(network, turns),
+                               NetworkStamp::Of(network));
+        }
         m_queries = std::make_unique<RouteQueries>(*m_engine);
     }
 
@@ -101,7 +114,7 @@ protected:
     std::unique_ptr<RouteQueries> m_queries;
 };
 
-TEST_F(LinkChangesTest, AClosedRoadIsDrivenRound) {
+TEST_P(LinkChangesTest, AClosedRoadIsDrivenRound) {
     const RouteAnswer open = Across({});
     EXPECT_TRUE(Passes(open, At(20, 0)));
     QueryOptions closed;
@@ -118,7 +131,7 @@ TEST_F(LinkChangesTest, AClosedRoadIsDrivenRound) {
     }
 }
 
-TEST_F(LinkChangesTest, ClosingEveryWayLeavesNoRoute) {
+TEST_P(LinkChangesTest, ClosingEveryWayLeavesNoRoute) {
     QueryOptions closed;
     closed.closedLinks = MainEastHalf();
     // The bypass's first link west of (0, 10), both ways: the stops are cut apart.
@@ -127,7 +140,7 @@ TEST_F(LinkChangesTest, ClosingEveryWayLeavesNoRoute) {
     EXPECT_EQ(FailureOf(closed), Kind::NoRoute);
 }
 
-TEST_F(LinkChangesTest, ASlowerLinkMovesTheRouteAndItsTimeCounts) {
+TEST_P(LinkChangesTest, ASlowerLinkMovesTheRouteAndItsTimeCounts) {
     const std::vector<std::uint32_t> east = MainEastHalf();
     const auto slowed = [&](double seconds) {
         QueryOptions options;
@@ -158,7 +171,7 @@ TEST_F(LinkChangesTest, ASlowerLinkMovesTheRouteAndItsTimeCounts) {
     EXPECT_GT(shortestWay.durationSeconds, 7200.0);
 }
 
-TEST_F(LinkChangesTest, APartialLinkTakesItsShareOfTheChangedTime) {
+TEST_P(LinkChangesTest, APartialLinkTakesItsShareOfTheChangedTime) {
     const std::uint32_t link = MainEastHalf()[0];
     QueryOptions options;
     options.changedTimes = {{link, 600.0}};
@@ -170,7 +183,7 @@ TEST_F(LinkChangesTest, APartialLinkTakesItsShareOfTheChangedTime) {
     EXPECT_GT(quarter.durationSeconds, quarterBefore.durationSeconds + 100.0);
 }
 
-TEST_F(LinkChangesTest, APointOnAClosedRoadJoinsTheNearestOpenOne) {
+TEST_P(LinkChangesTest, APointOnAClosedRoadJoinsTheNearestOpenOne) {
     QueryOptions closed;
     closed.closedLinks = MainEastHalf();
     // 33 m from the main street, 125 m from the bypass's east side.
@@ -184,7 +197,7 @@ TEST_F(LinkChangesTest, APointOnAClosedRoadJoinsTheNearestOpenOne) {
     EXPECT_TRUE(Passes(west, At(20, 0)));
 }
 
-TEST_F(LinkChangesTest, TablesTripsAndIsochronesTakeTheChanges) {
+TEST_P(LinkChangesTest, TablesTripsAndIsochronesTakeTheChanges) {
     QueryOptions closed;
     closed.closedLinks = MainEastHalf();
     const std::vector<QueryStop> from{QueryStop::At(At(10, 0.2))}, to{QueryStop::At(At(40.2, 5))};
@@ -193,6 +206,13 @@ TEST_F(LinkChangesTest, TablesTripsAndIsochronesTakeTheChanges) {
     ASSERT_TRUE(table.durationsSeconds[0][0]);
     EXPECT_NEAR(*table.durationsSeconds[0][0], route.durationSeconds, 0.5);
     EXPECT_GT(*table.durationsSeconds[0][0], *m_queries->Table(from, to, {}).durationsSeconds[0][0]);
+    // A slower link on the way: the cell counts its new time as the route does.
+    QueryOptions slower;
+    slower.changedTimes = {{closed.closedLinks[0], 240.0}, {closed.closedLinks[1], 240.0}};
+    const TableAnswer slowerTable = m_queries->Table(from, to, slower);
+    ASSERT_TRUE(slowerTable.durationsSeconds[0][0]);
+    EXPECT_NEAR(*slowerTable.durationsSeconds[0][0], Across(slower).durationSeconds, 0.5);
+    EXPECT_GT(*slowerTable.durationsSeconds[0][0], *m_queries->Table(from, to, {}).durationsSeconds[0][0] + 60.0);
 
     const RouteAnswer trip =
         m_queries->Trip({QueryStop::At(At(10, 0.2)), QueryStop::At(At(30, 0.2)), QueryStop::At(At(40.2, 5))}, {});
@@ -216,7 +236,7 @@ TEST_F(LinkChangesTest, TablesTripsAndIsochronesTakeTheChanges) {
     EXPECT_FALSE(reachesEastEnd(closed));
 }
 
-TEST_F(LinkChangesTest, TheNextQueryWithoutChangesAnswersAsBefore) {
+TEST_P(LinkChangesTest, TheNextQueryWithoutChangesAnswersAsBefore) {
     const auto answer = [&](const QueryOptions& options) {
         const RouteAnswer route = Across(options);
         std::string text = std::to_string(route.durationSeconds) + " " + std::to_string(route.distanceMetres);
@@ -246,7 +266,7 @@ TEST_F(LinkChangesTest, TheNextQueryWithoutChangesAnswersAsBefore) {
     EXPECT_EQ(answer(quickest), quickestBefore);
 }
 
-TEST_F(LinkChangesTest, BadListsAreRefused) {
+TEST_P(LinkChangesTest, BadListsAreRefused) {
     std::uint32_t ban = 0;
     for (std::uint32_t link = 1; link <= Network().LinkCount() && ban == 0; ++link) {
         if (Network().Link(link).IsBan()) ban = link;
@@ -294,6 +314,9 @@ TEST_F(LinkChangesTest, BadListsAreRefused) {
     fine.changedTimes = {{road, 393'210.0}, {road, 0.001}, {road, 60.0}};
     EXPECT_NO_THROW(Across(fine));
 }
+
+INSTANTIATE_TEST_SUITE_P(TreesAndHierarchy, LinkChangesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Hierarchy" : "Trees"; });
 
 }  // namespace
 }  // namespace tarvo

@@ -7,10 +7,17 @@ namespace tarvo::cli {
 EnginePool::EnginePool(const std::string& network, std::size_t engines, std::size_t queue,
                        std::chrono::milliseconds longestWait)
     : m_queue(queue), m_longestWait(longestWait) {
+    // The first worker reads the layout and the hierarchy before any request
+    // comes, and the others share them.
+    std::shared_ptr<const QueryHierarchy> hierarchy;
     for (std::size_t i = 0; i < engines; ++i) {
         m_slots.push_back(std::make_unique<Slot>());
-        m_slots.back()->worker = i == 0 ? std::make_unique<EngineWorker>(network)
-                                        : std::make_unique<EngineWorker>(network, First().queries.Layout());
+        if (i == 0) {
+            m_slots.back()->worker = std::make_unique<EngineWorker>(network);
+            hierarchy = First().queries.Hierarchy();
+        } else {
+            m_slots.back()->worker = std::make_unique<EngineWorker>(network, First().queries.Layout(), hierarchy);
+        }
     }
     for (const std::unique_ptr<Slot>& slot : m_slots) m_threads.emplace_back([this, &slot = *slot] { Serve(slot); });
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tarvo/engine/query_hierarchy.h"
 #include "tarvo/engine/route_queries.h"
 #include "tools/drawing/network_map.h"
 #include "tools/lookup/engine_session.h"
@@ -24,15 +25,20 @@ namespace tarvo::cli {
 /// What one request works with: an engine of its own, its queries, the
 /// place finder over it, the network's map for node positions and links,
 /// and its road names. None of it may be used by two threads at once, but
-/// for the layout the queries and the map read, which nothing changes and
-/// every worker shares.
+/// for the layout the queries and the map read and the hierarchy the queries
+/// answer from, which nothing changes and every worker shares.
 struct EngineWorker {
     /// The first worker, which makes the layout.
     explicit EngineWorker(const std::string& network)
         : session(network), queries(session.Engine()), finder(session), map(queries.Layout()), roads(network) {}
-    /// Another worker, reading the layout the first made.
-    EngineWorker(const std::string& network, std::shared_ptr<const NetworkLayout> layout)
-        : session(network), queries(session.Engine(), layout), finder(session), map(layout), roads(network) {}
+    /// Another worker, reading the layout and the hierarchy the first made.
+    EngineWorker(const std::string& network, std::shared_ptr<const NetworkLayout> layout,
+                 std::shared_ptr<const QueryHierarchy> hierarchy)
+        : session(network),
+          queries(session.Engine(), layout, std::move(hierarchy)),
+          finder(session),
+          map(layout),
+          roads(network) {}
 
     EngineSession session;
     RouteQueries queries;

@@ -210,8 +210,10 @@ void RunService(const ServiceSettings& settings) {
     // replies still find the connections' strands.
     EnginePool pool(settings.network, settings.threads, settings.queue, kLongestWait);
     OsrmLimits routingLimits;
-    // The engines answer a table with a tree from each source.
-    routingLimits.tableSize = settings.maxTableSize.value_or(DefaultTableSize(false));
+    // With the network's hierarchy a table is a search per source and per
+    // destination; without it, a tree from each source.
+    routingLimits.tableSize =
+        settings.maxTableSize.value_or(DefaultTableSize(pool.First().queries.Hierarchy()->Loaded()));
     Configure(server, pool, routingLimits, settings.tiles);
     const int port = server.Bind(settings.bind, settings.port);
     std::printf("tarvo serve: listening on http://%s:%d/\n", settings.bind.c_str(), port);

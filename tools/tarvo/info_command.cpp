@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tarvo/engine/query_hierarchy.h"
+#include "tarvo/engine/route_queries.h"
 #include "tarvo/network/network_definition.h"
 #include "tarvo/network/network_manifest.h"
 #include "tools/lookup/engine_session.h"
@@ -49,6 +51,7 @@ bool InfoCommand::Run() {
         throw CommandError("the network " + m_network + " is damaged: the files above do not match its manifest");
     const EngineSession session(m_network);
     std::printf("Network %s opened; engine complete.\n", m_network.c_str());
+    std::printf("%s\n", RouteQueries::HierarchyOf(session.Engine())->Summary().c_str());
     return true;
 }
 
