@@ -89,7 +89,7 @@ TEST_F(RouteQueriesTest, APointBeyondTheLimitIsRefused) {
     EXPECT_EQ(FailureOf([&] { m_queries->Nearest(At(10, -3), 300.0); }), Kind::NoRoadNearby);
     EXPECT_EQ(FailureOf([&] {
                   m_queries->Route({QueryStop::At(At(10, -3)), QueryStop::At(At(50, 0))},
-                                   {1000.0 > 0 ? QueryOptions{false, {}, 300.0} : QueryOptions{}});
+                                   {1000.0 > 0 ? QueryOptions{false, {}, 300.0, {}, {}} : QueryOptions{}});
               }),
               Kind::NoRoadNearby);
 }
@@ -146,7 +146,7 @@ TEST_F(RouteQueriesTest, AnAnswerDoesNotDependOnTheRoutesAskedBefore) {
 TEST_F(RouteQueriesTest, ARouteNeedsTwoStops) {
     EXPECT_EQ(FailureOf([&] { m_queries->Route({QueryStop::At(At(10, 0))}, {}); }), Kind::BadRequest);
     EXPECT_EQ(FailureOf([&] {
-                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, {false, {"Nowhere"}, 1000.0});
+                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, {false, {"Nowhere"}, 1000.0, {}, {}});
               }),
               Kind::BadRequest);
 }

@@ -134,7 +134,7 @@ protected:
             Text(queries.Nearest(At(30, 3), 1000.0)),
             Text(queries.Nearest(At(47, -9), 1000.0)),
             Text(queries.Route({west, loop, QueryStop::AtPlace(south)}, {})),
-            Text(queries.Route({side, west}, QueryOptions{true, {}, 1000.0})),
+            Text(queries.Route({side, west}, QueryOptions{true, {}, 1000.0, {}, {}})),
             Text(queries.Trip({west, side, loop, QueryStop::At(At(58, 1))}, {})),
             Text(queries.Table({west, loop, side}, {side, QueryStop::AtPlace(south), west}, {})),
             Text(queries.Isochrone(loop, {60.0, 180.0}, false, {})),
