@@ -12,6 +12,7 @@
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/output_folder.h"
 #include "tools/tarvo-build/progress_bar.h"
+#include "tools/tarvo-prepare/hierarchy_preparation.h"
 
 using namespace tarvo::build;
 
@@ -28,17 +29,29 @@ bool Build(const CommandLine& line) {
         NetworkSwitch networkSwitch(line.definition, line.overwrite);
         BuildSettings settings = line.settings;
         if (!line.speeds.empty()) settings.speeds = SpeedTable::Read(line.speeds);
-        progress.Phase("Reading " + line.extract.filename().string());
-        const OsmExtract extract = OsmReader::Read(line.extract, progress);
-        const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
-        progress.Phase("Writing " + line.definition.string());
-        // Written aside and switched in whole: the old network stays as it
-        // was until the new one is complete.
-        NetworkBuilder::Write(built, networkSwitch.StagedDefinition());
+        BuildFigures f;
+        {
+            progress.Phase("Reading " + line.extract.filename().string());
+            const OsmExtract extract = OsmReader::Read(line.extract, progress);
+            const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
+            progress.Phase("Writing " + line.definition.string());
+            // Written aside and switched in whole: the old network stays as it
+            // was until the new one is complete.
+            NetworkBuilder::Write(built, networkSwitch.StagedDefinition());
+            f = built.figures;
+        }
+        // The extract and the network in memory are gone before the
+        // hierarchy is prepared from the written files: they would otherwise
+        // add up at the peak.
+        if (!line.noHierarchy) {
+            tarvo::prepare::PrepareHierarchyFile(
+                networkSwitch.StagedDefinition(),
+                [&](const std::string& name) { progress.Phase("Preparing the hierarchy: " + name); },
+                [&](double done) { progress.Advance(done); });
+        }
         networkSwitch.Commit();
         progress.Finish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const BuildFigures& f = built.figures;
         std::printf("%s: %zu nodes, %zu links, %zu banned turns, %zu roads, %zu places and %zu streets in %.1f s\n",
                     line.definition.string().c_str(), f.nodes, f.links, f.bannedTurns, f.roads, f.towns, f.streets,
                     seconds);
