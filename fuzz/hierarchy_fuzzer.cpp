@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stored.arcTurns = Take<std::uint8_t>(data, arcs);
     try {
         const tarvo::HierarchyTopology topology(*county.network, *county.turns,
-                                               tarvo::StoredHierarchy(std::move(stored)), "fuzz");
+                                                tarvo::StoredHierarchy(std::move(stored)), "fuzz");
         const tarvo::HierarchyWeights weights(topology, county.costs);
         tarvo::HierarchyQuery query(topology);
         std::vector<std::uint32_t> nodes;

@@ -109,7 +109,8 @@ void HierarchySeeds(const SeedWriter& seeds, const fs::path& definition) {
     seeds.Seed("hierarchy", "county", HierarchyBody(tarvo::PrepareHierarchy(network, turns)));
     std::vector<std::uint32_t> recordOrder(turns.VertexCount());
     for (std::uint32_t l = 0; l < recordOrder.size(); ++l) recordOrder[l] = l;
-    seeds.Seed("hierarchy", "record_order", HierarchyBody(tarvo::StoredHierarchy(tarvo::ContractTurnGraph(turns, recordOrder))));
+    seeds.Seed("hierarchy", "record_order",
+               HierarchyBody(tarvo::StoredHierarchy(tarvo::ContractTurnGraph(turns, recordOrder))));
 }
 
 }  // namespace

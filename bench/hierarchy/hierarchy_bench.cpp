@@ -100,8 +100,8 @@ struct Bench {
         const auto started = std::chrono::steady_clock::now();
         turns = std::make_unique<TurnGraph>(*network);
         if (hierarchyFile.empty()) {
-            topology = std::make_unique<HierarchyTopology>(*network, *turns, PrepareHierarchy(*network, *turns),
-                                                           "in memory");
+            topology =
+                std::make_unique<HierarchyTopology>(*network, *turns, PrepareHierarchy(*network, *turns), "in memory");
         } else {
             topology = std::make_unique<HierarchyTopology>(
                 *network, *turns, ReadHierarchyFile(hierarchyFile, NetworkStamp::Of(*network)), hierarchyFile);
@@ -252,16 +252,19 @@ void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
                 bench.topology->VertexCount(), bench.turns->TurnCount(), bench.topology->ArcCount(),
                 bench.TopologyBytes() / 1e6,
                 (8.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
-    std::printf("%s: %.2f s (turn graph and topology); network, tree, hierarchy, weights and queries: %.0f MB "
-                "resident\n",
-                bench.hierarchyFile.empty() ? "prepared in memory" : bench.hierarchyFile.c_str(), bench.openSeconds,
-                bench.residentMegabytes);
+    std::printf(
+        "%s: %.2f s (turn graph and topology); network, tree, hierarchy, weights and queries: %.0f MB "
+        "resident\n",
+        bench.hierarchyFile.empty() ? "prepared in memory" : bench.hierarchyFile.c_str(), bench.openSeconds,
+        bench.residentMegabytes);
     std::printf("preparation (turn graph, order, contraction), one core: %.1f s\n",
                 time("Hierarchy/Preparation") / 1000.0);
     std::printf("customization: %.0f ms\n", time("Hierarchy/Customization"));
-    std::printf("per route, targeted tree %.2f ms / hierarchy %.3f ms: %.1f\n", time("TreeBuild/RandomTargets") / kPairs,
-                time("Hierarchy/RandomTargets") / kPairs, ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargets"));
-    std::printf("per route with its links, hierarchy %.3f ms: %.1f\n", time("Hierarchy/RandomTargetsWithLinks") / kPairs,
+    std::printf("per route, targeted tree %.2f ms / hierarchy %.3f ms: %.1f\n",
+                time("TreeBuild/RandomTargets") / kPairs, time("Hierarchy/RandomTargets") / kPairs,
+                ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargets"));
+    std::printf("per route with its links, hierarchy %.3f ms: %.1f\n",
+                time("Hierarchy/RandomTargetsWithLinks") / kPairs,
                 ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargetsWithLinks"));
     std::printf("100 x 100 matrix, 100 trees %.0f ms / buckets %.1f ms: %.1f\n", time("TreeBuild/Matrix100"),
                 time("Hierarchy/Matrix100"), ratio("TreeBuild/Matrix100", "Hierarchy/Matrix100"));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "tarvo/hierarchy/hierarchy_error.h"
 #include "tarvo/hierarchy/turn_graph.h"
@@ -136,8 +136,7 @@ HierarchyTopology::HierarchyTopology(const BuiltNetwork& network, const TurnGrap
             const std::uint32_t b = m_rankOf[m];
             const std::uint32_t arc = a < b ? ArcBetween(a, b) : ArcBetween(b, a);
             const std::uint8_t bit = a < b ? StoredHierarchy::kTurnUp : StoredHierarchy::kTurnDown;
-            if (a == b || arc == kNone || (m_arcTurns[arc] & bit) == 0)
-                refuse("its turns are not the network's");
+            if (a == b || arc == kNone || (m_arcTurns[arc] & bit) == 0) refuse("its turns are not the network's");
         }
     }
 

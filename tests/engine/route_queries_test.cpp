@@ -146,7 +146,8 @@ TEST_F(RouteQueriesTest, AnAnswerDoesNotDependOnTheRoutesAskedBefore) {
 TEST_F(RouteQueriesTest, ARouteNeedsTwoStops) {
     EXPECT_EQ(FailureOf([&] { m_queries->Route({QueryStop::At(At(10, 0))}, {}); }), Kind::BadRequest);
     EXPECT_EQ(FailureOf([&] {
-                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))}, {false, {"Nowhere"}, 1000.0, {}, {}});
+                  m_queries->Route({QueryStop::At(At(10, 0)), QueryStop::At(At(30, 0))},
+                                   {false, {"Nowhere"}, 1000.0, {}, {}});
               }),
               Kind::BadRequest);
 }

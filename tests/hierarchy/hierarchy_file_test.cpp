@@ -198,8 +198,8 @@ TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
         WriteHierarchyFile(path, crafted, NetworkStamp::Of(net.Network()));
         ExpectRefused(
             [&] {
-                HierarchyTopology(net.Network(), prepared.turns, ReadHierarchyFile(path, NetworkStamp::Of(net.Network())),
-                                  path);
+                HierarchyTopology(net.Network(), prepared.turns,
+                                  ReadHierarchyFile(path, NetworkStamp::Of(net.Network())), path);
             },
             path);
     }

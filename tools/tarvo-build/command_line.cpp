@@ -65,7 +65,7 @@ void Explain(const CLI::ParseError& error, const CLI::App& app, const std::vecto
         for (const std::string& argument : given) {
             const std::string name = argument.substr(0, argument.find('='));
             if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite" ||
-                                    name == "--no-hierarchy")) {
+                                     name == "--no-hierarchy")) {
                 throw CommandLine::xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
             }
         }

@@ -18,7 +18,8 @@ PreparedHierarchyFile PrepareHierarchyFile(const std::filesystem::path& definiti
                                            const std::function<void(double)>& advance) {
     const NetworkDefinition definition(definitionPath.string());
     phase("reading the network");
-    const BuiltNetwork network(definition.FileName(NetworkFileKind::Links), definition.FileName(NetworkFileKind::Nodes));
+    const BuiltNetwork network(definition.FileName(NetworkFileKind::Links),
+                               definition.FileName(NetworkFileKind::Nodes));
     if (network.GetStatus() != BuiltNetwork::kLoaded) {
         throw xNetworkNotLoaded(definitionPath.string() + ": the network does not load (status " +
                                 std::to_string(network.GetStatus()) + ")");
