@@ -123,9 +123,22 @@ pid_t Start(const char* program, const std::vector<std::string>& arguments) {
     return pid;
 }
 
-// Killed at ten moments spread over its run, first with no hierarchy file
-// and then over one: each time the file is absent or whole and fits the
-// network, never cut short.
+/// True once the run has begun to write: a file beside the hierarchy's
+/// (its temporary one), or the hierarchy file itself changed in size or
+/// made.
+bool Writing(const fs::path& file, std::optional<std::uintmax_t> sizeBefore) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != file.filename() && name.rfind(file.filename().string(), 0) == 0) return true;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    return sizeBefore ? error || size != *sizeBefore : !error;
+}
+
+// Killed at five moments spread over its run, and as soon as it begins to
+// write, first with no hierarchy file and then over one: each time the file
+// is absent or whole and fits the network, never cut short.
 TEST(PrepareToolTest, AKillLeavesTheOldFileOrNone) {
     const test::TempDir dir;
     netwriter::NetworkDescription grid = test::GenerateRoadNetwork(60, 60, 5);
@@ -139,14 +152,26 @@ TEST(PrepareToolTest, AKillLeavesTheOldFileOrNone) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir).status, 0);
     const auto duration = std::chrono::steady_clock::now() - started;
-    constexpr int kMoments = 10;
+    const std::uintmax_t wholeSize = fs::file_size(file);
+    constexpr int kMoments = 5;
     for (const bool over : {false, true}) {
-        for (int moment = 0; moment < kMoments; ++moment) {
+        if (over) {
+            ASSERT_EQ(RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir).status, 0);
+        }
+        // Moment kMoments: when the writing starts, watched for at most 20 s.
+        for (int moment = 0; moment <= kMoments; ++moment) {
             SCOPED_TRACE((over ? "over a file, moment " : "no file, moment ") + std::to_string(moment));
             if (!over) fs::remove(file);
             const pid_t pid = Start(TARVO_PREPARE, {"-q", definition.string()});
             ASSERT_GT(pid, 0);
-            std::this_thread::sleep_for(duration * (moment + 1) / kMoments);
+            if (moment < kMoments) {
+                std::this_thread::sleep_for(duration * (moment + 1) / kMoments);
+            } else {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                const std::optional<std::uintmax_t> before = over ? std::optional(wholeSize) : std::nullopt;
+                while (!Writing(file, before) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
             ::kill(pid, SIGKILL);
             int status = 0;
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
