@@ -242,9 +242,14 @@ void RegisterAll(Bench& bench) {
 }
 
 void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
-    const auto time = [&](const char* what) { return reporter.Time(Name(bench, what)); };
+    // A benchmark of a fixed count of iterations has it in its name.
+    const auto time = [&](const char* what) {
+        const double plain = reporter.Time(Name(bench, what));
+        return plain != 0 ? plain : reporter.Time(Name(bench, what) + "/iterations:1");
+    };
     const auto ratio = [&](const char* ours, const char* yardstick) {
-        return reporter.Ratio(Name(bench, ours), Name(bench, yardstick));
+        const double below = time(yardstick);
+        return below == 0 ? 0 : time(ours) / below;
     };
     std::printf("== %s (%u nodes, %u link records)\n", bench.label.c_str(), bench.network->NodeCount(),
                 bench.network->LinkCount());
