@@ -6,13 +6,13 @@
 
 #include "tools/arguments/tool_main.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/netwriter/hierarchy_preparation.h"
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/network_switch.h"
 #include "tools/tarvo-build/osm_reader.h"
 #include "tools/tarvo-build/output_folder.h"
 #include "tools/tarvo-build/progress_bar.h"
-#include "tools/tarvo-prepare/hierarchy_preparation.h"
 
 using namespace tarvo::build;
 
@@ -44,7 +44,7 @@ bool Build(const CommandLine& line) {
         // hierarchy is prepared from the written files: they would otherwise
         // add up at the peak.
         if (!line.noHierarchy) {
-            tarvo::prepare::PrepareHierarchyFile(
+            tarvo::netwriter::PrepareHierarchyFile(
                 networkSwitch.StagedDefinition(),
                 [&](const std::string& name) { progress.Phase("Preparing the hierarchy: " + name); },
                 [&](double done) { progress.Advance(done); });

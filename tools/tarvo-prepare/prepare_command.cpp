@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "tools/tarvo-build/progress_bar.h"
-#include "tools/tarvo-prepare/hierarchy_preparation.h"
+#include "tools/netwriter/hierarchy_preparation.h"
 
 namespace tarvo::prepare {
 
@@ -19,7 +19,7 @@ bool PrepareCommand::Run() const {
     const auto started = std::chrono::steady_clock::now();
     build::ProgressBar progress(stderr, m_quiet);
     try {
-        const PreparedHierarchyFile prepared = PrepareHierarchyFile(
+        const netwriter::PreparedHierarchyFile prepared = netwriter::PrepareHierarchyFile(
             m_definition, [&](const std::string& name) { progress.Phase(name); },
             [&](double done) { progress.Advance(done); });
         progress.Finish();

@@ -1,4 +1,4 @@
-#include "tools/tarvo-prepare/hierarchy_preparation.h"
+#include "tools/netwriter/hierarchy_preparation.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@
 #include "tarvo/network/network_definition.h"
 #include "tools/netwriter/network_writer.h"
 
-namespace tarvo::prepare {
+namespace tarvo::netwriter {
 
 PreparedHierarchyFile PrepareHierarchyFile(const std::filesystem::path& definitionPath,
                                            const std::function<void(const std::string&)>& phase,
@@ -29,7 +29,7 @@ PreparedHierarchyFile PrepareHierarchyFile(const std::filesystem::path& definiti
     StoredHierarchy stored = PrepareHierarchy(network, turns, phase, advance);
     phase("check");
     PreparedHierarchyFile prepared;
-    prepared.file = netwriter::SiblingFile(definitionPath, "CCH");
+    prepared.file = SiblingFile(definitionPath, "CCH");
     const HierarchyTopology topology(network, turns, std::move(stored), prepared.file.string());
     phase("writing");
     WriteHierarchyFile(prepared.file.string(), topology.Stored(), NetworkStamp::Of(network));
@@ -39,4 +39,4 @@ PreparedHierarchyFile PrepareHierarchyFile(const std::filesystem::path& definiti
     return prepared;
 }
 
-}  // namespace tarvo::prepare
+}  // namespace tarvo::netwriter

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarvo::prepare {
+namespace tarvo::netwriter {
 
 /// The network's node and link files do not load.
 class xNetworkNotLoaded : public std::runtime_error {
@@ -36,4 +36,4 @@ PreparedHierarchyFile PrepareHierarchyFile(const std::filesystem::path& definiti
                                            const std::function<void(const std::string&)>& phase,
                                            const std::function<void(double)>& advance);
 
-}  // namespace tarvo::prepare
+}  // namespace tarvo::netwriter
