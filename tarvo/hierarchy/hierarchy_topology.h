@@ -39,9 +39,10 @@ public:
     static constexpr std::uint8_t kTurnDown = 2;
 
     StoredHierarchy() = default;
-    /// Keeps the arrays.
+    /// Keeps the arrays; implicit, so that a contraction's arrays go
+    /// wherever a stored hierarchy is taken.
     /// @throws std::bad_alloc
-    explicit StoredHierarchy(HierarchyArrays arrays);
+    StoredHierarchy(HierarchyArrays arrays);
     /// Views arrays inside a mapping and keeps the mapping.
     /// @throws std::bad_alloc
     StoredHierarchy(MappedFile mapping, std::span<const std::uint32_t> linkOfRank,
