@@ -55,13 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fixed = 8 * vertices + 4;
     if (size < fixed || (size - fixed) % 5 != 0) return 0;
     const std::size_t arcs = (size - fixed) / 5;
-    tarvo::StoredHierarchy stored;
+    tarvo::HierarchyArrays stored;
     stored.linkOfRank = Take<std::uint32_t>(data, vertices);
     stored.upFirst = Take<std::uint32_t>(data, vertices + 1);
     stored.upHead = Take<std::uint32_t>(data, arcs);
     stored.arcTurns = Take<std::uint8_t>(data, arcs);
     try {
-        const tarvo::HierarchyTopology topology(*county.network, *county.turns, std::move(stored), "fuzz");
+        const tarvo::HierarchyTopology topology(*county.network, *county.turns,
+                                                tarvo::StoredHierarchy(std::move(stored)), "fuzz");
         const tarvo::HierarchyWeights weights(topology, county.costs);
         tarvo::HierarchyQuery query(topology);
         std::vector<std::uint32_t> nodes;

@@ -94,10 +94,10 @@ std::string HierarchyBody(const tarvo::StoredHierarchy& hierarchy) {
     const auto append = [&body](const auto& values) {
         body.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(values[0]));
     };
-    append(hierarchy.linkOfRank);
-    append(hierarchy.upFirst);
-    append(hierarchy.upHead);
-    append(hierarchy.arcTurns);
+    append(hierarchy.LinkOfRank());
+    append(hierarchy.UpFirst());
+    append(hierarchy.UpHead());
+    append(hierarchy.ArcTurns());
     return body;
 }
 
@@ -109,7 +109,8 @@ void HierarchySeeds(const SeedWriter& seeds, const fs::path& definition) {
     seeds.Seed("hierarchy", "county", HierarchyBody(tarvo::PrepareHierarchy(network, turns)));
     std::vector<std::uint32_t> recordOrder(turns.VertexCount());
     for (std::uint32_t l = 0; l < recordOrder.size(); ++l) recordOrder[l] = l;
-    seeds.Seed("hierarchy", "record_order", HierarchyBody(tarvo::ContractTurnGraph(turns, recordOrder)));
+    seeds.Seed("hierarchy", "record_order",
+               HierarchyBody(tarvo::StoredHierarchy(tarvo::ContractTurnGraph(turns, recordOrder))));
 }
 
 }  // namespace

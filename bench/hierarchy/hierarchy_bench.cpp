@@ -1,14 +1,19 @@
 // The hierarchy against the engine's own search, side by side on the same
 // pairs and the same link costs: a generated road-like grid of about 63,000
-// link records, or with TARVO_BENCH_NETWORK naming a network definition
-// file, that network (the 562,200-link tiled network of docs/benchmarks.md).
-// Prints the ratios, the preparation's time and the hierarchy's size.
+// link records, or with TARVO_BENCH_NETWORK naming network definition files
+// (several separated by colons), those networks in one run (the 562,200-link
+// tiled network and the 30 x 30 one of docs/benchmarks.md). A network's
+// hierarchy file beside it is mapped as the engine maps it; without one the
+// hierarchy is prepared in memory. Prints the ratios, the preparation's and
+// the open's time and the hierarchy's size.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -16,10 +21,12 @@
 #include <vector>
 
 #include "bench/routing/recording_reporter.h"
+#include "tarvo/hierarchy/hierarchy_file.h"
 #include "tarvo/hierarchy/hierarchy_matrix.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
 #include "tarvo/hierarchy/hierarchy_topology.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
+#include "tarvo/hierarchy/network_stamp.h"
 #include "tarvo/hierarchy/prepare_hierarchy.h"
 #include "tarvo/hierarchy/turn_graph.h"
 #include "tarvo/network/built_network.h"
@@ -34,6 +41,7 @@ namespace {
 constexpr std::uint32_t kSeed = 20270104;
 constexpr int kPairs = 100;
 constexpr int kMatrixSide = 100;
+constexpr int kLargeMatrixSide = 1000;
 constexpr int kCheckedPairs = 1000;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -50,18 +58,33 @@ std::vector<std::uint32_t> CostsOf(TreeBuild& tree) {
     return costs;
 }
 
+/// The process's resident memory in MB, from /proc/self/status (0 where
+/// there is none).
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
 /// The network, its search and its hierarchy, made once.
 struct Bench {
-    Bench() {
-        if (const char* path = std::getenv("TARVO_BENCH_NETWORK")) {
+    /// The network of a definition file, or the generated grid when empty.
+    explicit Bench(const std::string& path) {
+        const double residentBefore = ResidentMegabytes();
+        if (!path.empty()) {
             const NetworkDefinition definition(path);
             loaded = std::make_unique<BuiltNetwork>(definition.FileName(NetworkFileKind::Links),
                                                     definition.FileName(NetworkFileKind::Nodes));
             if (loaded->GetStatus() != BuiltNetwork::kLoaded) {
-                std::fprintf(stderr, "TARVO_BENCH_NETWORK: %s did not load\n", path);
+                std::fprintf(stderr, "TARVO_BENCH_NETWORK: %s did not load\n", path.c_str());
                 std::exit(1);
             }
             network = loaded.get();
+            const std::filesystem::path file = std::filesystem::path(path).replace_extension(
+                std::filesystem::path(path).extension() == ".net" ? ".cch" : ".CCH");
+            if (std::filesystem::exists(file)) hierarchyFile = file.string();
         } else {
             netwriter::NetworkDescription grid =
                 test::GenerateRoadNetwork(test::kBenchmarkGridWidth, test::kBenchmarkGridHeight, kSeed);
@@ -72,12 +95,18 @@ struct Bench {
             written = std::make_unique<test::TestNetwork>(grid);
             network = &written->Network();
         }
+        label = std::to_string((network->LinkCount() + 500) / 1000) + "k links";
         tree = std::make_unique<TreeBuild>(*network, test::GeneratedNetworkOptions(1));
         const auto started = std::chrono::steady_clock::now();
         turns = std::make_unique<TurnGraph>(*network);
-        StoredHierarchy stored = PrepareHierarchy(*network, *turns);
-        prepareSeconds = Seconds(started);
-        topology = std::make_unique<HierarchyTopology>(*network, *turns, std::move(stored), "in memory");
+        if (hierarchyFile.empty()) {
+            topology =
+                std::make_unique<HierarchyTopology>(*network, *turns, PrepareHierarchy(*network, *turns), "in memory");
+        } else {
+            topology = std::make_unique<HierarchyTopology>(
+                *network, *turns, ReadHierarchyFile(hierarchyFile, NetworkStamp::Of(*network)), hierarchyFile);
+        }
+        openSeconds = Seconds(started);
         costs = CostsOf(*tree);
         weights = std::make_unique<HierarchyWeights>(*topology, costs);
         query = std::make_unique<HierarchyQuery>(*topology);
@@ -91,6 +120,9 @@ struct Bench {
         CheckLeastCosts(random);
         for (int i = 0; i < kMatrixSide; ++i) rows.push_back(1 + random() % nodes);
         for (int i = 0; i < kMatrixSide; ++i) columns.push_back(1 + random() % nodes);
+        for (int i = 0; i < kLargeMatrixSide; ++i) largeRows.push_back(1 + random() % nodes);
+        for (int i = 0; i < kLargeMatrixSide; ++i) largeColumns.push_back(1 + random() % nodes);
+        residentMegabytes = ResidentMegabytes() - residentBefore;
     }
 
     /// The exactness the times rest on, on pairs of their own: the tree's
@@ -136,14 +168,25 @@ struct Bench {
     std::unique_ptr<HierarchyWeights> weights;
     std::unique_ptr<HierarchyQuery> query;
     std::unique_ptr<HierarchyMatrix> matrix;
-    double prepareSeconds = 0;
+    std::string label;
+    std::string hierarchyFile;  ///< the mapped file, empty when prepared in memory
+    double openSeconds = 0;     ///< turn graph and topology, from the file or prepared
+    double residentMegabytes = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     std::vector<std::uint32_t> rows;
     std::vector<std::uint32_t> columns;
+    std::vector<std::uint32_t> largeRows;
+    std::vector<std::uint32_t> largeColumns;
 };
 
+/// Each benchmark's name: the network's label, then what it times.
+std::string Name(const Bench& bench, const char* what) { return bench.label + "/" + what; }
+
 void RegisterAll(Bench& bench) {
-    benchmark::RegisterBenchmark("TreeBuild/RandomTargets", [&bench](benchmark::State& state) {
+    const auto add = [&bench](const char* what, auto body) {
+        return benchmark::RegisterBenchmark(Name(bench, what).c_str(), body)->Unit(benchmark::kMillisecond);
+    };
+    add("TreeBuild/RandomTargets", [&bench](benchmark::State& state) {
         for (auto _ : state) {
             for (const auto& [from, to] : bench.pairs) {
                 bench.tree->SetPendingTarget(to);
@@ -151,61 +194,87 @@ void RegisterAll(Bench& bench) {
                 benchmark::DoNotOptimize(bench.tree->CostTo(to));
             }
         }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/RandomTargets", [&bench](benchmark::State& state) {
+    });
+    add("Hierarchy/RandomTargets", [&bench](benchmark::State& state) {
         for (auto _ : state) {
             for (const auto& [from, to] : bench.pairs)
                 benchmark::DoNotOptimize(bench.query->NodeToNode(*bench.weights, from, to, false));
         }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/RandomTargetsWithLinks", [&bench](benchmark::State& state) {
+    });
+    add("Hierarchy/RandomTargetsWithLinks", [&bench](benchmark::State& state) {
         for (auto _ : state) {
             for (const auto& [from, to] : bench.pairs)
                 benchmark::DoNotOptimize(bench.query->NodeToNode(*bench.weights, from, to, true));
         }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TreeBuild/Matrix100", [&bench](benchmark::State& state) {
-        for (auto _ : state) {
-            for (const std::uint32_t from : bench.rows) {
-                bench.tree->Build(from);
-                for (const std::uint32_t to : bench.columns) benchmark::DoNotOptimize(bench.tree->CostTo(to));
+    });
+    const auto trees = [&bench](const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
+        return [&bench, &rows, &columns](benchmark::State& state) {
+            for (auto _ : state) {
+                for (const std::uint32_t from : rows) {
+                    bench.tree->Build(from);
+                    for (const std::uint32_t to : columns) benchmark::DoNotOptimize(bench.tree->CostTo(to));
+                }
             }
-        }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/Matrix100", [&bench](benchmark::State& state) {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(bench.matrix->NodeCosts(*bench.weights, bench.rows, bench.columns));
-        }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/Customization", [&bench](benchmark::State& state) {
+        };
+    };
+    const auto buckets = [&bench](const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns) {
+        return [&bench, &rows, &columns](benchmark::State& state) {
+            for (auto _ : state) benchmark::DoNotOptimize(bench.matrix->NodeCosts(*bench.weights, rows, columns));
+        };
+    };
+    add("TreeBuild/Matrix100", trees(bench.rows, bench.columns));
+    add("Hierarchy/Matrix100", buckets(bench.rows, bench.columns));
+    // A thousand full trees take minutes on the larger networks: once.
+    add("TreeBuild/Matrix1000", trees(bench.largeRows, bench.largeColumns))->Iterations(1);
+    add("Hierarchy/Matrix1000", buckets(bench.largeRows, bench.largeColumns));
+    add("Hierarchy/Customization", [&bench](benchmark::State& state) {
         for (auto _ : state) {
             const HierarchyWeights weights(*bench.topology, bench.costs);
             benchmark::DoNotOptimize(weights.Up(0));
         }
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Hierarchy/Preparation",
-                                 [&bench](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         const TurnGraph turns(*bench.network);
-                                         benchmark::DoNotOptimize(PrepareHierarchy(*bench.network, turns));
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    });
+    add("Hierarchy/Preparation", [&bench](benchmark::State& state) {
+        for (auto _ : state) {
+            const TurnGraph turns(*bench.network);
+            benchmark::DoNotOptimize(PrepareHierarchy(*bench.network, turns));
+        }
+    })->Iterations(1);
 }
 
 void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
+    // A benchmark of a fixed count of iterations has it in its name.
+    const auto time = [&](const char* what) {
+        const double plain = reporter.Time(Name(bench, what));
+        return plain != 0 ? plain : reporter.Time(Name(bench, what) + "/iterations:1");
+    };
+    const auto ratio = [&](const char* ours, const char* yardstick) {
+        const double below = time(yardstick);
+        return below == 0 ? 0 : time(ours) / below;
+    };
+    std::printf("== %s (%u nodes, %u link records)\n", bench.label.c_str(), bench.network->NodeCount(),
+                bench.network->LinkCount());
     std::printf("hierarchy: %u vertices, %u turns, %u arcs, about %.0f MB shared, %.0f MB of weights per cost set\n",
                 bench.topology->VertexCount(), bench.turns->TurnCount(), bench.topology->ArcCount(),
                 bench.TopologyBytes() / 1e6,
                 (8.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
-    std::printf("preparation (turn graph, order, contraction), one core: %.2f s\n", bench.prepareSeconds);
-    std::printf("per route, targeted tree / hierarchy (processor time): %.1f\n",
-                reporter.Ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargets"));
-    std::printf("per route with its links, targeted tree / hierarchy: %.1f\n",
-                reporter.Ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargetsWithLinks"));
-    std::printf("100 x 100 matrix, 100 trees / buckets: %.1f\n",
-                reporter.Ratio("TreeBuild/Matrix100", "Hierarchy/Matrix100"));
+    std::printf(
+        "%s: %.2f s (turn graph and topology); network, tree, hierarchy, weights and queries: %.0f MB "
+        "resident\n",
+        bench.hierarchyFile.empty() ? "prepared in memory" : bench.hierarchyFile.c_str(), bench.openSeconds,
+        bench.residentMegabytes);
+    std::printf("preparation (turn graph, order, contraction), one core: %.1f s\n",
+                time("Hierarchy/Preparation") / 1000.0);
+    std::printf("customization: %.0f ms\n", time("Hierarchy/Customization"));
+    std::printf("per route, targeted tree %.2f ms / hierarchy %.3f ms: %.1f\n",
+                time("TreeBuild/RandomTargets") / kPairs, time("Hierarchy/RandomTargets") / kPairs,
+                ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargets"));
+    std::printf("per route with its links, hierarchy %.3f ms: %.1f\n",
+                time("Hierarchy/RandomTargetsWithLinks") / kPairs,
+                ratio("TreeBuild/RandomTargets", "Hierarchy/RandomTargetsWithLinks"));
+    std::printf("100 x 100 matrix, 100 trees %.0f ms / buckets %.1f ms: %.1f\n", time("TreeBuild/Matrix100"),
+                time("Hierarchy/Matrix100"), ratio("TreeBuild/Matrix100", "Hierarchy/Matrix100"));
+    std::printf("1000 x 1000 matrix, 1000 trees %.0f ms / buckets %.0f ms: %.1f\n", time("TreeBuild/Matrix1000"),
+                time("Hierarchy/Matrix1000"), ratio("TreeBuild/Matrix1000", "Hierarchy/Matrix1000"));
 }
 
 }  // namespace
@@ -214,12 +283,24 @@ void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarvo::Bench bench;
-    std::printf("network: %u nodes, %u link records\n", bench.network->NodeCount(), bench.network->LinkCount());
-    tarvo::RegisterAll(bench);
+    std::vector<std::string> paths;
+    if (const char* named = std::getenv("TARVO_BENCH_NETWORK")) {
+        std::string list = named;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            if (end > start) paths.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (paths.empty()) paths.emplace_back();
+    std::vector<std::unique_ptr<tarvo::Bench>> benches;
+    for (const std::string& path : paths) {
+        benches.push_back(std::make_unique<tarvo::Bench>(path));
+        tarvo::RegisterAll(*benches.back());
+    }
     tarvo::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    tarvo::PrintRatios(bench, reporter);
+    for (const auto& bench : benches) tarvo::PrintRatios(*bench, reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -16,7 +16,11 @@ namespace tarvo {
 /// @throws HierarchyError when the file cannot be written.
 void WriteHierarchyFile(const std::string& path, const StoredHierarchy& hierarchy, const NetworkStamp& stamp);
 
-/// Reads a hierarchy file made for the network with this stamp.
+/// Maps a hierarchy file made for the network with this stamp: the arrays
+/// are views of the mapping, which the result keeps, and every process that
+/// opens the file shares its pages. Its checksum is verified here, once.
+/// The file must never be written in place while mapped (every writer
+/// renames a new file over it, which leaves the mapping as it was).
 /// @throws HierarchyError naming the file when it cannot be read, is not a
 ///         hierarchy file, was made for another network (another stamp), is
 ///         cut short or longer than its counts say, or fails its checksum.

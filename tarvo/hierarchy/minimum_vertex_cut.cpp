@@ -134,6 +134,10 @@ bool MinimumVertexCut::Levels(std::uint32_t source, std::uint32_t sink) {
     m_level[source] = 0;
     for (std::size_t q = 0; q < m_queue.size(); ++q) {
         const std::uint32_t u = m_queue[q];
+        // Nodes as far as the sink or farther lie on no shortest path to it:
+        // the phase's searches never enter them, so they are not expanded
+        // (most of a large part, late in a cut).
+        if (m_level[sink] >= 0 && m_level[u] >= m_level[sink]) break;
         for (std::uint32_t a = m_arcFirst[u]; a < m_arcFirst[u + 1]; ++a) {
             const std::uint32_t v = m_arcTo[a];
             if (m_capacity[a] > 0 && m_level[v] < 0) {

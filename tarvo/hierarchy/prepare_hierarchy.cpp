@@ -11,7 +11,7 @@ StoredHierarchy PrepareHierarchy(const BuiltNetwork& network, const TurnGraph& t
     if (phase) phase("order");
     const std::vector<std::uint32_t> order = NestedDissectionOrder(network, turns, advance);
     if (phase) phase("contraction");
-    return ContractTurnGraph(turns, order);
+    return StoredHierarchy(ContractTurnGraph(turns, order));
 }
 
 }  // namespace tarvo

@@ -143,9 +143,17 @@ std::string NetworkManifest::Text() const {
     return text + "check " + Hex(TextHash(text)) + "\n";
 }
 
+bool NetworkManifest::CheckedElsewhere(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return extension == ".CCH";
+}
+
 std::vector<NetworkManifest::FileCheck> NetworkManifest::Check(const std::string& folder) const {
     std::vector<FileCheck> checks;
     for (const Entry& entry : m_entries) {
+        if (CheckedElsewhere(entry.name)) continue;
         FileCheck check;
         check.path = folder + entry.name;
         BinaryFile file(check.path);

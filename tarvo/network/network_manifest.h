@@ -24,7 +24,9 @@ namespace tarvo {
 ///
 /// each file by its name in the network's folder, its size in bytes
 /// (decimal) and its 64-bit content hash (16 hexadecimal digits); the last
-/// line is the content hash of all the lines before it.
+/// line is the content hash of all the lines before it. The hierarchy file
+/// (NAME.CCH) is listed as the others are, so that it switches with them,
+/// but it is not checked at open (CheckedElsewhere).
 class NetworkManifest {
 public:
     /// A manifest that cannot be read or is not one.
@@ -74,9 +76,15 @@ public:
 
     /// Checks every listed file in the folder (a path ending in a
     /// separator, or empty for the current folder), in the manifest's
-    /// order. Sizes are compared before any content is read, so that a
-    /// huge file is refused without being read.
+    /// order, but those checked elsewhere. Sizes are compared before any
+    /// content is read, so that a huge file is refused without being read.
     std::vector<FileCheck> Check(const std::string& folder) const;
+
+    /// A file the network opens without, listed so that a switch moves it
+    /// with the rest but left out of Check: the hierarchy (NAME.CCH), which
+    /// its reader checks against the network's records by its own stamp,
+    /// and which may be deleted or prepared anew after the build.
+    static bool CheckedElsewhere(const std::string& name);
 
     /// The staging folder in which the network builder writes the files
     /// of the build with this stamp, beside the definition file

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the large test network: the north-Bayreuth extract tiled 15 x 15
-# times (about 600,000 links), built into OUTDIR/LARGE.NET. Exit 77 (skip)
+# times (about 600,000 links), built into OUTDIR/LARGE.NET with its
+# hierarchy file (LARGE.CCH, which tarvo-build prepares). Exit 77 (skip)
 # when the shared extracts are absent. A network already there from an
 # earlier run of the same tools is kept.
 set -euo pipefail

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "tarvo/hierarchy/hierarchy_error.h"
 #include "tarvo/hierarchy/prepare_hierarchy.h"
@@ -55,10 +56,14 @@ TEST(HierarchyFileTest, WrittenFileReadsBackAsTheSameHierarchy) {
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 
     const StoredHierarchy read = ReadHierarchyFile(path, NetworkStamp::Of(net.Network()));
-    EXPECT_EQ(read.linkOfRank, prepared.topology.Stored().linkOfRank);
-    EXPECT_EQ(read.upFirst, prepared.topology.Stored().upFirst);
-    EXPECT_EQ(read.upHead, prepared.topology.Stored().upHead);
-    EXPECT_EQ(read.arcTurns, prepared.topology.Stored().arcTurns);
+    EXPECT_TRUE(read.Mapped());
+    EXPECT_FALSE(prepared.topology.Stored().Mapped());
+    const HierarchyArrays got = read.Arrays();
+    const HierarchyArrays made = prepared.topology.Stored().Arrays();
+    EXPECT_EQ(got.linkOfRank, made.linkOfRank);
+    EXPECT_EQ(got.upFirst, made.upFirst);
+    EXPECT_EQ(got.upHead, made.upHead);
+    EXPECT_EQ(got.arcTurns, made.arcTurns);
     EXPECT_NO_THROW(HierarchyTopology(net.Network(), prepared.turns, read, path));
 }
 
@@ -129,23 +134,26 @@ TEST(HierarchyFileTest, FailedWriteLeavesNoFileAndSaysSo) {
 }
 
 /// Arrays that pass the file's checks (their checksum made anew, as a
-/// deliberately crafted file would) are still checked against the network.
+/// deliberately crafted file would) are still checked against the network,
+/// in memory and as views of the file's mapping.
 TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
     const test::TestNetwork net(Grid(3));
     const test::PreparedHierarchy prepared(net.Network());
-    const StoredHierarchy good = prepared.topology.Stored();
+    const HierarchyArrays good = prepared.topology.Stored().Arrays();
     ASSERT_GT(good.upHead.size(), 10u);
+    const test::TempDir dir;
+    const std::string path = dir.File("GRID.CCH");
 
     struct Case {
         const char* name;
-        std::function<void(StoredHierarchy&)> change;
+        std::function<void(HierarchyArrays&)> change;
         const char* words;
     };
     const Case cases[] = {
-        {"a link twice in the order", [](StoredHierarchy& h) { h.linkOfRank[1] = h.linkOfRank[2]; }, "permutation"},
-        {"a link left out", [](StoredHierarchy& h) { h.linkOfRank.pop_back(); }, "every link"},
+        {"a link twice in the order", [](HierarchyArrays& h) { h.linkOfRank[1] = h.linkOfRank[2]; }, "permutation"},
+        {"a link left out", [](HierarchyArrays& h) { h.linkOfRank.pop_back(); }, "every link"},
         {"an arc downward",
-         [](StoredHierarchy& h) {
+         [](HierarchyArrays& h) {
              for (std::uint32_t r = 0; r + 1 < h.upFirst.size(); ++r) {
                  if (h.upFirst[r] < h.upFirst[r + 1]) {
                      h.upHead[h.upFirst[r]] = r;
@@ -154,12 +162,12 @@ TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
              }
          },
          "upward"},
-        {"arc starts disagree", [](StoredHierarchy& h) { h.upFirst.back() += 1; }, "counts disagree"},
+        {"arc starts disagree", [](HierarchyArrays& h) { h.upFirst.back() += 1; }, "counts disagree"},
         {"an arc start past the arcs, the next one back in range",
-         [](StoredHierarchy& h) { h.upFirst[1] = static_cast<std::uint32_t>(h.upHead.size()) + 1000; },
+         [](HierarchyArrays& h) { h.upFirst[1] = static_cast<std::uint32_t>(h.upHead.size()) + 1000; },
          "past its arcs"},
         {"a turn dropped",
-         [](StoredHierarchy& h) {
+         [](HierarchyArrays& h) {
              for (std::uint8_t& turns : h.arcTurns) {
                  if (turns != 0) {
                      turns = 0;
@@ -169,7 +177,7 @@ TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
          },
          "turns are not the network's"},
         {"a turn the network does not have",
-         [](StoredHierarchy& h) {
+         [](HierarchyArrays& h) {
              for (std::uint8_t& turns : h.arcTurns) {
                  if (turns == 0) {
                      turns = StoredHierarchy::kTurnUp;
@@ -178,13 +186,22 @@ TEST(HierarchyTopologyTest, ArraysThatDoNotFitTheNetworkAreRefused) {
              }
          },
          "turns are not the network's"},
-        {"unknown turn bits", [](StoredHierarchy& h) { h.arcTurns[0] = 4; }, "unknown"},
+        {"unknown turn bits", [](HierarchyArrays& h) { h.arcTurns[0] = 4; }, "unknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoredHierarchy changed = good;
+        HierarchyArrays changed = good;
         c.change(changed);
-        ExpectRefused([&] { HierarchyTopology(net.Network(), prepared.turns, changed, "crafted"); }, c.words);
+        const StoredHierarchy crafted(std::move(changed));
+        ExpectRefused([&] { HierarchyTopology(net.Network(), prepared.turns, crafted, "crafted"); }, c.words);
+        // Through the file: refused by the file's counts or by the same check.
+        WriteHierarchyFile(path, crafted, NetworkStamp::Of(net.Network()));
+        ExpectRefused(
+            [&] {
+                HierarchyTopology(net.Network(), prepared.turns,
+                                  ReadHierarchyFile(path, NetworkStamp::Of(net.Network())), path);
+            },
+            path);
     }
 }
 

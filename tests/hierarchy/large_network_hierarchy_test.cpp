@@ -1,5 +1,5 @@
 // The hierarchy of the tiled north-Bayreuth network (562,200 links, made by
-// tests/engine/make_large_network.sh), as tarvo-prepare wrote it beside the
+// tests/engine/make_large_network.sh), as tarvo-build wrote it beside the
 // network: read, and its least costs compared with the tree's on random
 // pairs and a whole matrix. The network is named by TARVO_LARGE_NETWORK;
 // without it, or without its hierarchy file, the tests skip.

@@ -1,14 +1,23 @@
-// tarvo-prepare run as a user runs it, on written fixtures and on the
-// shared north-Bayreuth extract built by tarvo-build.
+// tarvo-prepare and tarvo-build run as a user runs them, on written
+// fixtures and on the shared extracts.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "tarvo/api/tarvo.h"
+#include "tarvo/hierarchy/hierarchy_error.h"
 #include "tarvo/hierarchy/hierarchy_file.h"
 #include "tarvo/hierarchy/hierarchy_query.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
@@ -18,9 +27,12 @@
 #include "tests/tools/program_run.h"
 #include "tools/netwriter/network_writer.h"
 
+extern char** environ;
+
 namespace tarvo {
 namespace {
 
+namespace fs = std::filesystem;
 using test::RunProgram;
 
 std::unique_ptr<BuiltNetwork> Load(const std::filesystem::path& definition) {
@@ -72,8 +84,10 @@ TEST(PrepareToolTest, FailuresAreToldAndNotReportedAsSuccess) {
     const Case cases[] = {
         {"no such network", {(dir.Path() / "NONE.NET").string()}, 1, "tarvo-prepare: "},
         {"a ban it cannot follow", {"-q", lateDefinition.string()}, 1, "stands after link 2"},
-        {"no network named", {}, 2, "NETWORK is required"},
-        {"an unknown option", {"--fast", lateDefinition.string()}, 2, "--fast"},
+        {"no network named", {}, 2, "give the network to prepare"},
+        {"an unknown option", {"--fast", lateDefinition.string()}, 2, "there is no option --fast"},
+        {"two networks", {lateDefinition.string(), "OTHER.NET"}, 2, "give one network, not also"},
+        {"a value for --quiet", {"--quiet=x", lateDefinition.string()}, 2, "--quiet takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,17 +98,139 @@ TEST(PrepareToolTest, FailuresAreToldAndNotReportedAsSuccess) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "LATE.CCH"));
 }
 
-/// The real extract, built and prepared by the tools: least costs between
+TEST(PrepareToolTest, HelpAndVersionAreAnswered) {
+    const test::TempDir dir;
+    const test::Outcome help = RunProgram(TARVO_PREPARE, {"--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Exit status: 0 when the hierarchy file was written"), std::string::npos) << help.out;
+    const test::Outcome version = RunProgram(TARVO_PREPARE, {"--version"}, dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarvo-prepare ", 0), 0u) << version.out;
+}
+
+/// Starts a program with its output thrown away; the process id.
+pid_t Start(const char* program, const std::vector<std::string>& arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+/// True once the run has begun to write: a file beside the hierarchy's
+/// (its temporary one), or the hierarchy file itself changed in size or
+/// made.
+bool Writing(const fs::path& file, std::optional<std::uintmax_t> sizeBefore) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name != file.filename() && name.rfind(file.filename().string(), 0) == 0) return true;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    return sizeBefore ? error || size != *sizeBefore : !error;
+}
+
+// Killed at five moments spread over its run, and as soon as it begins to
+// write, first with no hierarchy file and then over one: each time the file
+// is absent or whole and fits the network, never cut short.
+TEST(PrepareToolTest, AKillLeavesTheOldFileOrNone) {
+    const test::TempDir dir;
+    netwriter::NetworkDescription grid = test::GenerateRoadNetwork(60, 60, 5);
+    test::PlaceGridNodes(grid, 60);
+    const fs::path definition = dir.Path() / "GRID.NET";
+    netwriter::WriteNetwork(grid, definition);
+    const fs::path file = dir.Path() / "GRID.CCH";
+    const std::unique_ptr<BuiltNetwork> network = Load(definition);
+    const NetworkStamp stamp = NetworkStamp::Of(*network);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir).status, 0);
+    const auto duration = std::chrono::steady_clock::now() - started;
+    const std::uintmax_t wholeSize = fs::file_size(file);
+    constexpr int kMoments = 5;
+    for (const bool over : {false, true}) {
+        if (over) {
+            ASSERT_EQ(RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir).status, 0);
+        }
+        // Moment kMoments: when the writing starts, watched for at most 20 s.
+        for (int moment = 0; moment <= kMoments; ++moment) {
+            SCOPED_TRACE((over ? "over a file, moment " : "no file, moment ") + std::to_string(moment));
+            if (!over) fs::remove(file);
+            const pid_t pid = Start(TARVO_PREPARE, {"-q", definition.string()});
+            ASSERT_GT(pid, 0);
+            if (moment < kMoments) {
+                std::this_thread::sleep_for(duration * (moment + 1) / kMoments);
+            } else {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                const std::optional<std::uintmax_t> before = over ? std::optional(wholeSize) : std::nullopt;
+                while (!Writing(file, before) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            if (!over && !fs::exists(file)) continue;
+            EXPECT_NO_THROW(ReadHierarchyFile(file.string(), stamp));
+        }
+    }
+}
+
+bool Opens(const fs::path& definition) {
+    void* engine = RouteingEngineCreate(definition.string().c_str());
+    if (engine == nullptr) return false;
+    const bool okay = RouteingEngineIsOkay(engine) == 1;
+    DestroyObject(engine);
+    return okay;
+}
+
+// tarvo-build writes the hierarchy with the network, listed in its
+// manifest; the network still opens when it is deleted or prepared anew,
+// and --no-hierarchy writes none and removes the old one.
+TEST(BuildToolTest, TheHierarchyLandsWithTheNetworkUnlessSkipped) {
+    const fs::path extract = fs::path(TARVO_SHARED_DATA) / "andorra.osm.pbf";
+    if (!fs::exists(extract)) GTEST_SKIP() << extract << " is not there";
+    const test::TempDir dir;
+    const fs::path definition = dir.Path() / "AND.NET";
+    const fs::path file = dir.Path() / "AND.CCH";
+    const test::Outcome built = RunProgram(TARVO_BUILD, {extract.string(), definition.string()}, dir);
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_NE(built.err.find("Preparing the hierarchy: order"), std::string::npos) << built.err;
+    EXPECT_NE(test::ReadFile((dir.Path() / "AND.MAN").string()).find("file AND.CCH "), std::string::npos);
+    {
+        const std::unique_ptr<BuiltNetwork> network = Load(definition);
+        const TurnGraph turns(*network);
+        EXPECT_NO_THROW(HierarchyTopology(*network, turns, ReadHierarchyFile(file.string(), NetworkStamp::Of(*network)),
+                                          file.string()));
+    }
+    fs::remove(file);
+    EXPECT_TRUE(Opens(definition));
+    ASSERT_EQ(RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir).status, 0);
+    EXPECT_TRUE(Opens(definition));
+
+    const test::Outcome skipped =
+        RunProgram(TARVO_BUILD, {"--overwrite", "--no-hierarchy", "-q", extract.string(), definition.string()}, dir);
+    ASSERT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(test::ReadFile((dir.Path() / "AND.MAN").string()).find("CCH"), std::string::npos);
+    EXPECT_TRUE(Opens(definition));
+}
+
+/// The real extract, built with its hierarchy by tarvo-build: least costs between
 /// the ends of random links, quickest and shortest, equal to the tree's.
 TEST(PrepareToolTest, NorthBayreuthLeastCostsEqualTheTrees) {
     const std::filesystem::path extract = std::filesystem::path(TARVO_SHARED_DATA) / "north-bayreuth.osm.pbf";
     if (!std::filesystem::exists(extract)) GTEST_SKIP() << extract << " is not there";
     const test::TempDir dir;
     const std::filesystem::path definition = dir.Path() / "NB.NET";
-    const test::Outcome built = RunProgram(TARVO_BUILD, {extract.string(), (dir.Path() / "NB").string()}, dir);
+    // The hierarchy as tarvo-build prepares it with the network.
+    const test::Outcome built = RunProgram(TARVO_BUILD, {"-q", extract.string(), (dir.Path() / "NB").string()}, dir);
     ASSERT_EQ(built.status, 0) << built.err;
-    const test::Outcome prepared = RunProgram(TARVO_PREPARE, {"-q", definition.string()}, dir);
-    ASSERT_EQ(prepared.status, 0) << prepared.err;
 
     const std::unique_ptr<BuiltNetwork> network = Load(definition);
     const TurnGraph turns(*network);

@@ -130,6 +130,30 @@ TEST(NetworkManifestTest, EachFileIsCheckedForItsSizeAndContent) {
     EXPECT_NE(checks[1].problem.find("5 bytes"), std::string::npos) << checks[1].problem;
 }
 
+// The hierarchy is listed, so that a switch moves it with the rest, but a
+// network opens without it or with one prepared anew since: its reader
+// checks it by its own stamp. A switch cut short still moves it in.
+TEST(NetworkManifestTest, TheHierarchyIsMovedButNotChecked) {
+    test::TempDir dir;
+    const std::string bytes = "records";
+    const std::vector<NetworkManifest::Entry> entries = {
+        {"A.CCH", bytes.size(), HashOf(bytes)}, {"A.NOD", bytes.size(), HashOf(bytes)}, {"b.cch", 3, 0}};
+    const NetworkManifest manifest("01", entries);
+    Write(dir.Path() / "A.NOD", bytes);
+    const std::vector<NetworkManifest::FileCheck> checks = manifest.Check((dir.Path() / "").string());
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].path, dir.File("A.NOD"));
+    EXPECT_EQ(checks[0].verdict, Verdict::kGood);
+    EXPECT_FALSE(NetworkManifest::CheckedElsewhere("A.CCHX"));
+    EXPECT_FALSE(NetworkManifest::CheckedElsewhere("CCH"));
+
+    const std::filesystem::path staging = dir.Path() / NetworkManifest::StagingFolderName("A.NET", "01");
+    std::filesystem::create_directory(staging);
+    Write(staging / "A.CCH", bytes);
+    EXPECT_TRUE(manifest.CompleteSwitch((dir.Path() / "").string(), "A.NET"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "A.CCH"));
+}
+
 TEST(NetworkManifestTest, AHugeFileIsRefusedOnItsSizeWithoutBeingRead) {
     test::TempDir dir;
     const std::filesystem::path path = dir.Path() / "A.GAZ";

@@ -61,7 +61,7 @@ set(may_serve codepage drawing json lookup polygons)
 set(may_tarvo arguments codepage drawing json lookup output polygons serve)
 set(may_tarvo-build arguments codepage netwriter)
 set(may_tarvo-index arguments netwriter)
-set(may_tarvo-prepare netwriter tarvo-build)
+set(may_tarvo-prepare arguments netwriter tarvo-build)
 set(may_osm-tile arguments netwriter output tarvo-build)
 set(may_telvane-console "")
 

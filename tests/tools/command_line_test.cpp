@@ -58,6 +58,7 @@ TEST(CommandLineTest, RefusesWrongArguments) {
         {"a", "b", "--region", "averyveryverylongregionword"},
         {"a", "b", "--quiet=x"},
         {"a", "b", "--overwrite=x"},
+        {"a", "b", "--no-hierarchy=x"},
         {"a", "maps/"},
         {"a", "maps/.NET"},
         {"a", ".."},
@@ -83,6 +84,11 @@ TEST(CommandLineTest, ReplacesAnExistingNetworkOnlyWhenAsked) {
     EXPECT_FALSE(CommandLine::Parse({"a.osm", "roads"}).overwrite);
     EXPECT_TRUE(CommandLine::Parse({"--overwrite", "a.osm", "roads"}).overwrite);
     EXPECT_TRUE(CommandLine::Parse({"a.osm", "roads", "--overwrite"}).overwrite);
+}
+
+TEST(CommandLineTest, WritesTheHierarchyUnlessToldNot) {
+    EXPECT_FALSE(CommandLine::Parse({"a.osm", "roads"}).noHierarchy);
+    EXPECT_TRUE(CommandLine::Parse({"a.osm", "--no-hierarchy", "roads"}).noHierarchy);
 }
 
 TEST(CommandLineTest, HelpAndVersionNeedNoNames) {

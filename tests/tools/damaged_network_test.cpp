@@ -111,15 +111,18 @@ TEST_F(DamagedNetworkTest, TheGoodNetworkOpensAndTellsItsFiles) {
     DestroyObject(engine);
     const Outcome info = RunProgram(TARVO_PROGRAM, {"info", network}, dir);
     EXPECT_EQ(info.status, 0) << info.err;
+    // The hierarchy is checked by its own stamp, not by the manifest.
     for (const std::string& name : FileNames()) {
-        if (name != "SAMPLE.MAN") {
+        if (name != "SAMPLE.MAN" && name != "SAMPLE.CCH") {
             EXPECT_NE(info.out.find(name + ": "), std::string::npos) << name << info.out;
         }
     }
 }
 
 // Every file of the set, each damaged in three ways: cut to half, zeroed in
-// the middle, and replaced by the same file of the other build.
+// the middle, and replaced by the same file of the other build. The
+// hierarchy is optional: damaged, it leaves the network opening (it is
+// refused by its own checks and the engine does without it).
 TEST_F(DamagedNetworkTest, EveryDamagedFileIsRefusedNamingIt) {
     struct Damage {
         const char* name;
@@ -146,6 +149,12 @@ TEST_F(DamagedNetworkTest, EveryDamagedFileIsRefusedNamingIt) {
             TempDir dir;
             const std::string network = Copy(dir);
             Put(dir.Path() / name, spoilt);
+            if (name == "SAMPLE.CCH") {
+                void* engine = RouteingEngineCreate(network.c_str());
+                EXPECT_NE(engine, nullptr);
+                if (engine != nullptr) DestroyObject(engine);
+                continue;
+            }
             // Another build's manifest lists these files as damaged; which of
             // them it names first is its own affair.
             ExpectRefused(network, name == "SAMPLE.MAN" && damage.spoil(good, "") == "" ? "manifest" : name);

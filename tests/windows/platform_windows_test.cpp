@@ -4,6 +4,7 @@
 
 #include "tarvo/network/binary_file.h"
 #include "tarvo/network/output_file.h"
+#include "tarvo/platform/mapped_file.h"
 #include "tarvo/platform/paths.h"
 #include "tarvo/platform/program_module.h"
 #include "tests/support/temp_dir.h"
@@ -114,6 +115,34 @@ TEST(WindowsFiles, ReadsAndWritesBinaryBytes) {
     EXPECT_EQ(in.Read(at, 3), 1u);
     EXPECT_FALSE(BinaryFile(dir.Path().string()).IsOpen());
     EXPECT_FALSE(BinaryFile(dir.File("NONE.BIN")).IsOpen());
+}
+
+// The mapping on Windows handles: the bytes as written, an empty file with
+// none, a folder and a missing file not at all; a mapped file cannot be
+// opened for writing, so it cannot change under its readers.
+TEST(WindowsFiles, MapsAFileReadOnly) {
+    test::TempDir dir;
+    const std::string path = dir.File("DATA.BIN");
+    const std::string bytes(5000, 'r');
+    {
+        OutputFile out(path);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_TRUE(out.Write(bytes.data(), bytes.size()));
+        EXPECT_TRUE(out.Close());
+    }
+    {
+        OutputFile empty(dir.File("EMPTY.BIN"));
+        EXPECT_TRUE(empty.Close());
+    }
+    const MappedFile mapped(path);
+    ASSERT_TRUE(mapped.IsOpen());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.Data()), mapped.Size()), bytes);
+    EXPECT_FALSE(OutputFile(path).IsOpen());
+    const MappedFile empty(dir.File("EMPTY.BIN"));
+    EXPECT_TRUE(empty.IsOpen());
+    EXPECT_EQ(empty.Size(), 0u);
+    EXPECT_FALSE(MappedFile(dir.Path().string()).IsOpen());
+    EXPECT_FALSE(MappedFile(dir.File("NONE.BIN")).IsOpen());
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ public:
     /// Degrees between neighbouring tiles, both ways: a few hundred metres
     /// that the joining roads cross.
     static constexpr double kGap = 0.005;
-    /// Most tiles in a grid: enough for a million links from a small town's
-    /// extract, few enough that the file stays a few gigabytes at worst.
-    static constexpr std::size_t kMaxTiles = 1024;
+    /// Most tiles in a grid: 45 x 45, enough for five million links (a
+    /// country's network) from a small town's extract, few enough that the
+    /// file stays a few gigabytes at worst.
+    static constexpr std::size_t kMaxTiles = 2025;
 
     /// `largestId`: the largest absolute id the extract holds or refers to.
     /// @throws xBadGrid for no tiles, more than kMaxTiles, an extract without roads,

@@ -44,6 +44,8 @@ void Describe(arguments::ToolArguments& arguments, CommandLine& line) {
     app.add_flag("--overwrite", line.overwrite,
                  "Replace the network when NETWORK exists already (the old one stays whole until the new one "
                  "is complete)");
+    app.add_flag("--no-hierarchy", line.noHierarchy,
+                 "Write no hierarchy file (.CCH) for the fast exact queries; tarvo-prepare can make it later");
     app.allow_extras();
     app.footer(arguments::ExitStatusText("the network was written",
                                          "the extract cannot be read, the region is too large, a file "
@@ -62,7 +64,8 @@ void Explain(const CLI::ParseError& error, const CLI::App& app, const std::vecto
         // Only a flag given a value it cannot read as on or off ends here.
         for (const std::string& argument : given) {
             const std::string name = argument.substr(0, argument.find('='));
-            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite")) {
+            if (name != argument && (name == "--miles" || name == "--quiet" || name == "-q" || name == "--overwrite" ||
+                                     name == "--no-hierarchy")) {
                 throw CommandLine::xUsage(name + " takes no value, not \"" + argument.substr(name.size() + 1) + "\"");
             }
         }

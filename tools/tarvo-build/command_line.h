@@ -11,7 +11,8 @@
 namespace tarvo::build {
 
 /// The arguments of tarvo-build:
-///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] [--overwrite] EXTRACT NETWORK
+///   tarvo-build [--miles] [--region WORD] [--speeds FILE] [--quiet] [--overwrite] [--no-hierarchy]
+///               EXTRACT NETWORK
 /// NETWORK names the definition file; without an extension it gets ".NET".
 struct CommandLine {
     using xUsage = arguments::xUsage;
@@ -26,6 +27,8 @@ struct CommandLine {
     bool quiet = false;
     /// Replace an existing network; without it one is refused.
     bool overwrite = false;
+    /// Write no hierarchy file (NAME.CCH) beside the network.
+    bool noHierarchy = false;
 
     /// @throws xUsage for an unknown option, a missing value, a wrong count
     ///         of names, a region that is not one short word, or a network

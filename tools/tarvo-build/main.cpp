@@ -6,6 +6,7 @@
 
 #include "tools/arguments/tool_main.h"
 #include "tools/codepage/windows1252.h"
+#include "tools/netwriter/hierarchy_preparation.h"
 #include "tools/tarvo-build/command_line.h"
 #include "tools/tarvo-build/network_builder.h"
 #include "tools/tarvo-build/network_switch.h"
@@ -28,17 +29,29 @@ bool Build(const CommandLine& line) {
         NetworkSwitch networkSwitch(line.definition, line.overwrite);
         BuildSettings settings = line.settings;
         if (!line.speeds.empty()) settings.speeds = SpeedTable::Read(line.speeds);
-        progress.Phase("Reading " + line.extract.filename().string());
-        const OsmExtract extract = OsmReader::Read(line.extract, progress);
-        const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
-        progress.Phase("Writing " + line.definition.string());
-        // Written aside and switched in whole: the old network stays as it
-        // was until the new one is complete.
-        NetworkBuilder::Write(built, networkSwitch.StagedDefinition());
+        BuildFigures f;
+        {
+            progress.Phase("Reading " + line.extract.filename().string());
+            const OsmExtract extract = OsmReader::Read(line.extract, progress);
+            const BuiltExtract built = NetworkBuilder(settings).Build(extract, progress);
+            progress.Phase("Writing " + line.definition.string());
+            // Written aside and switched in whole: the old network stays as it
+            // was until the new one is complete.
+            NetworkBuilder::Write(built, networkSwitch.StagedDefinition());
+            f = built.figures;
+        }
+        // The extract and the network in memory are gone before the
+        // hierarchy is prepared from the written files: they would otherwise
+        // add up at the peak.
+        if (!line.noHierarchy) {
+            tarvo::netwriter::PrepareHierarchyFile(
+                networkSwitch.StagedDefinition(),
+                [&](const std::string& name) { progress.Phase("Preparing the hierarchy: " + name); },
+                [&](double done) { progress.Advance(done); });
+        }
         networkSwitch.Commit();
         progress.Finish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const BuildFigures& f = built.figures;
         std::printf("%s: %zu nodes, %zu links, %zu banned turns, %zu roads, %zu places and %zu streets in %.1f s\n",
                     line.definition.string().c_str(), f.nodes, f.links, f.bannedTurns, f.roads, f.towns, f.streets,
                     seconds);

@@ -28,10 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Every file a network may have beside its definition. Files of these
-/// kinds that the old network had and the new one lacks (a geometry file)
-/// are removed when the new one is put in place.
-constexpr std::array<const char*, 14> kExtensions = {"NET", "NOD", "LNK", "RNS", "RNM", "IMP", "GAZ",
-                                                     "GDX", "TXT", "TDX", "TOK", "GRD", "GEO", "MAN"};
+/// kinds that the old network had and the new one lacks (a geometry file,
+/// a hierarchy) are removed when the new one is put in place.
+constexpr std::array<const char*, 15> kExtensions = {"NET", "NOD", "LNK", "RNS", "RNM", "IMP", "GAZ", "GDX",
+                                                     "TXT", "TDX", "TOK", "GRD", "GEO", "MAN", "CCH"};
 constexpr char kStagingSuffix[] = ".build";
 /// The stop signals a user or a service manager sends; each removes the
 /// staging folder before the program ends as the signal asks.
@@ -150,6 +150,8 @@ NetworkSwitch::NetworkSwitch(const fs::path& definitionPath, bool overwrite)
     g_stagedPaths.clear();
     for (const char* extension : kExtensions)
         g_stagedPaths.push_back(netwriter::SiblingFile(StagedDefinition(), extension).string());
+    // The hierarchy's writer writes beside its file first.
+    g_stagedPaths.push_back(netwriter::SiblingFile(StagedDefinition(), "CCH").string() + ".part");
     g_stagedPaths.push_back(m_staging.string());
     struct sigaction action {};
     action.sa_handler = RemoveStagingAndStop;
