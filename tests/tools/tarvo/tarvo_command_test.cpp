@@ -217,8 +217,8 @@ TEST(TarvoCommandTest, FailuresExitWithOneAndSayWhy) {
 TEST(TarvoCommandTest, MainPathsSucceed) {
     CheckAll({
         {{"info", kNet}, 0, "engine complete", ""},
-        // Its last line: the sample network has no hierarchy file.
-        {{"info", kNet}, 0, "complete.\nHierarchy: not used: no hierarchy file\n$", ""},
+        // Its last line: tarvo-build made the sample network's hierarchy file.
+        {{"info", kNet}, 0, "complete.\nHierarchy: used, [0-9]+ arcs \\(.*SAMPLE\\.CCH\\)\n$", ""},
         // Without its extension the network is its .NET file.
         {{"info", kNet.substr(0, kNet.size() - 4)}, 0, "SAMPLE.NET opened; engine complete", ""},
         {{"route", kNet.substr(0, kNet.size() - 4), "Aldmoor", "Eastholt"}, 0, "From: Aldmoor", ""},
