@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "tools/tarvo-build/progress_bar.h"
 #include "tools/netwriter/hierarchy_preparation.h"
+#include "tools/tarvo-build/progress_bar.h"
 
 namespace tarvo::prepare {
 
