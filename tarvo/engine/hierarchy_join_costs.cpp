@@ -206,24 +206,24 @@ void HierarchyJoinCosts::SearchMarked(Side& side, bool forward, bool leaves) con
     }
 }
 
-std::optional<HierarchyJoinCosts::FoundWay> HierarchyJoinCosts::Way(const Side& from, const Side& to,
-                                                                    const JoinCandidate& arrival) {
-    // Ways that keep to marked links throughout, from the search over them.
-    std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
-    std::uint32_t lastMarked = 0;
+HierarchyJoinCosts::MarkedWay HierarchyJoinCosts::MarkedOnly(const Side& from, const JoinCandidate& arrival) const {
+    MarkedWay best{HierarchyWeights::kLargestCost + 1, 0};
+    if (!m_destinationOnly) return best;
     const auto markedTo = [&](std::uint32_t link) {
         const auto it = from.marked.find(link);
-        if (it != from.marked.end() && it->second.cost < bestMarked) {
-            bestMarked = it->second.cost;
-            lastMarked = link;
-        }
+        if (it != from.marked.end() && it->second.cost < best.cost) best = {it->second.cost, link};
     };
-    if (m_destinationOnly) {
-        if (arrival.link != 0)
-            markedTo(arrival.link);
-        else
-            for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node)) markedTo(link);
+    if (arrival.link != 0) {
+        markedTo(arrival.link);
+    } else {
+        for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node)) markedTo(link);
     }
+    return best;
+}
+
+std::optional<HierarchyJoinCosts::FoundWay> HierarchyJoinCosts::Way(const Side& from, const Side& to,
+                                                                    const JoinCandidate& arrival) {
+    const auto [bestMarked, lastMarked] = MarkedOnly(from, arrival);
     std::optional<HierarchyQuery::Way> open;
     if (!from.ends.empty() && !to.ends.empty()) open = m_query.Between(*m_weights, from.ends, to.ends, true);
     FoundWay way;
@@ -397,44 +397,28 @@ std::vector<std::vector<std::optional<JoinPair>>> HierarchyJoinCosts::Matrix(
     std::vector<std::vector<std::optional<JoinPair>>> rows(sources.size());
     for (std::size_t s = 0; s < sources.size(); ++s) {
         for (std::size_t d = 0; d < destinations.size(); ++d) {
-            rows[s].push_back(BestPair(
-                *sources[s], *destinations[d], from[s], to[d],
-                [&](std::size_t i, std::size_t j) -> std::optional<JoinPair> {
-                    const Side& side = from[s][i];
-                    const JoinCandidate& arrival = destinations[d]->arrivals[j];
-                    const MeasuredMatrix::Cell& open = cells[row[s][i] * ends.size() + column[d][j]];
-                    // Ways that keep to marked links throughout, as Way takes them.
-                    std::uint64_t bestMarked = HierarchyWeights::kLargestCost + 1;
-                    std::uint32_t lastMarked = 0;
-                    const auto markedTo = [&](std::uint32_t link) {
-                        const auto it = side.marked.find(link);
-                        if (it != side.marked.end() && it->second.cost < bestMarked) {
-                            bestMarked = it->second.cost;
-                            lastMarked = link;
-                        }
-                    };
-                    if (m_destinationOnly) {
-                        if (arrival.link != 0)
-                            markedTo(arrival.link);
-                        else
-                            for (const std::uint32_t link : m_hierarchy.Topology().LinksInto(arrival.place.node))
-                                markedTo(link);
-                    }
-                    std::uint64_t cost = 0;
-                    WayMeasure measure;
-                    if (open.cost != kUnusable && open.cost <= bestMarked) {
-                        cost = open.cost;
-                        measure = open.measure;
-                    } else if (lastMarked != 0) {
-                        cost = bestMarked;
-                        measure = ChainMeasure(side, *measures, lastMarked);
-                    } else {
-                        return std::nullopt;
-                    }
-                    // A point's way ends where it enters the point's link.
-                    if (arrival.link != 0) measure -= measures->Link(arrival.link);
-                    return PairMeasured(sources[s]->departures[i], arrival, cost, measure);
-                }));
+            rows[s].push_back(BestPair(*sources[s], *destinations[d], from[s], to[d],
+                                       [&](std::size_t i, std::size_t j) -> std::optional<JoinPair> {
+                                           const Side& side = from[s][i];
+                                           const JoinCandidate& arrival = destinations[d]->arrivals[j];
+                                           const MeasuredMatrix::Cell& open =
+                                               cells[row[s][i] * ends.size() + column[d][j]];
+                                           const auto [bestMarked, lastMarked] = MarkedOnly(side, arrival);
+                                           std::uint64_t cost = 0;
+                                           WayMeasure measure;
+                                           if (open.cost != kUnusable && open.cost <= bestMarked) {
+                                               cost = open.cost;
+                                               measure = open.measure;
+                                           } else if (lastMarked != 0) {
+                                               cost = bestMarked;
+                                               measure = ChainMeasure(side, *measures, lastMarked);
+                                           } else {
+                                               return std::nullopt;
+                                           }
+                                           // A point's way ends where it enters the point's link.
+                                           if (arrival.link != 0) measure -= measures->Link(arrival.link);
+                                           return PairMeasured(sources[s]->departures[i], arrival, cost, measure);
+                                       }));
         }
     }
     return rows;

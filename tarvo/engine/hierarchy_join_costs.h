@@ -104,6 +104,14 @@ private:
         std::vector<std::uint32_t> links;
     };
     std::optional<FoundWay> Way(const Side& from, const Side& to, const JoinCandidate& arrival);
+    /// The cheapest way from the departure's side that keeps to marked
+    /// links throughout and reaches the arrival: its cost and its last
+    /// link, or a link of 0 for none (also without destination-only links).
+    struct MarkedWay {
+        std::uint64_t cost = 0;
+        std::uint32_t last = 0;
+    };
+    MarkedWay MarkedOnly(const Side& from, const JoinCandidate& arrival) const;
     /// The search over marked links from the side's marked links, offering
     /// the open links it meets as link ends when `leaves`.
     void SearchMarked(Side& side, bool forward, bool leaves) const;
