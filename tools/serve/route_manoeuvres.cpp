@@ -67,9 +67,10 @@ struct LegPieces {
     std::vector<double> at;          ///< metres along the line to the same points
     std::vector<double> seconds;     ///< per piece
 
-    LegPieces(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry) {
+    /// `measured` measures the leg's line.
+    LegPieces(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
+              const MeasuredLine& measured) {
         const std::vector<LatLon>& line = leg.line;
-        const MeasuredLine measured(line);
         const std::size_t count = leg.links.size();
         start.push_back(0);
         std::size_t cursor = 0;
@@ -79,8 +80,15 @@ struct LegPieces {
                 continue;
             }
             const LatLon junction = geometry.Position(network.Link(leg.links[k - 1]).toNode);
-            // The junction's vertex is a point of the line; the nearest
-            // point ahead stands in should rounding ever differ.
+            // The junction's vertex is a point of the line, found by
+            // comparing points; the nearest point ahead stands in should
+            // rounding ever differ.
+            const auto same = std::find(line.begin() + static_cast<std::ptrdiff_t>(cursor), line.end(), junction);
+            if (same != line.end()) {
+                cursor = static_cast<std::size_t>(same - line.begin());
+                start.push_back(cursor);
+                continue;
+            }
             std::size_t best = cursor;
             double bestMetres = Metres(line[cursor], junction);
             for (std::size_t i = cursor; i < line.size() && bestMetres > 0.0; ++i) {
@@ -210,8 +218,8 @@ double Metres(LatLon a, LatLon b) {
 
 std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
                                      LinkRoadNames& roads) {
-    const LegPieces pieces(leg, network, geometry);
     const MeasuredLine measured(leg.line);
+    const LegPieces pieces(leg, network, geometry, measured);
     const std::vector<std::uint32_t>& links = leg.links;
     const auto road = [&](std::size_t k) { return roads.Label(links[k]); };
     const auto name = [&](std::size_t k) { return roads.WholeName(links[k]); };
@@ -317,7 +325,8 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
 }
 
 std::vector<double> SegmentSeconds(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry) {
-    const LegPieces pieces(leg, network, geometry);
+    const MeasuredLine measured(leg.line);
+    const LegPieces pieces(leg, network, geometry, measured);
     std::vector<double> seconds(leg.line.size() < 2 ? 0 : leg.line.size() - 1, 0.0);
     for (std::size_t k = 0; k + 1 < pieces.start.size() && k < pieces.seconds.size(); ++k) {
         const double pieceMetres = pieces.at[k + 1] - pieces.at[k];
