@@ -245,6 +245,18 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         const LinkRecord& out = network.Link(links[k]);
         // Leaving a roundabout is the roundabout's own manoeuvre.
         if ((in.attributes & kRoundabout) != 0) continue;
+        const bool inSlip = (in.attributes & kSlipRoad) != 0;
+        const bool outSlip = (out.attributes & kSlipRoad) != 0;
+        const bool newName = road(k) != road(k - 1);
+        const bool rampOrMerge =
+            inSlip != outSlip && (outSlip || (out.attributes & kGradeMask) == kGradeMotorway);
+        // Along the road where nothing else leaves there is no manoeuvre,
+        // whatever its bearings (the road taken is one of the choices
+        // unless it leads straight back).
+        const std::uint32_t cameFrom = network.FromNode(links[k - 1]);
+        if (!newName && (out.attributes & kRoundabout) == 0 && !rampOrMerge && out.toNode != cameFrom &&
+            Choices(network, in.toNode, cameFrom) <= 1)
+            continue;
         Manoeuvre next;
         next.location = leg.line[pieces.start[k]];
         next.bearingBefore = pieces.Before(measured, k);
@@ -255,9 +267,6 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         // The link whose road names the manoeuvre: its whole name is read
         // only for a manoeuvre made.
         std::size_t named = k;
-        const bool newName = next.road != road(k - 1);
-        const bool inSlip = (in.attributes & kSlipRoad) != 0;
-        const bool outSlip = (out.attributes & kSlipRoad) != 0;
         if ((out.attributes & kRoundabout) != 0) {
             next.type = "roundabout";
             // The links round the ring up to the way out.
