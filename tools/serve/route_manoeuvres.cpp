@@ -223,6 +223,15 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
     const std::vector<std::uint32_t>& links = leg.links;
     const auto road = [&](std::size_t k) { return roads.Label(links[k]); };
     const auto name = [&](std::size_t k) { return roads.WholeName(links[k]); };
+    // The node a link leaves: where the link before it arrives, when it is
+    // one of that node's links (as a leg's links follow on), else searched.
+    const auto leaves = [&](std::size_t k) {
+        if (k > 0) {
+            const std::uint32_t node = network.Link(links[k - 1]).toNode;
+            if (node != 0 && network.FirstLink(node) <= links[k] && links[k] < network.EndLink(node)) return node;
+        }
+        return network.FromNode(links[k]);
+    };
     const LatLon first = leg.line.empty() ? LatLon{} : leg.line.front();
     const LatLon last = leg.line.empty() ? LatLon{} : leg.line.back();
 
@@ -253,7 +262,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         // Along the road where nothing else leaves there is no manoeuvre,
         // whatever its bearings (the road taken is one of the choices
         // unless it leads straight back).
-        const std::uint32_t cameFrom = network.FromNode(links[k - 1]);
+        const std::uint32_t cameFrom = leaves(k - 1);
         if (!newName && (out.attributes & kRoundabout) == 0 && !rampOrMerge && out.toNode != cameFrom &&
             Choices(network, in.toNode, cameFrom) <= 1)
             continue;
@@ -285,7 +294,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         } else if (inSlip && !outSlip && (out.attributes & kGradeMask) == kGradeMotorway) {
             next.type = "merge";
         } else if (std::abs(angle) < kStraight) {
-            if (StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
+            if (StraighterRoadLeaves(network, geometry, in.toNode, cameFrom, links[k],
                                      next.bearingBefore, angle)) {
                 next.type = newName ? "turn" : "continue";
                 next.modifier = angle < 0 ? "slight left" : "slight right";
@@ -294,11 +303,11 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
             } else {
                 next.type = "new name";
             }
-        } else if (!newName && Choices(network, in.toNode, network.FromNode(links[k - 1])) <= 1) {
+        } else if (!newName && Choices(network, in.toNode, cameFrom) <= 1) {
             // A bend of the road where nothing else leaves.
             continue;
         } else if (!newName && std::abs(angle) < kSlight &&
-                   !StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
+                   !StraighterRoadLeaves(network, geometry, in.toNode, cameFrom, links[k],
                                          next.bearingBefore, angle)) {
             // The road curves on where a side road leaves: keeping to it is
             // the way ahead, as a mountain road's bends are.
