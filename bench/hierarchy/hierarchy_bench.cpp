@@ -152,11 +152,8 @@ struct Bench {
     }
 
     /// Bytes of the shared topology's arrays (4 per arc head, 1 per arc's
-    /// turns, 8 per arc for the downward lists, 16 per link for order, rank,
-    /// parent and arc start).
-    double TopologyBytes() const {
-        return 13.0 * topology->ArcCount() + 8.0 * topology->ArcCount() + 16.0 * topology->VertexCount();
-    }
+    /// turns, 16 per link for order, rank, parent and arc start).
+    double TopologyBytes() const { return 5.0 * topology->ArcCount() + 16.0 * topology->VertexCount(); }
 
     std::unique_ptr<BuiltNetwork> loaded;
     std::unique_ptr<test::TestNetwork> written;
@@ -256,7 +253,7 @@ void PrintRatios(const Bench& bench, const RecordingReporter& reporter) {
     std::printf("hierarchy: %u vertices, %u turns, %u arcs, about %.0f MB shared, %.0f MB of weights per cost set\n",
                 bench.topology->VertexCount(), bench.turns->TurnCount(), bench.topology->ArcCount(),
                 bench.TopologyBytes() / 1e6,
-                (8.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
+                (16.0 * bench.topology->ArcCount() + 4.0 * bench.topology->VertexCount()) / 1e6);
     std::printf(
         "%s: %.2f s (turn graph and topology); network, tree, hierarchy, weights and queries: %.0f MB "
         "resident\n",

@@ -62,38 +62,19 @@ void HierarchyQuery::Unpack(const HierarchyWeights& weights, std::uint32_t x, st
         const bool up = from < to;
         const std::uint32_t arc = up ? m_topology.ArcBetween(from, to) : m_topology.ArcBetween(to, from);
         if (arc == HierarchyTopology::kNone) throw HierarchyError("a way of the hierarchy follows no arc");
-        const std::uint32_t cost = up ? weights.Up(arc) : weights.Down(arc);
-        const std::uint8_t turn = up ? StoredHierarchy::kTurnUp : StoredHierarchy::kTurnDown;
-        const std::uint32_t entered = m_topology.LinkOf(to);
-        if ((m_topology.ArcTurns(arc) & turn) != 0 && weights.LinkCost(entered) == cost) {
-            links.push_back(entered);
+        // The customization noted the way it kept: the arc's own turn, or the
+        // way round a lower vertex, whose two arcs are unpacked in turn.
+        const std::uint32_t via = up ? weights.UpVia(arc) : weights.DownVia(arc);
+        if (via != HierarchyWeights::kTurn) {
+            m_stack.emplace_back(via, to);
+            m_stack.emplace_back(from, via);
             continue;
         }
-        // The way round a lower vertex r that the customization found: the
-        // lowest r below both, read from the shorter of the two vertices'
-        // lists of lower neighbours, the arc to the other found among r's
-        // (short) upward arcs.
-        const bool fromShorter = m_topology.DownTails(from).size() <= m_topology.DownTails(to).size();
-        const std::uint32_t listed = fromShorter ? from : to;
-        const std::uint32_t other = fromShorter ? to : from;
-        const std::span<const std::uint32_t> tails = m_topology.DownTails(listed);
-        const std::span<const std::uint32_t> arcs = m_topology.DownArcs(listed);
-        bool found = false;
-        for (std::size_t i = 0; i < tails.size() && tails[i] < other; ++i) {
-            const std::uint32_t r = tails[i];
-            const std::uint32_t otherArc = m_topology.ArcBetween(r, other);
-            if (otherArc == HierarchyTopology::kNone) continue;
-            // from to r goes down the arc (r, from), r to `to` up the arc (r, to).
-            const std::uint32_t down = fromShorter ? arcs[i] : otherArc;
-            const std::uint32_t upArc = fromShorter ? otherArc : arcs[i];
-            if (AddWeights(weights.Down(down), weights.Up(upArc)) == cost) {
-                m_stack.emplace_back(r, to);
-                m_stack.emplace_back(from, r);
-                found = true;
-                break;
-            }
-        }
-        if (!found) throw HierarchyError("an arc of the hierarchy cannot be unpacked into turns");
+        const std::uint8_t turn = up ? StoredHierarchy::kTurnUp : StoredHierarchy::kTurnDown;
+        const std::uint32_t cost = up ? weights.Up(arc) : weights.Down(arc);
+        if ((m_topology.ArcTurns(arc) & turn) == 0 || cost == HierarchyWeights::kUnusable)
+            throw HierarchyError("an arc of the hierarchy cannot be unpacked into turns");
+        links.push_back(m_topology.LinkOf(to));
     }
 }
 

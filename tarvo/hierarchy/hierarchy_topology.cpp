@@ -108,7 +108,6 @@ HierarchyTopology::HierarchyTopology(const BuiltNetwork& network, const TurnGrap
         m_rankOf[link] = r;
     }
     m_parent.assign(n, kNone);
-    m_downFirst.assign(static_cast<std::size_t>(n) + 1, 0);
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::uint32_t first = m_upFirst[r];
         const std::uint32_t end = m_upFirst[r + 1];
@@ -122,7 +121,6 @@ HierarchyTopology::HierarchyTopology(const BuiltNetwork& network, const TurnGrap
             if (m_arcTurns[a] > (StoredHierarchy::kTurnUp | StoredHierarchy::kTurnDown))
                 refuse("an arc's turns are unknown");
             previous = head;
-            ++m_downFirst[head + 1];
         }
         if (end > first) m_parent[r] = m_upHead[first];
     }
@@ -137,18 +135,6 @@ HierarchyTopology::HierarchyTopology(const BuiltNetwork& network, const TurnGrap
             const std::uint32_t arc = a < b ? ArcBetween(a, b) : ArcBetween(b, a);
             const std::uint8_t bit = a < b ? StoredHierarchy::kTurnUp : StoredHierarchy::kTurnDown;
             if (a == b || arc == kNone || (m_arcTurns[arc] & bit) == 0) refuse("its turns are not the network's");
-        }
-    }
-
-    for (std::uint32_t r = 0; r < n; ++r) m_downFirst[r + 1] += m_downFirst[r];
-    m_downTail.resize(m_upHead.size());
-    m_downArc.resize(m_upHead.size());
-    std::vector<std::uint32_t> fill(m_downFirst.begin(), m_downFirst.end() - 1);
-    for (std::uint32_t r = 0; r < n; ++r) {
-        for (std::uint32_t a = m_upFirst[r]; a < m_upFirst[r + 1]; ++a) {
-            const std::uint32_t slot = fill[m_upHead[a]]++;
-            m_downTail[slot] = r;
-            m_downArc[slot] = a;
         }
     }
 

@@ -77,8 +77,7 @@ HierarchyArrays ContractTurnGraph(const TurnGraph& turns, const std::vector<std:
 /// The hierarchy's topology, shared read-only by every query and every
 /// customization over one network: the stored arrays, checked, and what is
 /// derived from them when they are taken (the rank of each link, the
-/// elimination tree, the downward arcs of each vertex for unpacking, the
-/// links into each node).
+/// elimination tree, the links into each node).
 class TARVO_API HierarchyTopology {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -105,14 +104,6 @@ public:
     std::uint32_t UpEnd(std::uint32_t rank) const { return m_upFirst[rank + 1]; }
     std::uint32_t UpHead(std::uint32_t arc) const { return m_upHead[arc]; }
     std::uint8_t ArcTurns(std::uint32_t arc) const { return m_arcTurns[arc]; }
-    /// The arcs from lower vertices up to the rank: their tails, in
-    /// increasing rank, and the arc numbers.
-    std::span<const std::uint32_t> DownTails(std::uint32_t rank) const {
-        return {m_downTail.data() + m_downFirst[rank], m_downTail.data() + m_downFirst[rank + 1]};
-    }
-    std::span<const std::uint32_t> DownArcs(std::uint32_t rank) const {
-        return {m_downArc.data() + m_downFirst[rank], m_downArc.data() + m_downFirst[rank + 1]};
-    }
     /// The arc between two ranks, lower first; kNone when there is none.
     std::uint32_t ArcBetween(std::uint32_t lower, std::uint32_t higher) const;
     /// The ordinary links into a node (1 to N), in increasing number.
@@ -130,9 +121,6 @@ private:
     std::span<const std::uint8_t> m_arcTurns;
     std::vector<std::uint32_t> m_rankOf;
     std::vector<std::uint32_t> m_parent;
-    std::vector<std::uint32_t> m_downFirst;
-    std::vector<std::uint32_t> m_downTail;
-    std::vector<std::uint32_t> m_downArc;
     std::vector<std::uint32_t> m_incomingFirst;
     std::vector<std::uint32_t> m_incoming;
 };

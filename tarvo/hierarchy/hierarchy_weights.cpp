@@ -18,6 +18,8 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
     const std::uint32_t arcs = topology.ArcCount();
     m_up.resize(arcs);
     m_down.resize(arcs);
+    m_upVia.assign(arcs, kTurn);
+    m_downVia.assign(arcs, kTurn);
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::uint32_t lowCost = m_linkCosts[topology.LinkOf(r)];
         for (std::uint32_t a = topology.UpFirst(r); a < topology.UpEnd(r); ++a) {
@@ -28,9 +30,13 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
         }
     }
     // Lower triangles {r, x, y}, r lowest: r's arcs are final once every
-    // vertex below r has been passed.
+    // vertex below r has been passed. Only a strictly cheaper way replaces
+    // the one held, so the vertex noted is the lowest of the cheapest ways
+    // round, and none when the turn is as cheap.
     std::uint32_t* const up = m_up.data();
     std::uint32_t* const down = m_down.data();
+    std::uint32_t* const upVia = m_upVia.data();
+    std::uint32_t* const downVia = m_downVia.data();
     for (std::uint32_t r = 0; r < n; ++r) {
         const std::uint32_t first = topology.UpFirst(r);
         const std::uint32_t end = topology.UpEnd(r);
@@ -46,8 +52,16 @@ HierarchyWeights::HierarchyWeights(const HierarchyTopology& topology, std::span<
                 const std::uint32_t y = topology.UpHead(j);
                 while (k < kEnd && topology.UpHead(k) < y) ++k;
                 if (k == kEnd || topology.UpHead(k) != y) continue;
-                up[k] = std::min(up[k], AddWeights(fromX, up[j]));      // x to r to y
-                down[k] = std::min(down[k], AddWeights(down[j], toX));  // y to r to x
+                const std::uint32_t upRound = AddWeights(fromX, up[j]);    // x to r to y
+                const std::uint32_t downRound = AddWeights(down[j], toX);  // y to r to x
+                if (upRound < up[k]) {
+                    up[k] = upRound;
+                    upVia[k] = r;
+                }
+                if (downRound < down[k]) {
+                    down[k] = downRound;
+                    downVia[k] = r;
+                }
             }
         }
     }

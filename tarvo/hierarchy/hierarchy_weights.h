@@ -27,10 +27,13 @@ public:
     /// hold at most this much.
     static constexpr std::uint64_t kLargestCost = 0x7FFFFFFE;
 
+    /// The way of an arc that is the network's turn, round no lower vertex.
+    static constexpr std::uint32_t kTurn = 0xFFFFFFFFu;
+
     /// Customizes: each arc starts at the cost of the link its turn enters
     /// (or kUnusable without a turn), then every lower triangle, lowest
     /// vertex first, lowers the arc across it to the way through its lowest
-    /// vertex when that is cheaper.
+    /// vertex when that is cheaper, and notes that vertex for unpacking.
     /// @param linkCosts the cost of each link record 0 to L; kUnusable for a
     ///        closed or avoided link (banned-turn records are never read); a
     ///        cost of 0 counts as 1, as the tree counts a base of 0.
@@ -45,12 +48,20 @@ public:
     /// one (Up) and back (Down) over vertices below both, kUnusable for none.
     std::uint32_t Up(std::uint32_t arc) const { return m_up[arc]; }
     std::uint32_t Down(std::uint32_t arc) const { return m_down[arc]; }
+    /// The lower vertex the way of Up (UpVia) or Down (DownVia) goes round,
+    /// kTurn when the way is the arc's own turn: the turn when it is as
+    /// cheap as any way round, else the lowest-ranked vertex of the
+    /// cheapest ways round.
+    std::uint32_t UpVia(std::uint32_t arc) const { return m_upVia[arc]; }
+    std::uint32_t DownVia(std::uint32_t arc) const { return m_downVia[arc]; }
 
 private:
     const HierarchyTopology& m_topology;
     std::vector<std::uint32_t> m_linkCosts;
     std::vector<std::uint32_t> m_up;
     std::vector<std::uint32_t> m_down;
+    std::vector<std::uint32_t> m_upVia;
+    std::vector<std::uint32_t> m_downVia;
 };
 
 /// The sum of two weights, kUnusable when either is or when it exceeds the

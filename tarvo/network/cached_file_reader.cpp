@@ -8,16 +8,23 @@ namespace tarvo {
 
 CachedFileReader::CachedFileReader(BinaryFile file) : m_file(std::move(file)), m_size(m_file.Size()) {}
 
+const CachedFileReader::Block* CachedFileReader::Use(std::size_t slot) {
+    m_last = slot;
+    m_blocks[slot].lastUse = ++m_clock;
+    return &m_blocks[slot];
+}
+
 const CachedFileReader::Block* CachedFileReader::Load(std::uint64_t number) {
-    ++m_clock;
-    Block* oldest = &m_blocks.front();
-    for (Block& block : m_blocks) {
-        if (block.lastUse != 0 && block.number == number) {
-            block.lastUse = m_clock;
-            return &block;
-        }
-        if (block.lastUse < oldest->lastUse) oldest = &block;
+    if (m_blocks[m_last].lastUse != 0 && m_blocks[m_last].number == number) return Use(m_last);
+    if (const auto held = m_held.find(number); held != m_held.end()) return Use(held->second);
+    // Not held: the file is read, so the walk for the oldest slot costs
+    // little beside it.
+    std::size_t slot = 0;
+    for (std::size_t i = 1; i < kBlocks; ++i) {
+        if (m_blocks[i].lastUse < m_blocks[slot].lastUse) slot = i;
     }
+    Block* const oldest = &m_blocks[slot];
+    if (oldest->lastUse != 0) m_held.erase(oldest->number);
     const std::uint64_t start = number * kBlockSize;
     oldest->bytes.resize(kBlockSize);
     oldest->lastUse = 0;
@@ -34,8 +41,8 @@ const CachedFileReader::Block* CachedFileReader::Load(std::uint64_t number) {
     if (length == 0) return nullptr;
     oldest->number = number;
     oldest->length = length;
-    oldest->lastUse = m_clock;
-    return oldest;
+    m_held.emplace(number, slot);
+    return Use(slot);
 }
 
 std::size_t CachedFileReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {

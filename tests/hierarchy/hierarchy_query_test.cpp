@@ -9,9 +9,11 @@
 #include <random>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tarvo/hierarchy/hierarchy_matrix.h"
+#include "tarvo/hierarchy/hierarchy_topology.h"
 #include "tarvo/hierarchy/hierarchy_weights.h"
 #include "tests/hierarchy/prepared_hierarchy.h"
 #include "tests/routing/generated_network.h"
@@ -235,6 +237,60 @@ TEST_P(GeneratedGridTest, UnpackedWaysTakeOnlyAllowedTurnsAndCostTheirLinks) {
         }
         EXPECT_EQ(sum, way->cost);
     }
+}
+
+// Unpacking follows the vertex each arc's customization noted. Ties are
+// many where every link costs alike; the vertex must be the one the rule
+// names: none when the arc's own turn is as cheap as any way round, else the
+// lowest-ranked vertex below both ends of a cheapest way round.
+TEST_P(GeneratedGridTest, EachArcNotesTheWayTheTieRuleNames) {
+    constexpr std::uint16_t kSide = 16;
+    NetworkDescription description = test::GenerateRoadNetwork(kSide, kSide, 7);
+    test::PlaceGridNodes(description, kSide);
+    const TestNetwork net(description);
+    const test::PreparedHierarchy prepared(net.Network());
+    const HierarchyTopology& topology = prepared.topology;
+    TreeBuild tree(net.Network(), test::GeneratedNetworkOptions(GetParam()));
+    std::vector<std::uint32_t> costs = test::LinkCostsOf(tree);
+    for (std::uint32_t& cost : costs) {
+        if (cost != HierarchyWeights::kUnusable) cost = 10;
+    }
+    const HierarchyWeights weights(topology, costs);
+    // The lower neighbours of each vertex, in increasing rank, with the arcs.
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> lower(topology.VertexCount());
+    for (std::uint32_t r = 0; r < topology.VertexCount(); ++r) {
+        for (std::uint32_t a = topology.UpFirst(r); a < topology.UpEnd(r); ++a)
+            lower[topology.UpHead(a)].push_back({r, a});
+    }
+    int roundabout = 0;
+    for (std::uint32_t x = 0; x < topology.VertexCount(); ++x) {
+        for (std::uint32_t arc = topology.UpFirst(x); arc < topology.UpEnd(x); ++arc) {
+            const std::uint32_t y = topology.UpHead(arc);
+            for (const bool up : {true, false}) {
+                const std::uint32_t cost = up ? weights.Up(arc) : weights.Down(arc);
+                if (cost == HierarchyWeights::kUnusable) continue;
+                const std::uint8_t turn = up ? StoredHierarchy::kTurnUp : StoredHierarchy::kTurnDown;
+                const std::uint32_t entered = topology.LinkOf(up ? y : x);
+                std::uint32_t expected = HierarchyWeights::kTurn;
+                if ((topology.ArcTurns(arc) & turn) == 0 || weights.LinkCost(entered) != cost) {
+                    for (const auto& [r, toX] : lower[x]) {
+                        const std::uint32_t toY = topology.ArcBetween(r, y);
+                        if (toY == HierarchyTopology::kNone) continue;
+                        const std::uint32_t round = up ? AddWeights(weights.Down(toX), weights.Up(toY))
+                                                       : AddWeights(weights.Down(toY), weights.Up(toX));
+                        if (round == cost) {
+                            expected = r;
+                            break;
+                        }
+                    }
+                    ASSERT_NE(expected, HierarchyWeights::kTurn) << "arc " << arc << " has no way of its cost";
+                    ++roundabout;
+                }
+                EXPECT_EQ(up ? weights.UpVia(arc) : weights.DownVia(arc), expected) << "arc " << arc << " up " << up;
+            }
+        }
+    }
+    EXPECT_GT(roundabout, 100);
 }
 
 TEST_P(GeneratedGridTest, MatrixCellsAreTheFullTreesCosts) {

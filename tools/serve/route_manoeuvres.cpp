@@ -67,9 +67,10 @@ struct LegPieces {
     std::vector<double> at;          ///< metres along the line to the same points
     std::vector<double> seconds;     ///< per piece
 
-    LegPieces(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry) {
+    /// `measured` measures the leg's line.
+    LegPieces(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
+              const MeasuredLine& measured) {
         const std::vector<LatLon>& line = leg.line;
-        const MeasuredLine measured(line);
         const std::size_t count = leg.links.size();
         start.push_back(0);
         std::size_t cursor = 0;
@@ -79,8 +80,15 @@ struct LegPieces {
                 continue;
             }
             const LatLon junction = geometry.Position(network.Link(leg.links[k - 1]).toNode);
-            // The junction's vertex is a point of the line; the nearest
-            // point ahead stands in should rounding ever differ.
+            // The junction's vertex is a point of the line, found by
+            // comparing points; the nearest point ahead stands in should
+            // rounding ever differ.
+            const auto same = std::find(line.begin() + static_cast<std::ptrdiff_t>(cursor), line.end(), junction);
+            if (same != line.end()) {
+                cursor = static_cast<std::size_t>(same - line.begin());
+                start.push_back(cursor);
+                continue;
+            }
             std::size_t best = cursor;
             double bestMetres = Metres(line[cursor], junction);
             for (std::size_t i = cursor; i < line.size() && bestMetres > 0.0; ++i) {
@@ -210,11 +218,20 @@ double Metres(LatLon a, LatLon b) {
 
 std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry,
                                      LinkRoadNames& roads) {
-    const LegPieces pieces(leg, network, geometry);
     const MeasuredLine measured(leg.line);
+    const LegPieces pieces(leg, network, geometry, measured);
     const std::vector<std::uint32_t>& links = leg.links;
     const auto road = [&](std::size_t k) { return roads.Label(links[k]); };
     const auto name = [&](std::size_t k) { return roads.WholeName(links[k]); };
+    // The node a link leaves: where the link before it arrives, when it is
+    // one of that node's links (as a leg's links follow on), else searched.
+    const auto leaves = [&](std::size_t k) {
+        if (k > 0) {
+            const std::uint32_t node = network.Link(links[k - 1]).toNode;
+            if (node != 0 && network.FirstLink(node) <= links[k] && links[k] < network.EndLink(node)) return node;
+        }
+        return network.FromNode(links[k]);
+    };
     const LatLon first = leg.line.empty() ? LatLon{} : leg.line.front();
     const LatLon last = leg.line.empty() ? LatLon{} : leg.line.back();
 
@@ -237,6 +254,17 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         const LinkRecord& out = network.Link(links[k]);
         // Leaving a roundabout is the roundabout's own manoeuvre.
         if ((in.attributes & kRoundabout) != 0) continue;
+        const bool inSlip = (in.attributes & kSlipRoad) != 0;
+        const bool outSlip = (out.attributes & kSlipRoad) != 0;
+        const bool newName = road(k) != road(k - 1);
+        const bool rampOrMerge = inSlip != outSlip && (outSlip || (out.attributes & kGradeMask) == kGradeMotorway);
+        // Along the road where nothing else leaves there is no manoeuvre,
+        // whatever its bearings (the road taken is one of the choices
+        // unless it leads straight back).
+        const std::uint32_t cameFrom = leaves(k - 1);
+        if (!newName && (out.attributes & kRoundabout) == 0 && !rampOrMerge && out.toNode != cameFrom &&
+            Choices(network, in.toNode, cameFrom) <= 1)
+            continue;
         Manoeuvre next;
         next.location = leg.line[pieces.start[k]];
         next.bearingBefore = pieces.Before(measured, k);
@@ -247,9 +275,6 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         // The link whose road names the manoeuvre: its whole name is read
         // only for a manoeuvre made.
         std::size_t named = k;
-        const bool newName = next.road != road(k - 1);
-        const bool inSlip = (in.attributes & kSlipRoad) != 0;
-        const bool outSlip = (out.attributes & kSlipRoad) != 0;
         if ((out.attributes & kRoundabout) != 0) {
             next.type = "roundabout";
             // The links round the ring up to the way out.
@@ -268,8 +293,7 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
         } else if (inSlip && !outSlip && (out.attributes & kGradeMask) == kGradeMotorway) {
             next.type = "merge";
         } else if (std::abs(angle) < kStraight) {
-            if (StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
-                                     next.bearingBefore, angle)) {
+            if (StraighterRoadLeaves(network, geometry, in.toNode, cameFrom, links[k], next.bearingBefore, angle)) {
                 next.type = newName ? "turn" : "continue";
                 next.modifier = angle < 0 ? "slight left" : "slight right";
             } else if (!newName) {
@@ -277,12 +301,11 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
             } else {
                 next.type = "new name";
             }
-        } else if (!newName && Choices(network, in.toNode, network.FromNode(links[k - 1])) <= 1) {
+        } else if (!newName && Choices(network, in.toNode, cameFrom) <= 1) {
             // A bend of the road where nothing else leaves.
             continue;
         } else if (!newName && std::abs(angle) < kSlight &&
-                   !StraighterRoadLeaves(network, geometry, in.toNode, network.FromNode(links[k - 1]), links[k],
-                                         next.bearingBefore, angle)) {
+                   !StraighterRoadLeaves(network, geometry, in.toNode, cameFrom, links[k], next.bearingBefore, angle)) {
             // The road curves on where a side road leaves: keeping to it is
             // the way ahead, as a mountain road's bends are.
             continue;
@@ -317,7 +340,8 @@ std::vector<Manoeuvre> LegManoeuvres(const RouteLeg& leg, const BuiltNetwork& ne
 }
 
 std::vector<double> SegmentSeconds(const RouteLeg& leg, const BuiltNetwork& network, const NetworkGeometry& geometry) {
-    const LegPieces pieces(leg, network, geometry);
+    const MeasuredLine measured(leg.line);
+    const LegPieces pieces(leg, network, geometry, measured);
     std::vector<double> seconds(leg.line.size() < 2 ? 0 : leg.line.size() - 1, 0.0);
     for (std::size_t k = 0; k + 1 < pieces.start.size() && k < pieces.seconds.size(); ++k) {
         const double pieceMetres = pieces.at[k + 1] - pieces.at[k];
