@@ -360,6 +360,7 @@ RouteAnswer RouteQueries::RouteThrough(std::vector<StopJoin> joins, const std::v
         AppendCourse(answer.line, leg.line);
     }
 
+    if (!query.directions) return answer;
     // An answer must not depend on which routes this engine described
     // before: callers such as the service hand requests to any engine.
     m_engine.Components().textGenerator->ForgetEarlierRuns();

@@ -71,6 +71,11 @@ struct QueryOptions {
     /// table, the engine's own route text, counts the network's times. Of
     /// two times for one link, the later counts.
     std::vector<LinkTime> changedTimes{};
+    /// Whether a route or trip carries the engine's directions table and
+    /// the steps made from it (RouteAnswer::directions, RouteLeg::steps).
+    /// A caller that words its own steps from the links and lines leaves
+    /// them out: the directions table is a good part of a route's time.
+    bool directions = true;
 };
 
 /// One manoeuvre of a route's directions and the stretch up to the next.

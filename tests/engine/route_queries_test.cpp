@@ -164,9 +164,30 @@ TEST_F(RouteQueriesTest, TheTableAgreesWithRoutesBetweenTheSameStops) {
             if (s == d) continue;
             const RouteAnswer route = m_queries->Route({stops[s], stops[d]}, {});
             EXPECT_DOUBLE_EQ(*table.durationsSeconds[s][d], route.durationSeconds) << s << " to " << d;
-            // The table counts the network's tenths of a kilometre; the route
-            // measures its shapes: up to half a tenth at each of its three links.
-            EXPECT_NEAR(*table.distancesMetres[s][d], route.distanceMetres, 150.0) << s << " to " << d;
+            // Both measure the link shapes, the partial links along their courses.
+            EXPECT_NEAR(*table.distancesMetres[s][d], route.distanceMetres, 1.0) << s << " to " << d;
+        }
+    }
+}
+
+TEST_F(RouteQueriesTest, ARouteWithoutDirectionsIsTheSameRoute) {
+    const std::vector<QueryStop> stops{QueryStop::At(At(10, 0)), QueryStop::At(At(40, -15)), QueryStop::At(At(50, 0))};
+    QueryOptions bare;
+    bare.directions = false;
+    for (const bool trip : {false, true}) {
+        const RouteAnswer full = trip ? m_queries->Trip(stops, {}) : m_queries->Route(stops, {});
+        const RouteAnswer lean = trip ? m_queries->Trip(stops, bare) : m_queries->Route(stops, bare);
+        EXPECT_FALSE(full.directions.directionLines.empty());
+        EXPECT_TRUE(lean.directions.directionLines.empty());
+        EXPECT_EQ(lean.order, full.order);
+        EXPECT_EQ(lean.line, full.line);
+        EXPECT_DOUBLE_EQ(lean.durationSeconds, full.durationSeconds);
+        ASSERT_EQ(lean.legs.size(), full.legs.size());
+        for (std::size_t i = 0; i < lean.legs.size(); ++i) {
+            EXPECT_EQ(lean.legs[i].links, full.legs[i].links);
+            EXPECT_DOUBLE_EQ(lean.legs[i].distanceMetres, full.legs[i].distanceMetres);
+            EXPECT_TRUE(lean.legs[i].steps.empty());
+            EXPECT_FALSE(full.legs[i].steps.empty());
         }
     }
 }

@@ -38,6 +38,8 @@ QueryOptions Options(const OsrmParameters& parameters) {
     }
     options.closedLinks = parameters.closedLinks;
     options.changedTimes = parameters.changedTimes;
+    // The steps are worded from the manoeuvres, not the directions table.
+    options.directions = false;
     return options;
 }
 

@@ -58,6 +58,9 @@ QueryStop Stop(const HttpParameters& parameters, const std::string& name, const 
 /// closed=LINK,LINK and times=LINK:SECONDS,LINK:SECONDS for this request alone.
 QueryOptions Options(const HttpParameters& parameters, const EngineWorker& worker) {
     QueryOptions options;
+    // Routes and trips word their steps from the manoeuvres
+    // (WithManoeuvreSteps), not from the directions table.
+    options.directions = false;
     options.shortest = parameters.Flag("shortest");
     if (const std::optional<std::string> closed = parameters.Optional("closed"))
         options.closedLinks = ReadClosedLinks(*closed);
