@@ -109,10 +109,23 @@ void Configure(HttpServer& server, EnginePool& pool, const OsrmLimits& limits, c
     const Endpoint table = [most = limits.tableSize](const HttpParameters::Values& values, EngineWorker& worker) {
         return endpoints::Table(values, worker, most);
     };
+    // The health answer never changes while the service runs: made once, it
+    // is given at once, not queued for an engine behind the work, so that a
+    // load balancer's check is not late while every engine is busy, and a
+    // check it gave up on leaves no work behind.
+    server.Get("/health", [health = endpoints::Health({}, pool.First())](HttpRequest request, HttpReply reply) {
+        try {
+            HttpParameters(request.values, {});
+            reply(HttpAnswer{200, health, kJson, {}});
+        } catch (const HttpError& e) {
+            reply(e.Answer());
+        }
+    });
     const std::pair<const char*, Endpoint> endpoints[] = {
-        {"/health", endpoints::Health}, {"/route", endpoints::Route},         {"/table", table},
-        {"/trip", endpoints::Trip},     {"/isochrone", endpoints::Isochrone}, {"/nearest", endpoints::Nearest},
-        {"/places", endpoints::Places}, {"/network", endpoints::Network},     {"/basemap", endpoints::BaseMap},
+        {"/route", endpoints::Route},     {"/table", table},
+        {"/trip", endpoints::Trip},       {"/isochrone", endpoints::Isochrone},
+        {"/nearest", endpoints::Nearest}, {"/places", endpoints::Places},
+        {"/network", endpoints::Network}, {"/basemap", endpoints::BaseMap},
     };
     // Those that take a request's changes take them in a POST's body too.
     const std::set<std::string> changing{"/route", "/table", "/trip", "/isochrone"};
